@@ -1,0 +1,28 @@
+# The layers: runtime modules, SDK stand-ins, game subsystems. Dependencies point down.
+bw_module(runtime_store      runtime/store      DEPS runtime_core LIBS PkgConfig::SQLITE)
+bw_module(runtime_platform   runtime/platform   DEPS runtime_core LIBS PkgConfig::SDL2)
+bw_module(runtime_ui         runtime/ui         DEPS runtime_core)
+bw_module(runtime_render     runtime/render     DEPS runtime_core runtime_ui runtime_platform LIBS PkgConfig::SDL2 PkgConfig::GLES PkgConfig::EGL)
+bw_module(runtime_audio      runtime/audio      DEPS runtime_core LIBS PkgConfig::SDL2 PkgConfig::SDL2MIXER)
+bw_module(runtime_input      runtime/input      DEPS runtime_core runtime_ui LIBS PkgConfig::SDL2)
+bw_module(runtime_physics    runtime/physics    DEPS runtime_core LIBS PkgConfig::BULLET)
+bw_module(runtime_vehicle    runtime/vehicle    DEPS runtime_physics runtime_input runtime_render runtime_audio)
+bw_module(runtime_components runtime/components DEPS runtime_core runtime_ui runtime_render runtime_physics runtime_audio)
+bw_module(runtime_net        runtime/net        DEPS runtime_core LIBS PkgConfig::HTTPLIB)
+
+add_library(runtime INTERFACE)
+target_link_libraries(runtime INTERFACE runtime_core runtime_store runtime_platform runtime_ui
+  runtime_render runtime_audio runtime_input runtime_physics runtime_vehicle runtime_components runtime_net)
+
+bw_module(sdk_firebase  sdk/firebase  DEPS runtime)
+bw_module(sdk_ads       sdk/ads       DEPS runtime sdk_firebase)
+add_library(sdk INTERFACE)
+target_link_libraries(sdk INTERFACE sdk_firebase sdk_ads)
+
+foreach(sub core remote analytics ads menu career offroad openworld ambient)
+  bw_module(game_${sub} game/${sub} DEPS runtime sdk)
+endforeach()
+add_library(game INTERFACE)
+target_link_libraries(game INTERFACE game_core game_remote game_analytics game_ads game_menu
+  game_career game_offroad game_openworld game_ambient)
+set_property(GLOBAL PROPERTY BW_ALL_LIBS runtime sdk game)
