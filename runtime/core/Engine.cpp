@@ -1,0 +1,288 @@
+// The frame loop and the lifecycle bookkeeping behind it.
+#include "runtime/core/Engine.h"
+
+#include <algorithm>
+
+#include "runtime/core/Log.h"
+#include "runtime/core/MainThread.h"
+#include "runtime/core/Scene.h"
+#include "runtime/core/Time.h"
+
+namespace bw {
+
+Engine& Engine::Get() {
+  static Engine e;
+  return e;
+}
+
+GameObject* Engine::NewObject() {
+  objects_.push_back(std::unique_ptr<GameObject>(new GameObject()));
+  return objects_.back().get();
+}
+
+void Engine::OnComponentAttached(Component* c) {
+  components_.push_back(c);
+  GameObject* go = c->gameObject();
+  if (!go->activeInHierarchy() || SceneManager::BuildingScene()) return;
+  c->awoken_ = true;
+  c->Awake();
+  if (c->enabled_ && go->activeInHierarchy() && !c->destroyPending()) {
+    c->enableCalled_ = true;
+    c->OnEnable();
+    pendingStart_.emplace_back(c);
+  }
+}
+
+void Engine::ActivateHierarchy(GameObject* go) {
+  if (SceneManager::BuildingScene()) return;
+  // Index loops: callbacks may add components or children.
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    if (!go->activeInHierarchy()) return;
+    Component* c = go->components_[i].get();
+    if (c->destroyPending()) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (c->enabled_ && !c->enableCalled_ && go->activeInHierarchy()) {
+      c->enableCalled_ = true;
+      c->OnEnable();
+      if (!c->started_) pendingStart_.emplace_back(c);
+    }
+  }
+  auto& kids = go->transform_->children_;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    GameObject* child = kids[i]->gameObject();
+    if (child->active_ && go->activeInHierarchy()) ActivateHierarchy(child);
+  }
+}
+
+void Engine::DeactivateHierarchy(GameObject* go) {
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    Scheduler::StopAll(c);
+    c->invokes_.clear();
+    if (c->enableCalled_) {
+      c->enableCalled_ = false;
+      c->OnDisable();
+    }
+  }
+  auto& kids = go->transform_->children_;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    GameObject* child = kids[i]->gameObject();
+    if (child->active_) DeactivateHierarchy(child);
+  }
+}
+
+void Engine::EnableComponent(Component* c) {
+  GameObject* go = c->gameObject();
+  if (!go->activeInHierarchy() || SceneManager::BuildingScene()) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+  }
+  if (!c->enableCalled_ && c->enabled_) {
+    c->enableCalled_ = true;
+    c->OnEnable();
+    if (!c->started_) pendingStart_.emplace_back(c);
+  }
+}
+
+void Engine::DisableComponent(Component* c) {
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->OnDisable();
+  }
+}
+
+void Engine::QueueDestroy(Object* obj, float delaySeconds) {
+  if (obj->destroyPending_) return;
+  if (delaySeconds > 0) {
+    delayed_.push_back({RefBase(obj), Time::time() + delaySeconds});
+    return;
+  }
+  obj->destroyPending_ = true;
+  destroyQueue_.emplace_back(obj);
+}
+
+void Engine::DestroyComponent(Component* c) {
+  if (dynamic_cast<Transform*>(c)) return;  // a transform goes with its object
+  GameObject* go = c->gameObject();
+  Scheduler::StopAll(c);
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  Scheduler::StopAll(c);  // OnDestroy may have started one
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) *it = nullptr;
+  componentsDirty_ = true;
+  std::erase_if(go->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+}
+
+void Engine::DestroyObjectTree(GameObject* go) {
+  if (go->activeInHierarchy()) DeactivateHierarchy(go);
+  // Children first, so a parent's OnDestroy still sees a consistent self.
+  while (!go->transform_->children_.empty()) DestroyObjectTree(go->transform_->children_.back()->gameObject());
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    Scheduler::StopAll(c);
+    if (c->awoken_) c->OnDestroy();
+    Scheduler::StopAll(c);
+  }
+  for (auto& c : go->components_) {
+    auto it = std::find(components_.begin(), components_.end(), c.get());
+    if (it != components_.end()) *it = nullptr;
+  }
+  componentsDirty_ = true;
+  Transform* t = go->transform_;
+  if (t->parent_)
+    std::erase(t->parent_->children_, t);
+  else
+    SceneManager::RemoveRoot(go);
+  t->parent_ = nullptr;
+  go->components_.clear();
+  auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
+  if (it != objects_.end()) {
+    std::swap(*it, objects_.back());
+    objects_.pop_back();
+  }
+}
+
+void Engine::DestroyNow(GameObject* go) { DestroyObjectTree(go); }
+
+void Engine::FlushDestroyed() {
+  while (!destroyQueue_.empty()) {
+    // Refs: an object of the batch may take others of it (children, components) along.
+    std::vector<RefBase> refs;
+    refs.swap(destroyQueue_);
+    for (auto& r : refs) {
+      Object* o = r.raw();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyObjectTree(go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponent(c);
+    }
+  }
+}
+
+int Engine::AddHook(Hook at, std::function<void(double)> fn) {
+  int id = nextHook_++;
+  hooks_.push_back({id, at, std::move(fn)});
+  return id;
+}
+
+void Engine::RemoveHook(int id) {
+  std::erase_if(hooks_, [id](const HookEntry& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(Hook at, double dt) {
+  // Copy: a hook may add or remove hooks.
+  std::vector<std::function<void(double)>> run;
+  for (auto& h : hooks_)
+    if (h.at == at) run.push_back(h.fn);
+  for (auto& f : run) f(dt);
+}
+
+void Engine::RunStarts() {
+  while (!pendingStart_.empty()) {
+    std::vector<RefBase> batch;
+    batch.swap(pendingStart_);
+    for (auto& r : batch) {
+      auto* c = static_cast<Component*>(r.raw());
+      if (!c || c->started_ || c->destroyPending() || !c->enableCalled_) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+template <class F>
+void Engine::ForEachActive(F&& f) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->enableCalled_ || !c->started_ || c->destroyPending()) continue;
+    f(c);
+  }
+}
+
+void Engine::Frame(double realDt) {
+  MainThread::BindToCurrentThread();
+  ++Time::frame_;
+  Time::unscaledDelta_ = static_cast<float>(realDt);
+  Time::delta_ = static_cast<float>(std::min<double>(realDt, Time::kMaximumDeltaTime)) * Time::timeScale_;
+  Time::realtime_ += realDt;
+  Time::time_ += Time::delta_;
+
+  MainThread::Drain();
+  RunHooks(Hook::BeginFrame, realDt);
+  RunStarts();
+
+  const double step = Time::fixedDeltaTime_;
+  while (Time::fixedTime_ + step <= Time::time_ + 1e-9) {
+    Time::fixedTime_ += step;
+    Time::inFixed_ = true;
+    ForEachActive([](Component* c) { c->FixedUpdate(); });
+    RunHooks(Hook::Physics, step);
+    Time::inFixed_ = false;
+    Scheduler::Resume(Scheduler::Phase::FixedStep);
+  }
+
+  ForEachActive([](Component* c) { c->Update(); });
+  Scheduler::Resume(Scheduler::Phase::Frame);
+  ForEachActive([](Component* c) { c->LateUpdate(); });
+  RunHooks(Hook::Render, realDt);
+  Scheduler::Resume(Scheduler::Phase::EndOfFrame);
+
+  for (size_t i = 0; i < delayed_.size();) {
+    if (delayed_[i].at <= Time::time_ + 1e-9) {
+      if (Object* o = delayed_[i].target.raw()) QueueDestroy(o, 0);
+      delayed_.erase(delayed_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  FlushDestroyed();
+  SceneManager::ProcessPending();
+  FlushDestroyed();
+  RunHooks(Hook::EndFrame, realDt);
+  if (componentsDirty_) {
+    std::erase(components_, nullptr);
+    componentsDirty_ = false;
+  }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  ForEachActive([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void Engine::SendApplicationQuit() {
+  ForEachActive([](Component* c) { c->OnApplicationQuit(); });
+}
+
+void Engine::Reset() {
+  RunHooks(Hook::Shutdown, 0);
+  Scheduler::Clear();
+  // Destroy roots of every scene, then anything left.
+  for (Scene* s : SceneManager::LoadedScenes()) {
+    while (!s->roots.empty()) DestroyObjectTree(s->roots.back()->gameObject());
+  }
+  while (!objects_.empty()) DestroyObjectTree(objects_.back().get());
+  Scheduler::Clear();
+  components_.clear();
+  destroyQueue_.clear();
+  delayed_.clear();
+  pendingStart_.clear();
+  componentsDirty_ = false;
+  SceneManager::Reset();
+  Time::time_ = Time::realtime_ = Time::fixedTime_ = 0;
+  Time::delta_ = Time::unscaledDelta_ = 0;
+  Time::timeScale_ = 1;
+  Time::frame_ = 0;
+  Time::inFixed_ = false;
+}
+
+}  // namespace bw
