@@ -1,0 +1,89 @@
+// Animator parameters (bool, int, float, trigger) driving simple motions of child
+// objects: a door swinging on "open", a figure bobbing while "state" is 1, a panel
+// sliding in on "in". Clips are named lengths that game code can time itself by.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Component.h"
+#include "runtime/core/Fields.h"
+
+namespace bw {
+
+// One motion: while its parameter is "on", the target moves from `off` to `on`.
+//   bool: on while true; int: on while the value equals `value`; float: weight = value;
+//   trigger: a pulse from off to on and back.
+// `property`: "localPosition", "localEuler", "localScale", or "bob" (vertical
+// oscillation of `on.y` metres at `on.x` Hz around the start position).
+struct AnimatorMotion {
+  std::string parameter;
+  int value = 1;
+  Ref<GameObject> target;  // null: the animator's own object
+  std::string property = "localEuler";
+  Vector3 off, on;
+  float duration = 0.5f;  // seconds of game time for a full change
+  float weight = 0;       // current blend, 0..1
+  Vector3 base;           // start position for "bob"
+  bool baseTaken = false;
+  void Fields(FieldVisitor& v) {
+    v.Field("parameter", parameter);
+    v.Field("value", value);
+    v.Field("target", target);
+    v.Field("property", property);
+    v.Field("off", off);
+    v.Field("on", on);
+    v.Field("duration", duration);
+  }
+};
+
+struct AnimationClipInfo {
+  std::string name;
+  float length = 0;  // seconds
+  void Fields(FieldVisitor& v) {
+    v.Field("name", name);
+    v.Field("length", length);
+  }
+};
+
+class Animator : public Component {
+  BW_COMPONENT(Animator)
+ public:
+  void SetBool(const std::string& name, bool v);
+  bool GetBool(const std::string& name) const;
+  void SetInteger(const std::string& name, int v);
+  int GetInteger(const std::string& name) const;
+  void SetFloat(const std::string& name, float v);
+  float GetFloat(const std::string& name) const;
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  // True while a trigger is set and not yet consumed by a motion.
+  bool IsTriggerSet(const std::string& name) const;
+  // Plays a named state from its start: remembered for inspection, and "state" motions
+  // whose parameter is the state's name pulse like a trigger.
+  void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0);
+  const std::string& currentState() const { return currentState_; }
+  // Clips of this animator (scene data), for callers that wait for a clip's end.
+  const std::vector<AnimationClipInfo>& animationClips() const { return clips; }
+  float speed = 1;
+
+  std::vector<AnimatorMotion> motions;
+  std::vector<AnimationClipInfo> clips;
+
+  void Fields(FieldVisitor& v) override;
+  void Update() override;
+  void OnEnable() override;
+
+ private:
+  float Target(AnimatorMotion& m);
+  void Apply(AnimatorMotion& m);
+  struct Param {
+    char type = 'b';  // b, i, f, t
+    float value = 0;
+  };
+  std::map<std::string, Param> params_;
+  std::string currentState_;
+};
+
+}  // namespace bw

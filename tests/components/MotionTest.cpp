@@ -1,0 +1,138 @@
+// Animator motions, path following and tweens under game and real time.
+#include <gtest/gtest.h>
+
+#include "runtime/components/Animator.h"
+#include "runtime/components/PathMover.h"
+#include "runtime/components/Tween.h"
+#include "runtime/core/Engine.h"
+
+using namespace bw;
+
+namespace {
+struct MotionTest : ::testing::Test {
+  void SetUp() override { Engine::Get().Reset(); }
+  void TearDown() override { Engine::Get().Reset(); }
+  void Run(double seconds) {
+    int frames = static_cast<int>(seconds * 60 + 0.5);
+    for (int i = 0; i < frames; ++i) Engine::Get().Frame(1.0 / 60);
+  }
+};
+}  // namespace
+
+TEST_F(MotionTest, DoorSwingsOpenOnBoolAndBack) {
+  GameObject* bus = GameObject::Create("Bus");
+  GameObject* door = GameObject::Create("Door", bus->transform());
+  auto* anim = bus->AddComponent<Animator>();
+  AnimatorMotion m;
+  m.parameter = "open";
+  m.target = door;
+  m.on = {0, 90, 0};
+  m.duration = 0.5f;
+  anim->motions.push_back(m);
+  anim->SetBool("open", true);
+  Run(0.25);
+  float mid = door->transform()->localEulerAngles().y;
+  EXPECT_GT(mid, 30);
+  EXPECT_LT(mid, 60);
+  Run(0.5);
+  EXPECT_NEAR(door->transform()->localEulerAngles().y, 90, 0.5);
+  anim->SetBool("open", false);
+  Run(0.6);
+  EXPECT_NEAR(door->transform()->localEulerAngles().y, 0, 0.5);
+}
+
+TEST_F(MotionTest, IntegerStatesShareATargetAndTriggersPulse) {
+  GameObject* go = GameObject::Create("Pump");
+  auto* anim = go->AddComponent<Animator>();
+  for (int s : {1, 2}) {
+    AnimatorMotion m;
+    m.parameter = "fill";
+    m.value = s;
+    m.property = "localPosition";
+    m.on = {0, static_cast<float>(s), 0};
+    m.duration = 0.1f;
+    anim->motions.push_back(m);
+  }
+  anim->SetInteger("fill", 2);
+  Run(0.5);
+  EXPECT_NEAR(go->transform()->localPosition.y, 2, 1e-3);
+  EXPECT_EQ(anim->GetInteger("fill"), 2);
+
+  anim->motions.clear();
+  AnimatorMotion kick;
+  kick.parameter = "change";
+  kick.property = "localScale";
+  kick.off = {1, 1, 1};
+  kick.on = {2, 2, 2};
+  kick.duration = 0.1f;
+  anim->motions.push_back(kick);
+  anim->SetTrigger("change");
+  Run(0.15);
+  EXPECT_FALSE(anim->IsTriggerSet("change"));  // consumed at the top of the pulse
+  Run(0.3);
+  EXPECT_NEAR(go->transform()->localScale.x, 1, 1e-3);
+}
+
+TEST_F(MotionTest, PathMoverReportsWaypointsPausesAndEnds) {
+  GameObject* walker = GameObject::Create("Walker");
+  auto* mover = walker->AddComponent<PathMover>();
+  mover->speed = 10;
+  mover->orientToPath = false;
+  mover->SetPath({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}});
+  std::vector<int> reached;
+  int ends = 0;
+  mover->waypointReached.Subscribe([&](int i) {
+    reached.push_back(i);
+    if (i == 1) mover->Pause(2);
+  });
+  mover->movementEnd.Subscribe([&] { ++ends; });
+  mover->StartMove();
+  Run(1.2);
+  EXPECT_EQ(reached, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(mover->isPaused());
+  EXPECT_NEAR(walker->transform()->position().x, 10, 1e-3);
+  Run(2.0);
+  EXPECT_FALSE(mover->isPaused());
+  Run(1.0);
+  EXPECT_EQ(reached, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(mover->isMoving());
+  Vector3 end = walker->transform()->position();
+  EXPECT_NEAR(end.z, 10, 1e-3);
+}
+
+TEST_F(MotionTest, PathMoverWalksToThePathFirstWhenAsked) {
+  GameObject* walker = GameObject::Create("Walker");
+  walker->transform()->SetPosition({-5, 0, 0});
+  auto* mover = walker->AddComponent<PathMover>();
+  mover->speed = 5;
+  mover->moveToPath = true;
+  mover->SetPath({{0, 0, 0}, {5, 0, 0}});
+  mover->StartMove();
+  EXPECT_NEAR(walker->transform()->position().x, -5, 1e-3);
+  Run(0.5);
+  EXPECT_NEAR(walker->transform()->position().x, -2.5, 0.1);
+}
+
+TEST_F(MotionTest, TweensHonourTimeScaleAndEndWithTheirTarget) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  int done = 0;
+  Tween::Options game;
+  game.ease = Ease::Linear;
+  game.onComplete = [&] { ++done; };
+  Tween::Options real = game;
+  real.realtime = true;
+  Tween::MoveLocal(a->transform(), {10, 0, 0}, 1, game);
+  Tween::MoveLocal(b->transform(), {10, 0, 0}, 1, real);
+  Time::SetTimeScale(0);
+  Run(1.1);
+  EXPECT_NEAR(a->transform()->localPosition.x, 0, 1e-3);
+  EXPECT_NEAR(b->transform()->localPosition.x, 10, 1e-3);
+  EXPECT_EQ(done, 1);
+  Object::Destroy(a);
+  Time::SetTimeScale(1);
+  Run(1.1);
+  EXPECT_EQ(done, 1);  // the destroyed target's tween ended quietly
+  EXPECT_EQ(Tween::Count(), 0u);
+}
