@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/components/Animator.h"
+#include "runtime/components/CameraBrain.h"
+#include "runtime/components/Timeline.h"
 #include "runtime/components/PathMover.h"
 #include "runtime/components/Tween.h"
 #include "runtime/core/Engine.h"
@@ -135,4 +137,49 @@ TEST_F(MotionTest, TweensHonourTimeScaleAndEndWithTheirTarget) {
   Run(1.1);
   EXPECT_EQ(done, 1);  // the destroyed target's tween ended quietly
   EXPECT_EQ(Tween::Count(), 0u);
+}
+
+TEST_F(MotionTest, BlenderFollowsTheLiveVirtualCameraOfHighestPriority) {
+  GameObject* rig = GameObject::Create("Rig");
+  GameObject* cam = GameObject::Create("Cam", rig->transform());
+  auto* brain = cam->AddComponent<CameraBrain>();
+  brain->blendTime = 0.5f;
+  GameObject* a = GameObject::Create("StopCam");
+  a->transform()->SetPosition({10, 5, 0});
+  a->AddComponent<VirtualCamera>()->priority = 10;
+  GameObject* b = GameObject::Create("ActCam");
+  b->transform()->SetPosition({-10, 5, 0});
+  b->AddComponent<VirtualCamera>()->priority = 20;
+  b->SetActive(false);
+  Run(1.0);
+  EXPECT_NEAR(cam->transform()->position().x, 10, 1e-2);
+  b->SetActive(true);
+  Run(1.0);
+  EXPECT_NEAR(cam->transform()->position().x, -10, 1e-2);
+  brain->SetEnabled(false);
+  brain->ResetLocalPose();
+  EXPECT_EQ(cam->transform()->position(), rig->transform()->position());
+}
+
+TEST_F(MotionTest, TimelineMovesActivatesSignalsAndStops) {
+  GameObject* host = GameObject::Create("Intro");
+  GameObject* prop = GameObject::Create("Prop");
+  GameObject* sign = GameObject::Create("Sign");
+  auto* tl = host->AddComponent<TimelinePlayer>();
+  TimelineMoveTrack move;
+  move.target = prop->transform();
+  move.keys = {{0, {0, 0, 0}, {}}, {2, {20, 0, 0}, {}}};
+  tl->moves.push_back(move);
+  tl->activations.push_back({sign, 0.5f, 1.5f});
+  int stops = 0;
+  tl->stopped.Subscribe([&] { ++stops; });
+  tl->Play();
+  Run(1.0);
+  EXPECT_NEAR(prop->transform()->position().x, 10, 0.5);
+  EXPECT_TRUE(sign->activeSelf());
+  Run(1.1);
+  EXPECT_FALSE(sign->activeSelf());
+  EXPECT_NEAR(prop->transform()->position().x, 20, 1e-3);
+  EXPECT_EQ(tl->state(), TimelinePlayer::State::Stopped);
+  EXPECT_EQ(stops, 1);
 }
