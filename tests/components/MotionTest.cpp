@@ -3,6 +3,7 @@
 
 #include "runtime/components/Animator.h"
 #include "runtime/components/CameraBrain.h"
+#include "runtime/components/RoadTraffic.h"
 #include "runtime/components/Timeline.h"
 #include "runtime/components/PathMover.h"
 #include "runtime/components/Tween.h"
@@ -182,4 +183,31 @@ TEST_F(MotionTest, TimelineMovesActivatesSignalsAndStops) {
   EXPECT_NEAR(prop->transform()->position().x, 20, 1e-3);
   EXPECT_EQ(tl->state(), TimelinePlayer::State::Stopped);
   EXPECT_EQ(stops, 1);
+}
+
+TEST_F(MotionTest, SignalCyclesAndCarsStopAtRedThenGo) {
+  GameObject* light = GameObject::Create("Light");
+  auto* sig = light->AddComponent<TrafficSignal>();
+  sig->greenSeconds = 4;
+  sig->yellowSeconds = 1;
+  sig->redSeconds = 8;
+  sig->offset = 5;  // red until t = 8
+  EXPECT_EQ(sig->CurrentLightType(), LightType::Red);
+  EXPECT_EQ(static_cast<int>(LightType::Red), 1);
+
+  GameObject* laneGo = GameObject::Create("Lane");
+  for (int i = 0; i < 3; ++i) GameObject::Create("p", laneGo->transform())->transform()->SetPosition({0, 0, i * 30.0f});
+  auto* lane = laneGo->AddComponent<TrafficLane>();
+  lane->signal = sig;
+  lane->stopIndex = 1;  // the line is at z = 30
+  GameObject* carGo = GameObject::Create("Car");
+  auto* car = carGo->AddComponent<TrafficCar>();
+  car->lane = lane;
+  Run(6.0);
+  float z = carGo->transform()->position().z;
+  EXPECT_LT(z, 30 - car->gap + 0.5f);  // held before the line
+  EXPECT_GT(z, 10);
+  EXPECT_NEAR(car->speed, 0, 0.2);
+  Run(5.0);  // green from t = 8
+  EXPECT_GT(carGo->transform()->position().z, 30);
 }

@@ -1,0 +1,189 @@
+// Signal phases and lane driving.
+#include "runtime/components/RoadTraffic.h"
+
+#include <cmath>
+#include <limits>
+
+#include "runtime/core/ComponentRegistry.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/Random.h"
+#include "runtime/core/Time.h"
+
+namespace bw {
+BW_REGISTER_COMPONENT(TrafficSignal);
+BW_REGISTER_COMPONENT(TrafficLane);
+BW_REGISTER_COMPONENT(TrafficCar);
+
+void TrafficSignal::Fields(FieldVisitor& v) {
+  v.Field("greenSeconds", greenSeconds);
+  v.Field("yellowSeconds", yellowSeconds);
+  v.Field("redSeconds", redSeconds);
+  v.Field("offset", offset);
+  v.Field("working", working);
+  v.Field("greenLamp", greenLamp);
+  v.Field("yellowLamp", yellowLamp);
+  v.Field("redLamp", redLamp);
+}
+
+namespace {
+double CyclePos(const TrafficSignal& s, double* cycle) {
+  *cycle = s.greenSeconds + s.yellowSeconds + s.redSeconds;
+  if (*cycle <= 0) return 0;
+  return std::fmod(Time::time() + s.offset, *cycle);
+}
+}  // namespace
+
+LightType TrafficSignal::CurrentLightType() const {
+  if (!working) return LightType::NoLight;
+  double cycle;
+  double p = CyclePos(*this, &cycle);
+  if (cycle <= 0) return LightType::NoLight;
+  if (p < greenSeconds) return LightType::Green;
+  if (p < greenSeconds + yellowSeconds) return LightType::Yellow;
+  return LightType::Red;
+}
+
+float TrafficSignal::TimeToChange() const {
+  double cycle;
+  double p = CyclePos(*this, &cycle);
+  if (p < greenSeconds) return static_cast<float>(greenSeconds - p);
+  if (p < greenSeconds + yellowSeconds) return static_cast<float>(greenSeconds + yellowSeconds - p);
+  return static_cast<float>(cycle - p);
+}
+
+void TrafficSignal::Start() { Update(); }
+
+void TrafficSignal::Update() {
+  LightType now = CurrentLightType();
+  if (now == shown_) return;
+  shown_ = now;
+  if (greenLamp) greenLamp->SetActive(now == LightType::Green);
+  if (yellowLamp) yellowLamp->SetActive(now == LightType::Yellow);
+  if (redLamp) redLamp->SetActive(now == LightType::Red);
+}
+
+void TrafficLane::Fields(FieldVisitor& v) {
+  v.Field("signal", signal);
+  v.Field("stopIndex", stopIndex);
+  v.Field("speedLimit", speedLimit);
+  v.Field("next", next);
+}
+
+std::vector<Vector3> TrafficLane::Points() const {
+  std::vector<Vector3> pts;
+  Transform* t = transform();
+  for (int i = 0; i < t->childCount(); ++i) pts.push_back(t->GetChild(i)->position());
+  return pts;
+}
+
+void TrafficCar::Fields(FieldVisitor& v) {
+  v.Field("lane", lane);
+  v.Field("target", target);
+  v.Field("acceleration", acceleration);
+  v.Field("braking", braking);
+  v.Field("gap", gap);
+  v.Field("length", length);
+}
+
+std::vector<TrafficCar*>& TrafficCar::Active() {
+  static std::vector<TrafficCar*> cars;
+  return cars;
+}
+void TrafficCar::OnEnable() { Active().push_back(this); }
+void TrafficCar::OnDisable() { std::erase(Active(), this); }
+
+namespace {
+// The player's bus, looked up once per fixed step rather than once per car.
+GameObject* PlayerBus() {
+  static double at = -1;
+  static Ref<GameObject> bus;
+  if (at != Time::fixedTime() || (bus && !bus->CompareTag("Player"))) {
+    at = Time::fixedTime();
+    bus = GameObject::FindWithTag("Player");
+  }
+  return bus.get();
+}
+}  // namespace
+
+void TrafficCar::Start() {
+  if (!lane) return;
+  auto pts = lane->Points();
+  if (pts.size() < 2) return;
+  target = std::clamp(target, 1, static_cast<int>(pts.size()) - 1);
+  transform()->SetPosition(pts[static_cast<size_t>(target - 1)]);
+  Vector3 d = pts[static_cast<size_t>(target)] - pts[static_cast<size_t>(target - 1)];
+  if (d.sqrMagnitude() > 1e-6f) transform()->SetRotation(Quaternion::LookRotation({d.x, 0, d.z}));
+}
+
+// Distance along the car's heading to the nearest thing it must not drive into: a car
+// ahead in its lane, the player's bus in its path, or a red stop line.
+float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts) const {
+  float best = std::numeric_limits<float>::max();
+  Vector3 pos = transform()->position();
+  Vector3 fwd = transform()->forward();
+  for (TrafficCar* other : Active()) {
+    if (other == this) continue;
+    Vector3 d = other->transform()->position() - pos;
+    float along = Vector3::Dot(d, fwd);
+    float side = (d - fwd * along).magnitude();
+    if (along > 0 && side < 2.0f) best = std::min(best, along - other->length);
+  }
+  if (GameObject* bus = PlayerBus()) {
+    Vector3 d = bus->transform()->position() - pos;
+    float along = Vector3::Dot(d, fwd);
+    float side = (d - fwd * along).magnitude();
+    if (along > 0 && side < 2.5f) best = std::min(best, along - 6.0f);
+  }
+  if (lane->signal && lane->stopIndex >= 0 && target <= lane->stopIndex &&
+      lane->signal->CurrentLightType() != LightType::Green && lane->signal->CurrentLightType() != LightType::NoLight) {
+    Vector3 line = pts[static_cast<size_t>(std::min<int>(lane->stopIndex, static_cast<int>(pts.size()) - 1))];
+    float along = Vector3::Dot(line - pos, fwd);
+    if (along > -0.5f) best = std::min(best, along);
+  }
+  return best;
+}
+
+void TrafficCar::FixedUpdate() {
+  if (!lane) return;
+  auto pts = lane->Points();
+  if (pts.size() < 2 || target >= static_cast<int>(pts.size())) return;
+  float dt = Time::fixedDeltaTime();
+  float limit = lane->speedLimit;
+  float room = DistanceToObstacle(pts) - gap;
+  // Speed from which the car can still stop within the room it has.
+  float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
+  float want = std::min(limit, safe);
+  heldBySignal_ = want < 0.1f;
+  speed = want > speed ? std::min(want, speed + acceleration * dt) : std::max(want, speed - braking * dt * 1.5f);
+  float step = speed * dt;
+  Transform* t = transform();
+  while (step > 0) {
+    Vector3 goal = pts[static_cast<size_t>(target)];
+    Vector3 d = goal - t->position();
+    d.y = 0;
+    float dist = d.magnitude();
+    if (dist > step) {
+      t->SetPosition(t->position() + d / dist * step);
+      t->SetRotation(Quaternion::Slerp(t->rotation(), Quaternion::LookRotation(d), 0.25f));
+      break;
+    }
+    t->SetPosition({goal.x, t->position().y, goal.z});
+    step -= dist;
+    if (++target >= static_cast<int>(pts.size())) {
+      std::vector<TrafficLane*> options;
+      for (auto& n : lane->next)
+        if (n) options.push_back(n.get());
+      if (options.empty()) {
+        target = 1;  // a closed loop: start the same lane again
+        t->SetPosition(pts[0]);
+      } else {
+        lane = options[static_cast<size_t>(Random::Range(0, static_cast<int>(options.size())))];
+        pts = lane->Points();
+        target = 1;
+        if (pts.size() < 2) return;
+      }
+    }
+  }
+}
+
+}  // namespace bw

@@ -1,0 +1,73 @@
+// Road traffic: signals cycling through their phases, lanes made of waypoints, and
+// traffic cars that drive their lanes, keep their distance and stop at red.
+#pragma once
+
+#include <vector>
+
+#include "runtime/core/Component.h"
+#include "runtime/core/Fields.h"
+
+namespace bw {
+
+// What a signal shows; the order is the one game code relies on (red is 1).
+enum class LightType { Green = 0, Red = 1, Yellow = 2, NoLight = 3 };
+
+class TrafficSignal : public Component {
+  BW_COMPONENT(TrafficSignal)
+ public:
+  float greenSeconds = 12, yellowSeconds = 3, redSeconds = 15;  // game time
+  float offset = 0;      // seconds into the cycle at time 0 (opposed directions differ)
+  bool working = true;   // false: no light at all
+  Ref<GameObject> greenLamp, yellowLamp, redLamp;
+
+  LightType CurrentLightType() const;
+  // Seconds until the light next changes.
+  float TimeToChange() const;
+
+  void Fields(FieldVisitor& v) override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  LightType shown_ = LightType::NoLight;
+};
+
+// A lane: its children, in order, are the waypoints. Cars stop before waypoint
+// `stopIndex` while `signal` is not green. At the end a car takes one of `next`.
+class TrafficLane : public Component {
+  BW_COMPONENT(TrafficLane)
+ public:
+  Ref<TrafficSignal> signal;
+  int stopIndex = -1;
+  float speedLimit = 9;  // metres per second
+  std::vector<Ref<TrafficLane>> next;
+
+  std::vector<Vector3> Points() const;
+  void Fields(FieldVisitor& v) override;
+};
+
+class TrafficCar : public Component {
+  BW_COMPONENT(TrafficCar)
+ public:
+  Ref<TrafficLane> lane;
+  int target = 1;          // waypoint being approached
+  float speed = 0;         // metres per second, current
+  float acceleration = 3;  // m/s²
+  float braking = 7;       // m/s²
+  float gap = 7;           // metres kept to whatever is ahead
+  float length = 4.5f;
+
+  bool stoppedAtSignal() const { return heldBySignal_; }
+  void Fields(FieldVisitor& v) override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+ private:
+  static std::vector<TrafficCar*>& Active();
+  float DistanceToObstacle(const std::vector<Vector3>& pts) const;
+  bool heldBySignal_ = false;
+};
+
+}  // namespace bw
