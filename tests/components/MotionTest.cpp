@@ -3,6 +3,8 @@
 
 #include "runtime/components/Animator.h"
 #include "runtime/components/CameraBrain.h"
+#include "runtime/components/Minimap.h"
+#include "runtime/components/ParticleSystem.h"
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/components/Timeline.h"
 #include "runtime/components/PathMover.h"
@@ -210,4 +212,41 @@ TEST_F(MotionTest, SignalCyclesAndCarsStopAtRedThenGo) {
   EXPECT_NEAR(car->speed, 0, 0.2);
   Run(5.0);  // green from t = 8
   EXPECT_GT(carGo->transform()->position().z, 30);
+}
+
+TEST_F(MotionTest, RouteFollowsTheRoadNetworkNotTheCrowFlight) {
+  // An L-shaped road: a -> b -> c; the straight line a..c is no road.
+  GameObject* net = GameObject::Create("Roads");
+  auto node = [&](const char* n, Vector3 p) {
+    GameObject* g = GameObject::Create(n, net->transform());
+    g->transform()->SetPosition(p);
+    return g->AddComponent<RoadNode>();
+  };
+  RoadNode* a = node("a", {0, 0, 0});
+  RoadNode* b = node("b", {100, 0, 0});
+  RoadNode* c = node("c", {100, 0, 100});
+  RoadNode* d = node("d", {0, 0, 300});  // a dead end far away
+  a->links.push_back(b);
+  b->links.push_back(c);
+  c->links.push_back(d);
+  auto route = RouteDrawer::FindRoute({-5, 0, 0}, {100, 0, 105});
+  ASSERT_EQ(route.size(), 5u);
+  EXPECT_EQ(route[2], (Vector3{100, 0, 0}));
+  float len = 0;
+  for (size_t i = 1; i < route.size(); ++i) len += Vector3::Distance(route[i - 1], route[i]);
+  EXPECT_NEAR(len, 210, 1e-3);
+}
+
+TEST_F(MotionTest, ParticlesEmitAtTheirRateAndDie) {
+  GameObject* go = GameObject::Create("Rain");
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->rate = 100;
+  ps->lifetime = 0.5f;
+  Run(1.0);
+  // Steady state: about rate × lifetime alive (lifetimes vary by ±20 %).
+  EXPECT_GT(ps->particles().size(), 35u);
+  EXPECT_LT(ps->particles().size(), 65u);
+  ps->Stop();
+  Run(1.0);
+  EXPECT_TRUE(ps->particles().empty());
 }
