@@ -1,0 +1,59 @@
+// Audio clips by name: made from the recipes in content/audio/ (see Synth.h), their
+// length known at once, their samples rendered on first use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/audio/Synth.h"
+
+namespace bw {
+
+class AudioClip {
+ public:
+  static constexpr int kSampleRate = synth::kSampleRate;
+
+  // A clip from a parsed recipe (rendered when its samples are first asked for).
+  explicit AudioClip(synth::Recipe recipe);
+  // A clip from ready samples in [-1, 1] (tests, generated sounds).
+  AudioClip(std::string name, std::vector<float> samples);
+
+  const std::string& name() const { return name_; }
+  // Seconds.
+  float length() const { return length_; }
+  int sampleCount() const { return sampleCount_; }
+  // Whether its recipe asks for it to be looped (a hint for scene data and tools).
+  bool loopHint() const { return loopHint_; }
+  // Mono signed 16-bit samples at kSampleRate. Main thread.
+  const std::vector<int16_t>& samples() const;
+  bool rendered() const { return rendered_; }
+
+  // ---- the clip library
+
+  // The clip called `name`, or null. The first look-up loads the recipes of
+  // content/audio/ when nothing was loaded yet. An unknown name is reported once.
+  static std::shared_ptr<const AudioClip> Find(std::string_view name);
+  // Reads every *.json recipe file of `dir` (in name order), replacing the library.
+  // Bad recipes are skipped; the first problem is returned in `error`, naming the file
+  // and the clip. Returns false when anything was wrong.
+  static bool LoadRecipes(const std::string& dir, std::string* error);
+  // Adds or replaces one clip.
+  static void Add(std::shared_ptr<const AudioClip> clip);
+  static std::vector<std::string> Names();
+  // Forgets every clip (the next Find loads content/audio/ again).
+  static void ClearLibrary();
+
+ private:
+  std::string name_;
+  float length_ = 0;
+  int sampleCount_ = 0;
+  bool loopHint_ = false;
+  synth::Recipe recipe_;
+  mutable std::vector<int16_t> samples_;
+  mutable bool rendered_ = false;
+};
+
+}  // namespace bw

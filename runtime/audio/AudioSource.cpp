@@ -1,0 +1,118 @@
+// AudioSource and AudioListener.
+#include "runtime/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "runtime/core/ComponentRegistry.h"
+#include "runtime/core/Fields.h"
+#include "runtime/core/GameObject.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Operations.h"
+
+namespace bw {
+
+BW_REGISTER_COMPONENT(AudioSource);
+BW_REGISTER_COMPONENT(AudioListener);
+
+namespace {
+// Every live source, for the end-of-frame sync. Never destroyed (see AudioSystem).
+std::vector<AudioSource*>& Sources() {
+  static auto* v = new std::vector<AudioSource*>;
+  return *v;
+}
+}  // namespace
+
+AudioSource::~AudioSource() {
+  Stop();
+  std::erase(Sources(), this);
+}
+
+void AudioSource::Fields(FieldVisitor& v) {
+  v.Field("clip", clip);
+  v.Field("volume", volume);
+  v.Field("pitch", pitch);
+  v.Field("loop", loop);
+  v.Field("playOnAwake", playOnAwake);
+  v.Field("mute", mute);
+}
+
+void AudioSource::Operations(OperationVisitor& o) {
+  o.Op("Play", this, &AudioSource::Play);
+  o.Op("Stop", this, &AudioSource::Stop);
+  o.Op("Pause", this, &AudioSource::Pause);
+  o.Op("UnPause", this, &AudioSource::UnPause);
+}
+
+void AudioSource::OnEnable() {
+  if (std::find(Sources().begin(), Sources().end(), this) == Sources().end()) Sources().push_back(this);
+  if (playOnAwake && !clip.empty()) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() { Stop(); }
+
+void AudioSource::Play() {
+  if (!isActiveAndEnabled()) {
+    Debug::LogWarning("AudioSource on '" + (gameObject() ? gameObject()->path() : std::string("?")) +
+                      "': cannot play while disabled");
+    return;
+  }
+  AudioSystem::Stop(voice_);
+  paused_ = false;
+  voice_ = {};
+  if (clip.empty()) return;
+  voice_ = AudioSystem::Play(AudioClip::Find(clip), DeviceVolume(), pitch, loop);
+}
+
+void AudioSource::Stop() {
+  AudioSystem::Stop(voice_);
+  voice_ = {};
+  paused_ = false;
+  for (auto& s : oneShots_) AudioSystem::Stop(s.voice);
+  oneShots_.clear();
+}
+
+void AudioSource::Pause() {
+  if (!AudioSystem::IsActive(voice_)) return;
+  paused_ = true;
+  AudioSystem::SetPaused(voice_, true);
+}
+
+void AudioSource::UnPause() {
+  if (!paused_) return;
+  paused_ = false;
+  AudioSystem::SetPaused(voice_, false);
+}
+
+void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
+  if (!isActiveAndEnabled()) return;
+  std::erase_if(oneShots_, [](const OneShot& s) { return !AudioSystem::IsActive(s.voice); });
+  if (VoiceHandle h = AudioSystem::Play(AudioClip::Find(clipName), DeviceVolume(volumeScale), pitch, false))
+    oneShots_.push_back({h, volumeScale});
+}
+
+bool AudioSource::isPlaying() const { return !paused_ && AudioSystem::IsActive(voice_); }
+
+bool AudioSource::isPaused() const { return paused_ && AudioSystem::IsActive(voice_); }
+
+float AudioSource::time() const { return static_cast<float>(AudioSystem::TimeOf(voice_)); }
+
+void AudioSource::SetTime(float seconds) { AudioSystem::Seek(voice_, seconds); }
+
+float AudioSource::clipLength() const {
+  if (clip.empty()) return 0;
+  auto c = AudioClip::Find(clip);
+  return c ? c->length() : 0;
+}
+
+void AudioSource::Apply() {
+  AudioSystem::Set(voice_, DeviceVolume(), pitch, loop);
+  for (auto& s : oneShots_) AudioSystem::Set(s.voice, DeviceVolume(s.scale), pitch, false);
+}
+
+void AudioSource::SyncAll() {
+  for (AudioSource* s : Sources()) s->Apply();
+}
+
+}  // namespace bw
