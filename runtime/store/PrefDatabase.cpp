@@ -151,6 +151,10 @@ PrefDatabase::OpenStatus PrefDatabase::Open(const std::string& file, Rows* rows,
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) return fail(rc);
 
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    Close();
+    return OpenStatus::ReadOnly;
+  }
   if (!Prepare()) return fail(sqlite3_errcode(db_));
   // A frame-end commit must not stall the frame: a busy file is retried next frame (ms).
   sqlite3_busy_timeout(db_, 20);

@@ -22,7 +22,8 @@ class PrefDatabase {
   enum class OpenStatus {
     Ok,
     Unreadable,  // not a store, corrupt or not openable: the file may be moved aside
-    Unavailable  // busy, locked, out of space or I/O trouble: leave the file alone
+    Unavailable,  // busy, locked, out of space or I/O trouble: leave the file alone
+    ReadOnly      // rows loaded, but the file refuses writes: closed again, left alone
   };
 
   PrefDatabase() = default;

@@ -164,6 +164,10 @@ bool PrefStore::Open(const std::string& dataDir) {
                 kNotSaved);
     return false;
   }
+  if (st == PrefDatabase::OpenStatus::ReadOnly) {
+    ReportError("the player store '" + file.string() + "' is read-only: its values are loaded but" + kNotSaved);
+    return false;
+  }
   if (st == PrefDatabase::OpenStatus::Unreadable) {
     if (!Exists(file)) {
       ReportError("cannot create the player store '" + file.string() + "': " + error + kNotSaved);

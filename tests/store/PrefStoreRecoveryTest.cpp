@@ -168,6 +168,24 @@ TEST_F(PrefStoreRecovery, LockedDirectoryIsNotTouched) {
   EXPECT_TRUE(MovedAside(data).empty());
 }
 
+TEST_F(PrefStoreRecovery, ReadOnlyStoreIsLoadedButLeftAlone) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempDir dir;
+  MakeStore(dir.path);
+  const std::string file = dir / PrefStore::kFileName;
+  const std::string before = ReadFile(file);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  EXPECT_FALSE(PrefStore::Open(dir.path));
+  EXPECT_FALSE(PrefStore::persistent());
+  EXPECT_EQ(PrefStore::GetString("key7"), std::string(40, 'v'));  // the player still sees progress
+  std::string errors = Errors();
+  EXPECT_NE(errors.find("read-only"), std::string::npos) << errors;
+  PrefStore::SetInt("Coin", 1);
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_TRUE(ReadFile(file) == before);
+  EXPECT_TRUE(MovedAside(dir.path).empty());
+}
+
 TEST_F(PrefStoreRecovery, StoreHeldByAnotherProcessIsLeftAlone) {
   TempDir dir;
   MakeStore(dir.path);
