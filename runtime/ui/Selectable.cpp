@@ -1,0 +1,53 @@
+// Interactable state, pressed state and tint of UI controls.
+#include "runtime/ui/Selectable.h"
+
+#include "runtime/core/Fields.h"
+#include "runtime/core/GameObject.h"
+#include "runtime/ui/CanvasGroup.h"
+
+namespace bw {
+
+bool Selectable::IsInteractable() const {
+  if (!interactable) return false;
+  for (Transform* t = transform(); t; t = t->parent()) {
+    auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+    if (!g || !g->enabled()) continue;
+    if (!g->interactable) return false;
+    if (g->ignoreParentGroups) break;
+  }
+  return true;
+}
+
+Color Selectable::currentTint() const {
+  if (transition != Transition::ColorTint) return Color::white();
+  if (!IsInteractable()) return disabledColor;
+  return pressed_ ? pressedColor : normalColor;
+}
+
+Graphic* Selectable::resolvedTargetGraphic() const {
+  if (Graphic* g = targetGraphic.get()) return g;
+  return GetComponent<Graphic>();
+}
+
+void Selectable::OnPointerDown(PointerEventData& e) {
+  if (!IsInteractable() || pressed_) return;
+  pressed_ = true;
+  pressPointer_ = e.pointerId;
+}
+
+void Selectable::OnPointerUp(PointerEventData& e) {
+  if (e.pointerId == pressPointer_) pressed_ = false;
+}
+
+void Selectable::OnDisable() { pressed_ = false; }
+
+void Selectable::Fields(FieldVisitor& v) {
+  v.Field("interactable", interactable);
+  v.Field("transition", transition);
+  v.Field("targetGraphic", targetGraphic);
+  v.Field("normalColor", normalColor);
+  v.Field("pressedColor", pressedColor);
+  v.Field("disabledColor", disabledColor);
+}
+
+}  // namespace bw

@@ -1,0 +1,44 @@
+// Selectable: the base of interactive controls (Button, Slider, Toggle, InputField):
+// the interactable flag, the pressed state and the colour tint that shows them.
+#pragma once
+
+#include "runtime/core/Component.h"
+#include "runtime/core/Math.h"
+#include "runtime/core/Object.h"
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/UIEvents.h"
+
+namespace bw {
+
+class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
+ public:
+  static constexpr const char* kTypeName = "Selectable";
+  enum class Transition { None = 0, ColorTint = 1 };
+
+  bool interactable = true;
+  Transition transition = Transition::ColorTint;
+  // The graphic the tint applies to; none means the Graphic on this object.
+  Ref<Graphic> targetGraphic;
+  Color normalColor = Color::white();
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+  // Own flag and every CanvasGroup above (up to one that ignores its parents).
+  bool IsInteractable() const;
+  // Held down by a pointer that went down on it (cleared when it is disabled).
+  bool isPressed() const { return pressed_; }
+  // The colour the target graphic is multiplied by now (normal, pressed or disabled).
+  Color currentTint() const;
+  Graphic* resolvedTargetGraphic() const;
+
+  void OnPointerDown(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+  void OnDisable() override;
+  void Fields(FieldVisitor& v) override;
+
+ protected:
+  bool pressed_ = false;
+  int pressPointer_ = 0;
+};
+
+}  // namespace bw
