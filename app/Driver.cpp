@@ -1,3 +1,23 @@
-// Placeholder driver until the headless and windowed drivers land.
-#include "runtime/core/Engine.h"
-int BuswayMain(int, char**) { return 0; }
+// The application driver: command line, then content validation, a window or headless.
+#include <cstdio>
+#include <string>
+
+#include "app/App.h"
+#include "app/HeadlessDriver.h"
+#include "app/Options.h"
+#include "app/WindowedDriver.h"
+
+int BuswayMain(int argc, char** argv) {
+  app::Options o;
+  std::string error;
+  if (!app::ParseOptions(argc, argv, &o, &error)) {
+    std::fprintf(stderr, "busway: %s\nbusway --help lists every flag.\n", error.c_str());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(app::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (o.validateContent) return app::ValidateContent(o);
+  return o.headless ? app::RunHeadless(o) : app::RunWindowed(o);
+}

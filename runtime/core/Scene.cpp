@@ -31,6 +31,16 @@ std::vector<Pending> g_pending;
 int g_building = 0;
 std::string g_lastError;
 
+void Complete(const std::shared_ptr<AsyncOperation>& op) {
+  if (!op || op->isDone) return;
+  op->progress = 1;
+  op->isDone = true;
+  auto callbacks = std::move(op->completed);
+  op->completed.clear();
+  for (auto& fn : callbacks)
+    if (fn) fn();
+}
+
 Scene* Active() {
   if (!g_active) {
     g_active = std::make_unique<Scene>();
@@ -146,15 +156,9 @@ void SceneManager::ProcessPending() {
   // The last request wins; earlier ones of this frame are superseded but complete.
   Pending last = ready.back();
   for (auto& p : ready)
-    if (p.op && p.op != last.op) {
-      p.op->progress = 1;
-      p.op->isDone = true;
-    }
+    if (p.op && p.op != last.op) Complete(p.op);
   Switch(last.index);
-  if (last.op) {
-    last.op->progress = 1;
-    last.op->isDone = true;
-  }
+  Complete(last.op);
 }
 
 bool SceneManager::HasPending() { return !g_pending.empty(); }

@@ -25,6 +25,10 @@ struct Scene {
 struct AsyncOperation {
   bool isDone = false;
   float progress = 0;
+  // Run once when isDone turns true: at the end of the frame the load finishes, after
+  // the new scene's Awake and before its first Start (a sequence polling isDone only
+  // sees it after the new scene's first Update).
+  std::vector<std::function<void()>> completed;
 };
 
 // Builds a scene's objects into the active (new) scene. Returns false with a message on

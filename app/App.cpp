@@ -1,0 +1,145 @@
+// Start-up order: content root, scenes, player store, platform and settings, splash.
+#include "app/App.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "game/core/Loading.h"
+#include "runtime/core/Content.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/MainThread.h"
+#include "runtime/core/Random.h"
+#include "runtime/core/Scene.h"
+#include "runtime/platform/Platform.h"
+#include "runtime/store/PrefStore.h"
+
+#ifndef BUSWAY_CONTENT_DIR
+#define BUSWAY_CONTENT_DIR "content"
+#endif
+
+using namespace bw;
+
+namespace app {
+namespace {
+
+// Headless runs start at this local wall-clock time (seconds since the epoch,
+// 2026-01-05 10:00 UTC, a Monday) so that date-dependent play repeats exactly.
+constexpr double kHeadlessWallClockStart = 1767607200;
+constexpr unsigned long long kHeadlessSeed = 1;
+
+std::string ContentRoot(const Options& o) { return o.contentDir.empty() ? BUSWAY_CONTENT_DIR : o.contentDir; }
+
+bool SetContentRoot(const Options& o, std::string* error) {
+  std::string root = ContentRoot(o);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path(root) / "scenes.json", ec)) {
+    *error = "no content at '" + root + "' (scenes.json is missing); give the content folder with --content DIR";
+    return false;
+  }
+  Content::SetRoot(root);
+  return true;
+}
+
+// Flags whose subsystem is not part of this binary yet: accepted, and said so.
+void NoteUnusedFlags(const Options& o) {
+  auto note = [](const char* flag, const std::string& value, const char* what) {
+    if (!value.empty()) ReportError(std::string(flag) + " " + value + ": ignored, " + what + " is not built yet");
+  };
+  note("--remote-config", o.remoteConfig, "the remote configuration client");
+  note("--analytics-url", o.analyticsUrl, "the analytics client");
+  note("--ads", o.adsFile, "the ad simulator");
+}
+
+}  // namespace
+
+int ResolveScene(const std::string& text, std::string* error) {
+  int index = -1;
+  char* end = nullptr;
+  long n = std::strtol(text.c_str(), &end, 10);
+  if (!text.empty() && *end == '\0')
+    index = SceneManager::NameOf(static_cast<int>(n)).empty() ? -1 : static_cast<int>(n);
+  else
+    index = SceneManager::BuildIndexOf(text);
+  if (index < 0) {
+    std::string known;
+    for (int i = 0; i < 64; ++i)
+      if (std::string name = SceneManager::NameOf(i); !name.empty())
+        known += (known.empty() ? "" : ", ") + std::to_string(i) + " " + name;
+    *error = "--scene: no scene '" + text + "' (scenes: " + known + ")";
+    return -1;
+  }
+  if (index == 0) {
+    *error = "--scene: the splash always runs first; name the scene that follows it";
+    return -1;
+  }
+  return index;
+}
+
+bool StartGame(const Options& o, std::string* error) {
+  MainThread::BindToCurrentThread();
+  Debug::SetVerbose(o.verbose);
+
+  if (!SetContentRoot(o, error)) return false;
+  SceneManager::ClearRegistry();
+  if (!Content::RegisterScenes(error)) return false;
+  Loading::firstSceneIndex = 1;
+  if (!o.scene.empty()) {
+    int index = ResolveScene(o.scene, error);
+    if (index < 0) return false;
+    Loading::firstSceneIndex = index;
+  }
+
+  Platform::SetMode(o.headless ? PlatformMode::Headless : PlatformMode::Windowed);
+  if (!o.dataDir.empty()) Platform::SetDataDirOverride(o.dataDir);
+  std::string dirError;
+  std::string dataDir = Platform::DataDirectory(&dirError);
+  if (dataDir.empty()) {
+    *error = dirError + "; give one with --data-dir DIR";
+    return false;
+  }
+  // Playing on without a store would lose the player's progress: stop here instead
+  // (the store has said what is wrong with the directory).
+  if (!PrefStore::Open(dataDir)) {
+    *error = "the player store cannot be saved in '" + dataDir + "'; fix that directory or choose another with --data-dir";
+    return false;
+  }
+
+  unsigned long long seed = o.seed ? *o.seed : o.headless ? kHeadlessSeed : static_cast<unsigned long long>(std::time(nullptr));
+  Random::InitState(seed);
+  if (o.headless) Platform::PinClock(kHeadlessWallClockStart);
+  NoteUnusedFlags(o);
+
+  SceneManager::LoadScene(0);
+  SceneManager::ProcessPending();
+  if (!SceneManager::lastError().empty()) {
+    *error = "the splash scene cannot be built: " + SceneManager::lastError();
+    return false;
+  }
+  return true;
+}
+
+void StopGame() {
+  Engine::Get().SendApplicationQuit();
+  PrefStore::Save();
+  Engine::Get().Reset();
+  PrefStore::Close();
+}
+
+int ValidateContent(const Options& o) {
+  std::string error;
+  if (!SetContentRoot(o, &error)) {
+    std::fprintf(stderr, "busway: %s\n", error.c_str());
+    return 1;
+  }
+  SceneManager::ClearRegistry();
+  if (!Content::RegisterScenes(&error) || !Content::ValidateAll(&error)) {
+    std::fprintf(stderr, "busway: content error: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("content in '%s' is valid (%d scenes)\n", Content::root().c_str(), SceneManager::sceneCountInBuildSettings());
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+// Game start-up and shutdown shared by the windowed and the headless driver.
+#pragma once
+
+#include <string>
+
+#include "app/Options.h"
+
+namespace app {
+
+// Content root, scenes from content/scenes.json, the player store in the data
+// directory, seed, platform mode and the subsystems' settings, then the splash scene
+// built and awake (its first frame is the driver's). False with a message when the
+// game cannot start.
+bool StartGame(const Options& o, std::string* error);
+// Quit notification, store committed, every object destroyed.
+void StopGame();
+
+// --scene N|NAME as a build index; -1 with a message listing the scenes when unknown.
+int ResolveScene(const std::string& text, std::string* error);
+
+// Checks every scene and prefab file; prints the first error. Exit code.
+int ValidateContent(const Options& o);
+
+}  // namespace app

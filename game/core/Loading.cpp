@@ -1,0 +1,168 @@
+// The loading screen's start-up rules, scene changes and curtains.
+#include "game/core/Loading.h"
+
+#include "game/core/SharedPref.h"
+#include "runtime/core/ComponentRegistry.h"
+#include "runtime/core/Fields.h"
+#include "runtime/core/GameObject.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Operations.h"
+#include "runtime/core/Time.h"
+#include "runtime/platform/Platform.h"
+
+// The ad orchestrator and the remote store are persistent objects of their own; the
+// loading screen reaches them through their global instances and skips the call while
+// they are absent (or not built into this binary).
+#if __has_include("game/ads/AdsController.h")
+#include "game/ads/AdsController.h"
+#define BUSWAY_HAVE_ADS 1
+#endif
+#if __has_include("game/remote/FirebaseRemoteConfigHandler.h")
+#include "game/remote/FirebaseRemoteConfigHandler.h"
+#define BUSWAY_HAVE_REMOTE 1
+#endif
+
+using namespace bw;
+
+BW_REGISTER_COMPONENT(Loading);
+
+namespace {
+
+bool BottomLeftBannerOn() {
+#ifdef BUSWAY_HAVE_REMOTE
+  return FirebaseRemoteConfigHandler::Instance &&
+         FirebaseRemoteConfigHandler::Instance->GetRemoteDataValueByString("BottomLeft") == "True";
+#else
+  return false;
+#endif
+}
+
+void ShowLoadingBanner() {
+#ifdef BUSWAY_HAVE_ADS
+  if (AdsController::Instance) AdsController::Instance->ShowBannerAd_Max(Loading::kLoadingBannerIndex);
+#endif
+}
+
+void HideLoadingBanner() {
+#ifdef BUSWAY_HAVE_ADS
+  if (AdsController::Instance) AdsController::Instance->HideBannerAd_Max(Loading::kLoadingBannerIndex);
+#endif
+}
+
+}  // namespace
+
+void Loading::Awake() {
+  if (instance && instance != this) {
+    // The splash was entered again: the first loading screen stays in charge.
+    Object::Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  Object::DontDestroyOnLoad(transform()->root()->gameObject());
+  // Players never see log output; --verbose keeps it for developers.
+  Debug::SetLogEnabled(false);
+}
+
+void Loading::Start() {
+  if (instance != this) return;
+  Platform::SetSleepTimeout(SleepTimeout::NeverSleep);
+  // Per-launch keys: the menu intro plays once per launch, the name panel is not due.
+  SharedPref::Set(SharedPref::introShown, 0);
+  SharedPref::Set(SharedPref::garage, 0);
+  // The only coin seed: a player who spent down to 0 is not topped up.
+  if (!SharedPref::Check(SharedPref::coin)) SharedPref::Set(SharedPref::coin, kStartCoins);
+  StartCoroutine(LoadSceneAfterDelay());
+}
+
+void Loading::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Loading::SetShown(const Ref<GameObject>& panel, bool on) {
+  if (GameObject* go = panel.get()) go->SetActive(on);
+}
+
+void Loading::SceneLoad(int index) { StartCoroutine(WaitForScene(index)); }
+
+Coroutine Loading::WaitForScene(int index) {
+  // A close sequence still running from an earlier curtain would lift the panel as soon
+  // as this load is done, before its minimum time: it no longer applies.
+  StopClose();
+  allowOff = false;
+  SetShown(longPanel, true);
+  ac = SceneManager::LoadSceneAsync(index);
+  std::shared_ptr<AsyncOperation> op = ac;
+  // Released the moment the load is done, before the new scene's first frame, so that
+  // an object of that scene can hold the panel by clearing allowOff in its Start.
+  if (op->isDone) {
+    allowOff = true;
+  } else {
+    Ref<Loading> self(this);
+    op->completed.push_back([self] {
+      if (Loading* l = self.get()) l->allowOff = true;
+    });
+  }
+  co_await WaitUntil([op] { return op->isDone; });
+  StartClose();
+}
+
+void Loading::LongLoad() {
+  if (BottomLeftBannerOn()) ShowLoadingBanner();
+  SetShown(longPanel, true);
+  StartClose();
+}
+
+void Loading::StopClose() {
+  if (corot) StopCoroutine(corot);
+  corot = {};
+}
+
+void Loading::StartClose() {
+  // One close sequence at a time: a second one would lift the panel on its own clock.
+  StopClose();
+  corot = StartCoroutine(LongEnd());
+}
+
+Coroutine Loading::LongEnd() {
+  time = Time::realtimeSinceStartup();
+  // Real time, so a paused game (time scale 0) still gets its curtain lifted.
+  co_await WaitUntil([this] { return Time::realtimeSinceStartup() - time > kLongPanelSeconds && allowOff; });
+  // Whether or not the banner was shown: the slot must not outlive the curtain.
+  HideLoadingBanner();
+  SetShown(longPanel, false);
+  allowOff = false;
+}
+
+void Loading::ShortLoad() {
+  if (Image* flash = shortPanel.get()) flash->gameObject()->SetActive(true);
+  // Game time: the flash covers a teleport of the bus and freezes with a pause.
+  Invoke([this] { ShortEnd(); }, kShortFlashSeconds);
+}
+
+void Loading::ShortEnd() {
+  if (Image* flash = shortPanel.get()) flash->gameObject()->SetActive(false);
+}
+
+Coroutine Loading::LoadSceneAfterDelay() {
+  co_await WaitForSeconds(kSplashSeconds);
+  SceneManager::LoadScene(firstSceneIndex);
+}
+
+void Loading::CloseRewardPanel() { SetShown(RewardPanel, false); }
+
+void Loading::Fields(FieldVisitor& v) {
+  v.Field("longPanel", longPanel);
+  v.Field("shortPanel", shortPanel);
+  v.Field("allowOff", allowOff);
+  v.Field("time", time);
+  v.Field("RewardPanel", RewardPanel);
+  v.Field("RewardAgreeButton", RewardAgreeButton);
+}
+
+void Loading::Operations(OperationVisitor& o) {
+  o.Op("SceneLoad", this, &Loading::SceneLoad);
+  o.Op("LongLoad", this, &Loading::LongLoad);
+  o.Op("ShortLoad", this, &Loading::ShortLoad);
+  o.Op("ShortEnd", this, &Loading::ShortEnd);
+  o.Op("CloseRewardPanel", this, &Loading::CloseRewardPanel);
+}

@@ -1,0 +1,59 @@
+// The completion callbacks of an asynchronous scene load.
+#include <gtest/gtest.h>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/Scene.h"
+
+using namespace bw;
+
+namespace {
+std::vector<std::string> g_order;
+
+class StartProbe : public Component {
+  BW_COMPONENT(StartProbe)
+ public:
+  void Awake() override { g_order.push_back("Awake"); }
+  void Start() override { g_order.push_back("Start"); }
+};
+
+struct AsyncCompletedTest : ::testing::Test {
+  void SetUp() override {
+    Engine::Get().Reset();
+    SceneManager::ClearRegistry();
+    g_order.clear();
+    SceneManager::Register(0, "A", [](std::string*) { return true; });
+    SceneManager::Register(1, "B", [](std::string*) {
+      GameObject::Create("Probe")->AddComponent<StartProbe>();
+      return true;
+    });
+  }
+  void TearDown() override {
+    Engine::Get().Reset();
+    SceneManager::ClearRegistry();
+  }
+};
+}  // namespace
+
+TEST_F(AsyncCompletedTest, RunsOnceAfterAwakeAndBeforeTheNewScenesFirstStart) {
+  auto op = SceneManager::LoadSceneAsync(1);
+  int calls = 0;
+  op->completed.push_back([&] {
+    ++calls;
+    g_order.push_back(op->isDone ? "completed(done)" : "completed(not done)");
+  });
+  for (int i = 0; i < 4; ++i) Engine::Get().Frame(1.0 / 60);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(g_order, (std::vector<std::string>{"Awake", "completed(done)", "Start"}));
+}
+
+TEST_F(AsyncCompletedTest, SupersededLoadCompletesToo) {
+  auto first = SceneManager::LoadSceneAsync(0);
+  auto second = SceneManager::LoadSceneAsync(1);
+  int firstCalls = 0, secondCalls = 0;
+  first->completed.push_back([&] { ++firstCalls; });
+  second->completed.push_back([&] { ++secondCalls; });
+  for (int i = 0; i < 3; ++i) Engine::Get().Frame(1.0 / 60);
+  EXPECT_EQ(firstCalls, 1);
+  EXPECT_EQ(secondCalls, 1);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name, "B");
+}
