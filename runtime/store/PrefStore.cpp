@@ -28,6 +28,12 @@ struct State {
   int endFrameHook = 0;
   int shutdownHook = 0;
   bool commitFailing = false;  // a failing disk is reported once, not every frame
+
+  // A process that exits without Close still keeps the writes of its last frame.
+  ~State() {
+    std::string ignored;
+    if (db.isOpen() && !pending.empty()) db.Commit(pending, &ignored);
+  }
 };
 
 State& S() {

@@ -78,3 +78,21 @@ TEST(PrefStoreCrash, KilledProcessLeavesEveryCommittedKey) {
     next = last + 1;
   }
 }
+
+TEST(PrefStoreCrash, ExitWithoutCloseKeepsTheLastFramesWrites) {
+  Engine::Get().Reset();
+  PrefStore::ResetForTests();
+  TempDir dir;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!PrefStore::Open(dir.path)) _exit(3);
+    PrefStore::SetInt("Coin", 42);  // no frame end, no Save, no Close
+    std::exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(PrefStore::Open(dir.path));
+  EXPECT_EQ(PrefStore::GetInt("Coin"), 42);
+  PrefStore::ResetForTests();
+}
