@@ -1,0 +1,275 @@
+// Batch upload of analytics events with a durable outbox.
+#include "sdk/firebase/AnalyticsUploader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "runtime/core/Log.h"
+#include "runtime/net/Url.h"
+#include "sdk/firebase/Settings.h"
+
+namespace sdk::firebase {
+namespace {
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+Clock::duration Seconds(double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); }
+
+int64_t NowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string Dump(const nlohmann::json& j) {
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string NewInstanceId() {
+  std::random_device rd;
+  std::string id;
+  const char* hex = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) id += hex[rd() % 16];
+  return id;
+}
+
+bool IsHex32(const std::string& s) {
+  return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+}  // namespace
+
+AnalyticsUploader& AnalyticsUploader::Get() {
+  static AnalyticsUploader uploader;
+  return uploader;
+}
+
+void AnalyticsUploader::SetOptions(const UploaderOptions& options) {
+  std::lock_guard lk(mu_);
+  options_ = options;
+  options_.batchSize = std::clamp<size_t>(options_.batchSize, 1, 25);
+  options_.maxQueued = std::max<size_t>(options_.maxQueued, 1);
+  cv_.notify_all();
+}
+
+void AnalyticsUploader::SetUserProperty(const std::string& name, const std::string& value) {
+  std::lock_guard lk(mu_);
+  if (value.empty()) userProperties_.erase(name);
+  else userProperties_[name] = value;
+}
+
+void AnalyticsUploader::LoadLocked() {
+  if (dir_.empty()) return;
+  // The app instance id: random, kept so the service sees one installation.
+  fs::path idPath = fs::path(dir_) / kInstanceIdFile;
+  {
+    std::ifstream in(idPath);
+    std::string id;
+    if (in >> id && IsHex32(id)) instanceId_ = id;
+  }
+  if (instanceId_.empty()) {
+    instanceId_ = NewInstanceId();
+    std::ofstream out(idPath, std::ios::trunc);
+    out << instanceId_ << "\n";
+  }
+  std::ifstream in(fs::path(dir_) / kOutboxFile);
+  if (!in) return;
+  int64_t oldest = NowMicros() - static_cast<int64_t>(options_.maxAgeHours * 3600e6);
+  size_t bad = 0, stale = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_discarded() || !e.is_object() || !e.contains("name") || !e["name"].is_string()) {
+      ++bad;
+      continue;
+    }
+    if (e.value("timestamp_micros", int64_t{0}) < oldest) {
+      ++stale;
+      continue;
+    }
+    queue_.push_back({nextSeq_++, std::move(e), line + "\n"});
+  }
+  while (queue_.size() > options_.maxQueued) queue_.pop_front();
+  if (bad) bw::Debug::LogWarning("[Analytics] " + std::to_string(bad) + " unreadable lines in the upload queue were dropped");
+  if (stale) bw::Debug::LogWarning("[Analytics] " + std::to_string(stale) + " queued events older than the service accepts were dropped");
+  if (bad || stale) RewriteLocked();
+  oldest_ = Clock::now();
+}
+
+void AnalyticsUploader::StartLocked() {
+  if (started_) return;
+  started_ = true;
+  dir_ = Settings::dataDirectory();
+  url_ = Settings::analyticsUrl();
+  LoadLocked();
+  if (instanceId_.empty()) instanceId_ = NewInstanceId();
+  if (!url_.empty()) {
+    stopping_ = false;
+    thread_ = std::thread([this] { Run(); });
+  }
+}
+
+void AnalyticsUploader::AppendLocked(const Item& item) {
+  if (dir_.empty()) return;
+  std::ofstream out(fs::path(dir_) / kOutboxFile, std::ios::app | std::ios::binary);
+  out << item.line;
+}
+
+void AnalyticsUploader::RewriteLocked() {
+  if (dir_.empty()) return;
+  fs::path path = fs::path(dir_) / kOutboxFile;
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
+    for (auto& it : queue_) out << it.line;
+    if (!out) {
+      bw::Debug::LogError("[Analytics] upload queue " + path.string() + " cannot be written");
+      return;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) bw::Debug::LogError("[Analytics] upload queue " + path.string() + " cannot be replaced: " + ec.message());
+}
+
+void AnalyticsUploader::Enqueue(nlohmann::json event) {
+  std::lock_guard lk(mu_);
+  StartLocked();
+  if (url_.empty()) return;
+  if (!event.contains("timestamp_micros")) event["timestamp_micros"] = NowMicros();
+  if (queue_.empty()) oldest_ = Clock::now();
+  Item item{nextSeq_++, std::move(event), ""};
+  item.line = Dump(item.event) + "\n";
+  queue_.push_back(item);
+  if (queue_.size() > options_.maxQueued) {
+    while (queue_.size() > options_.maxQueued) queue_.pop_front();
+    if (!overflowReported_) {
+      bw::Debug::LogWarning("[Analytics] upload queue full (" + std::to_string(options_.maxQueued) +
+                            " events); the oldest are dropped");
+      overflowReported_ = true;
+    }
+    RewriteLocked();
+  } else {
+    AppendLocked(item);
+  }
+  cv_.notify_all();
+}
+
+std::string AnalyticsUploader::BodyLocked(size_t count) const {
+  nlohmann::json props = nlohmann::json::object();
+  for (auto& [k, v] : userProperties_) props[k] = {{"value", v}};
+  nlohmann::json events = nlohmann::json::array();
+  for (size_t i = 0; i < count; ++i) events.push_back(queue_[i].event);
+  nlohmann::json body = {{"app_instance_id", instanceId_}, {"events", std::move(events)}};
+  if (!props.empty()) body["user_properties"] = std::move(props);
+  return Dump(body);
+}
+
+void AnalyticsUploader::Run() {
+  bw::HttpCancel cancel;
+  std::unique_lock lk(mu_);
+  cancel_ = &cancel;
+  while (!stopping_) {
+    if (queue_.empty()) {
+      cv_.wait(lk);
+      continue;
+    }
+    auto now = Clock::now();
+    if (now < nextAttempt_) {
+      cv_.wait_until(lk, nextAttempt_);
+      continue;
+    }
+    auto ready = oldest_ + Seconds(options_.gatherSeconds);
+    if (queue_.size() < options_.batchSize && now < ready) {
+      cv_.wait_until(lk, ready);
+      continue;
+    }
+    size_t count = std::min(queue_.size(), options_.batchSize);
+    uint64_t lastSeq = queue_[count - 1].seq;
+    std::string body = BodyLocked(count);
+    std::string url = url_;
+    sending_ = true;
+    lk.unlock();
+    bw::HttpOptions o;
+    o.connectTimeout = 10;
+    o.readTimeout = 20;
+    o.totalTimeout = 30;
+    o.maxBodyBytes = 64 * 1024;
+    o.caCertFile = Settings::caCertFile();
+    bw::HttpResponse r = bw::Http::Post(url, body, "application/json", o, &cancel);
+    lk.lock();
+    sending_ = false;
+    if (stopping_) break;
+    auto dropSent = [&] {
+      while (!queue_.empty() && queue_.front().seq <= lastSeq) queue_.pop_front();
+      RewriteLocked();
+      oldest_ = Clock::now();
+    };
+    if (r.ok()) {
+      failures_ = 0;
+      overflowReported_ = false;
+      dropSent();
+    } else if (r.answered() && r.status >= 400 && r.status < 500 && r.status != 408 && r.status != 429) {
+      // The server will never take this batch: keeping it would block every later one.
+      bw::Debug::LogError("[Analytics] upload to " + bw::RedactUrl(url) + " refused with HTTP " +
+                          std::to_string(r.status) + "; " + std::to_string(count) + " events dropped");
+      dropSent();
+    } else {
+      double wait = std::min(options_.maxBackoff, options_.firstBackoff * std::pow(2.0, std::min(failures_, 20)));
+      if (r.status == 429) {
+        std::string ra = r.Header("Retry-After");
+        if (!ra.empty() && std::all_of(ra.begin(), ra.end(), ::isdigit) && ra.size() < 7)
+          wait = std::min(options_.maxBackoff, std::max(wait, std::stod(ra)));
+      }
+      ++failures_;
+      nextAttempt_ = Clock::now() + Seconds(wait);
+      bw::Debug::LogWarning("[Analytics] upload failed (" + (r.answered() ? "HTTP " + std::to_string(r.status) : r.error) +
+                            "); retrying in " + std::to_string(static_cast<int>(wait)) + " s");
+    }
+    cv_.notify_all();
+  }
+  cancel_ = nullptr;
+  cv_.notify_all();
+}
+
+size_t AnalyticsUploader::Pending() const {
+  std::lock_guard lk(mu_);
+  return queue_.size();
+}
+
+bool AnalyticsUploader::WaitUntilSent(double seconds) {
+  std::unique_lock lk(mu_);
+  return cv_.wait_for(lk, std::chrono::duration<double>(seconds), [this] { return queue_.empty() && !sending_; });
+}
+
+void AnalyticsUploader::Stop() {
+  std::thread t;
+  {
+    std::lock_guard lk(mu_);
+    stopping_ = true;
+    if (cancel_) cancel_->Cancel();
+    cv_.notify_all();
+    t = std::move(thread_);
+  }
+  if (t.joinable()) t.join();
+}
+
+void AnalyticsUploader::Reset() {
+  Stop();
+  std::lock_guard lk(mu_);
+  queue_.clear();
+  userProperties_.clear();
+  options_ = UploaderOptions{};
+  dir_.clear();
+  url_.clear();
+  instanceId_.clear();
+  started_ = stopping_ = sending_ = false;
+  failures_ = 0;
+  nextAttempt_ = {};
+  overflowReported_ = false;
+}
+
+}  // namespace sdk::firebase
