@@ -70,6 +70,9 @@ struct Wait {
   double until = 0;  // clock value to reach, for the two timed kinds
   std::function<bool()> pred;
 
+  Wait() = default;
+  explicit Wait(Kind k, double u = 0, std::function<bool()> p = {}) : kind(k), until(u), pred(std::move(p)) {}
+
   bool await_ready() const noexcept { return false; }
   void await_suspend(Coroutine::Handle h);
   void await_resume() const noexcept {}
