@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "runtime/ui/UILayout.h"
-
 using namespace uitest;
 
 TEST_F(UiTest, CanvasScalesFromReferenceResolution) {

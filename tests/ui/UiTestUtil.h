@@ -16,6 +16,7 @@
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/RectTransform.h"
+#include "runtime/ui/UILayout.h"
 
 namespace uitest {
 using namespace bw;
