@@ -17,7 +17,9 @@ class AudioBackend {
   // True when something can be heard.
   virtual bool audible() const = 0;
   // Starts (or restarts) voice `voice` on `clip` at `offset` seconds of the clip.
-  virtual void Start(int voice, const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, bool loop,
+  // False when the clip is not ready yet (still rendering): the voice table asks
+  // again each frame, at the position the voice has reached by then.
+  virtual bool Start(int voice, const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, bool loop,
                      double offset) = 0;
   virtual void Stop(int voice) = 0;
   // Volume in [0, 1], listener volume included.
@@ -33,7 +35,7 @@ class NullAudioBackend final : public AudioBackend {
  public:
   const char* name() const override { return "null"; }
   bool audible() const override { return false; }
-  void Start(int, const std::shared_ptr<const AudioClip>&, float, float, bool, double) override {}
+  bool Start(int, const std::shared_ptr<const AudioClip>&, float, float, bool, double) override { return true; }
   void Stop(int) override {}
   void SetVolume(int, float) override {}
   void SetPaused(int, bool) override {}

@@ -21,9 +21,10 @@ struct Library {
   std::set<std::string, std::less<>> reportedMissing;
   bool loaded = false;
 };
+// Never destroyed: the background renderer may still hold clips at exit.
 Library& Lib() {
-  static Library lib;
-  return lib;
+  static auto* lib = new Library;
+  return *lib;
 }
 
 std::vector<int16_t> ToPcm16(const std::vector<float>& in) {
@@ -39,7 +40,8 @@ AudioClip::AudioClip(synth::Recipe recipe)
       length_(recipe.length),
       sampleCount_(static_cast<int>(std::llround(recipe.length * kSampleRate))),
       loopHint_(recipe.loop),
-      recipe_(std::move(recipe)) {}
+      recipe_(std::move(recipe)),
+      hasRecipe_(true) {}
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples)
     : name_(std::move(name)),
@@ -49,10 +51,10 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples)
       rendered_(true) {}
 
 const std::vector<int16_t>& AudioClip::samples() const {
-  if (!rendered_) {
-    samples_ = ToPcm16(synth::Render(recipe_));
-    rendered_ = true;
-  }
+  std::call_once(once_, [this] {
+    if (hasRecipe_) samples_ = ToPcm16(synth::Render(recipe_));
+    rendered_.store(true, std::memory_order_release);
+  });
   return samples_;
 }
 

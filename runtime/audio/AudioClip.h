@@ -2,8 +2,10 @@
 // length known at once, their samples rendered on first use.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +29,10 @@ class AudioClip {
   int sampleCount() const { return sampleCount_; }
   // Whether its recipe asks for it to be looped (a hint for scene data and tools).
   bool loopHint() const { return loopHint_; }
-  // Mono signed 16-bit samples at kSampleRate. Main thread.
+  // Mono signed 16-bit samples at kSampleRate, rendered by the first caller (any
+  // thread; a second caller waits for the first).
   const std::vector<int16_t>& samples() const;
-  bool rendered() const { return rendered_; }
+  bool rendered() const { return rendered_.load(std::memory_order_acquire); }
 
   // ---- the clip library
 
@@ -52,8 +55,10 @@ class AudioClip {
   int sampleCount_ = 0;
   bool loopHint_ = false;
   synth::Recipe recipe_;
+  bool hasRecipe_ = false;
+  mutable std::once_flag once_;
   mutable std::vector<int16_t> samples_;
-  mutable bool rendered_ = false;
+  mutable std::atomic<bool> rendered_{false};
 };
 
 }  // namespace bw

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "runtime/audio/AudioSource.h"
+#include "runtime/audio/ClipRenderer.h"
 #include "runtime/audio/MixerAudioBackend.h"
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
@@ -20,6 +21,7 @@ struct Voice {
   float volume = 1, pitch = 1;
   float devicePitch = 1;  // the pitch the device was last started with
   bool loop = false, paused = false, active = false;
+  bool waiting = false;  // the device is waiting for the clip to finish rendering
   uint32_t generation = 1;
 };
 
@@ -72,9 +74,9 @@ void Finish(int index) {
 // Starts the device side of a voice at its current position.
 void StartOnDevice(int index) {
   Voice& v = S().voices[static_cast<size_t>(index)];
-  S().backend->Start(index, v.clip, Effective(v), v.pitch, v.loop, v.time);
+  v.waiting = !S().backend->Start(index, v.clip, Effective(v), v.pitch, v.loop, v.time);
   v.devicePitch = v.pitch;
-  if (v.paused || S().pauseAll) S().backend->SetPaused(index, true);
+  if (!v.waiting && (v.paused || S().pauseAll)) S().backend->SetPaused(index, true);
 }
 }  // namespace
 
@@ -83,23 +85,29 @@ bool AudioSystem::Init(bool headless) {
   StopAll();
   State& s = S();
   s.backend = std::make_unique<NullAudioBackend>();  // closes a device opened before
+  if (AudioClip::Names().empty()) {
+    std::string error;
+    if (!AudioClip::LoadRecipes(Content::PathOf("audio"), &error)) ReportError("audio: " + error);
+  }
   if (!headless) {
     std::string error;
     if (auto mixer = MixerAudioBackend::Open(kVoices, &error)) {
       s.backend = std::move(mixer);
+      // Render everything ahead of need, the long clips (music) first.
+      std::vector<std::shared_ptr<const AudioClip>> all;
+      for (const std::string& n : AudioClip::Names()) all.push_back(AudioClip::Find(n));
+      std::stable_sort(all.begin(), all.end(), [](auto& a, auto& b) { return a->length() > b->length(); });
+      ClipRenderer::Start(std::move(all));
     } else {
       ReportError("audio: cannot open the sound device (" + error + "); the game runs silent");
     }
-  }
-  if (AudioClip::Names().empty()) {
-    std::string error;
-    if (!AudioClip::LoadRecipes(Content::PathOf("audio"), &error)) ReportError("audio: " + error);
   }
   return s.backend->audible();
 }
 
 void AudioSystem::Shutdown() {
   StopAll();
+  ClipRenderer::Stop();
   S().backend = std::make_unique<NullAudioBackend>();
 }
 
@@ -205,7 +213,8 @@ void AudioSystem::Update(double realDt) {
   for (int i = 0; i < kVoices; ++i) {
     Voice& v = s.voices[static_cast<size_t>(i)];
     if (!v.active) continue;
-    if (checkDevice && !s.backend->Sounding(i)) {
+    if (v.waiting && v.clip->rendered()) StartOnDevice(i);
+    if (checkDevice && !v.waiting && !s.backend->Sounding(i)) {
       Finish(i);
       continue;
     }

@@ -2,6 +2,8 @@
 // samples are played as they are (SDL converts to whatever the hardware wants).
 #include "runtime/audio/MixerAudioBackend.h"
 
+#include "runtime/audio/ClipRenderer.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -49,14 +51,20 @@ void MixerAudioBackend::Release(Channel& c) {
   c.owned.clear();
 }
 
-void MixerAudioBackend::Start(int voice, const std::shared_ptr<const AudioClip>& clip, float volume, float pitch,
+bool MixerAudioBackend::Start(int voice, const std::shared_ptr<const AudioClip>& clip, float volume, float pitch,
                               bool loop, double offset) {
-  if (voice < 0 || voice >= static_cast<int>(channels_.size()) || !clip) return;
+  if (voice < 0 || voice >= static_cast<int>(channels_.size()) || !clip) return true;
   Channel& c = channels_[static_cast<size_t>(voice)];
   Release(c);
+  // A long clip not rendered yet goes to the worker; rendering it here would stall
+  // the frame for a noticeable time.
+  if (!clip->rendered() && clip->length() > ClipRenderer::kInlineSeconds) {
+    ClipRenderer::Request(clip);
+    return false;
+  }
   const std::vector<int16_t>& s = clip->samples();
   const size_t n = s.size();
-  if (n == 0) return;
+  if (n == 0) return true;
   const size_t off = std::min(n - 1, static_cast<size_t>(std::max(0.0, offset) * AudioClip::kSampleRate));
 
   // The part to play: the whole clip, its tail (a one-shot resumed mid-way), or for a
@@ -88,10 +96,11 @@ void MixerAudioBackend::Start(int voice, const std::shared_ptr<const AudioClip>&
   }
   // The chunk only borrows the samples; the mixer never writes to them.
   c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(src)), static_cast<Uint32>(len * 2));
-  if (!c.chunk) return;
+  if (!c.chunk) return true;
   c.clip = clip;
   Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
   if (Mix_PlayChannel(voice, c.chunk, loop ? -1 : 0) < 0) Release(c);
+  return true;
 }
 
 void MixerAudioBackend::Stop(int voice) {

@@ -21,7 +21,7 @@ class MixerAudioBackend final : public AudioBackend {
 
   const char* name() const override { return "sdl_mixer"; }
   bool audible() const override { return true; }
-  void Start(int voice, const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, bool loop,
+  bool Start(int voice, const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, bool loop,
              double offset) override;
   void Stop(int voice) override;
   void SetVolume(int voice, float volume) override;

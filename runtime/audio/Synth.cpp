@@ -108,7 +108,9 @@ struct Parser {
     return true;
   }
 
-  bool ParseLayer(const json& j, Layer* l, const std::string& where, bool instrument) {
+  // `wholeLoop`: the clip loops, so a layer that spans all of it starts and ends at
+  // full level unless the recipe says otherwise (a ramp there would be heard as a dip).
+  bool ParseLayer(const json& j, Layer* l, const std::string& where, bool instrument, bool wholeLoop = false) {
     static const std::set<std::string> kKeys = {
         "wave",   "freq",    "sweep",   "sweepTime", "duty",   "density",  "start",     "duration",
         "gain",   "attack",  "decay",   "sustain",   "release", "vibrato", "tremolo",   "filter",
@@ -122,6 +124,10 @@ struct Parser {
                {"voice", Wave::Voice}},
               where))
       return false;
+    if (wholeLoop && !j.contains("start") && !j.contains("duration") && !j.contains("repeat")) {
+      l->attack = 0;
+      l->release = 0;
+    }
     std::string sweep = j.value("sweep", std::string("exp"));
     if (sweep != "exp" && sweep != "linear") return Fail(where, "\"sweep\" must be exp or linear");
     l->expSweep = sweep == "exp";
@@ -273,7 +279,7 @@ struct Parser {
       if (!j["layers"].is_array()) return Fail("", "\"layers\" must be a list");
       for (size_t i = 0; i < j["layers"].size(); ++i) {
         Layer l;
-        if (!ParseLayer(j["layers"][i], &l, "layer " + std::to_string(i), false)) return false;
+        if (!ParseLayer(j["layers"][i], &l, "layer " + std::to_string(i), false, r->loop)) return false;
         if (l.duration < 0 && length <= 0) return Fail("layer " + std::to_string(i), "needs a \"duration\" or the clip a \"length\"");
         if (l.duration >= 0) end = std::max(end, l.start + (l.repeatCount - 1) * l.repeatEvery + l.duration);
         r->layers.push_back(l);
@@ -281,7 +287,7 @@ struct Parser {
     }
     if (j.contains("tracks")) {
       float bpm = 0;
-      if (!Number(j, "bpm", &bpm, 20, 400, "")) return false;
+      if (!Number(j, "bpm", &bpm, 20, 1000, "")) return false;
       if (bpm <= 0) return Fail("", "tracks need \"bpm\"");
       if (!j["tracks"].is_array()) return Fail("", "\"tracks\" must be a list");
       for (size_t i = 0; i < j["tracks"].size(); ++i)
@@ -385,18 +391,37 @@ double Sweep(const Layer& l, double from, double to, double t, double dur) {
   return l.expSweep ? from * std::exp(std::log(to / from) * x) : from + (to - from) * x;
 }
 
-double Envelope(const Layer& l, double t, double dur) {
-  auto ads = [&](double u) {
-    if (u < l.attack) return u / l.attack;
-    if (l.decay <= 0) return 1.0;
-    return l.sustain + (1 - l.sustain) * std::exp(-5 * (u - l.attack) / l.decay);
-  };
-  double rel = std::min<double>(l.release, dur);
-  double relStart = dur - rel;
-  if (t < relStart) return ads(t);
-  if (rel <= 0) return 0;
-  return ads(relStart) * std::max(0.0, (dur - t) / rel);
-}
+// The envelope, one sample after another: linear attack, exponential decay to the
+// sustain level, linear release over the last `release` seconds.
+class Envelope {
+ public:
+  Envelope(const Layer& l, double dur)
+      : l_(l),
+        attackEnd_(static_cast<size_t>(l.attack * kSampleRate)),
+        releaseStart_(static_cast<size_t>(std::max(0.0, dur - std::min<double>(l.release, dur)) * kSampleRate)),
+        end_(static_cast<size_t>(dur * kSampleRate)),
+        decayStep_(l.decay > 0 ? std::exp(-5.0 / (l.decay * kSampleRate)) : 0) {}
+  double Next() {
+    size_t i = i_++;
+    if (i >= releaseStart_) {
+      if (i == releaseStart_) held_ = level_;
+      return end_ > releaseStart_ ? held_ * std::max(0.0, static_cast<double>(end_ - i) / (end_ - releaseStart_)) : 0;
+    }
+    if (i < attackEnd_) level_ = static_cast<double>(i) / attackEnd_;
+    else if (l_.decay <= 0) level_ = 1;
+    else {
+      level_ = l_.sustain + (1 - l_.sustain) * decay_;
+      decay_ *= decayStep_;
+    }
+    return level_;
+  }
+
+ private:
+  const Layer& l_;
+  size_t attackEnd_, releaseStart_, end_;
+  double decayStep_, decay_ = 1, level_ = 0, held_ = 0;
+  size_t i_ = 0;
+};
 
 struct Formants {
   double f[3];
@@ -512,16 +537,17 @@ void RenderLayer(const Layer& l, double clipLength, uint64_t seed, std::vector<d
     if (l.filter != FilterType::None) {
       Svf svf;
       for (size_t i = 0; i < count; ++i) {
-        double t = static_cast<double>(i) / kSampleRate;
-        svf.Set(Sweep(l, l.cutoffFrom, l.cutoffTo, t, dur), l.q);
+        // A swept cutoff moves every 16 samples (0.4 ms): smooth, and a tan() saved.
+        if (i % 16 == 0) svf.Set(Sweep(l, l.cutoffFrom, l.cutoffTo, static_cast<double>(i) / kSampleRate, dur), l.q);
         raw[i] = svf.Process(l.filter, raw[i]);
       }
     }
     for (size_t i = 0; i < count; ++i) one[i] += copyGain * raw[i];
   }
+  Envelope env(l, dur);
   for (size_t i = 0; i < count; ++i) {
     double t = static_cast<double>(i) / kSampleRate;
-    double amp = Envelope(l, t, dur);
+    double amp = env.Next();
     if (l.tremoloDepth > 0) amp *= 1 - l.tremoloDepth * (0.5 + 0.5 * std::sin(2 * kPi * l.tremoloRate * t));
     one[i] *= amp;
   }
@@ -576,7 +602,18 @@ std::vector<float> Render(const Recipe& r) {
   const size_t n = static_cast<size_t>(std::llround(r.length * kSampleRate));
   std::vector<double> buf(n, 0.0);
   const uint64_t seed = HashName(r.name);
-  for (size_t i = 0; i < r.layers.size(); ++i) RenderLayer(r.layers[i], r.length, seed + 7919ull * i, buf);
+  for (size_t i = 0; i < r.layers.size(); ++i) {
+    const Layer& l = r.layers[i];
+    if (r.loop && l.start == 0 && l.duration < 0 && l.repeatCount == 1) {
+      // A layer that spans a loop is rendered twice as long and its second half kept:
+      // its filters have settled and its waves run on across the seam.
+      std::vector<double> twice(2 * n, 0.0);
+      RenderLayer(l, 2.0 * r.length, seed + 7919ull * i, twice);
+      for (size_t k = 0; k < n; ++k) buf[k] += twice[n + k];
+    } else {
+      RenderLayer(l, r.length, seed + 7919ull * i, buf);
+    }
+  }
 
   if (r.echoMix > 0) {
     const size_t d = static_cast<size_t>(r.echoDelay * kSampleRate);
