@@ -38,6 +38,9 @@ class Analytics {
   static bool LogEvent(const std::string& name);
   static bool LogEvent(const std::string& name, const std::string& parameterName, const std::string& parameterValue);
   static bool LogEvent(const std::string& name, const std::string& parameterName, long long parameterValue);
+  static bool LogEvent(const std::string& name, const std::string& parameterName, int parameterValue) {
+    return LogEvent(name, parameterName, static_cast<long long>(parameterValue));
+  }
   static bool LogEvent(const std::string& name, const std::string& parameterName, double parameterValue);
   static bool LogEvent(const std::string& name, const std::vector<Parameter>& parameters);
 
