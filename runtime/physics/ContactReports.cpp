@@ -1,0 +1,190 @@
+// Trigger and collision reports: which collider pairs touch after a step, compared with
+// the step before, delivered in collider-creation order so runs repeat exactly.
+#include <map>
+
+#include "runtime/core/GameObject.h"
+#include "runtime/physics/Collider.h"
+#include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/Rigidbody.h"
+
+namespace bw {
+
+namespace {
+
+// A solid pair counts as touching up to this gap (metres): Bullet keeps resting
+// contacts a hair apart, and a report must not flicker.
+constexpr float kContactSlop = 0.01f;
+
+enum class Phase { Enter, Stay, Exit };
+
+struct Touch {
+  Collider* a = nullptr;  // lower id
+  Collider* b = nullptr;
+  bool trigger = false;
+  bool carried = false;  // both sides asleep: still touching, nothing to report
+  std::vector<ContactPoint> points;  // as seen from a
+  Vector3 impulseOnA;
+  Vector3 relVelForA;  // b's velocity minus a's at the first point
+  bool haveVel = false;
+};
+
+struct Event {
+  Phase phase;
+  Ref<Collider> a, b;
+  Touch touch;
+};
+
+void Dispatch(Component* comp, Phase phase, bool trigger, Collider* other, const Collision& col) {
+  if (trigger) {
+    if (phase == Phase::Enter) comp->OnTriggerEnter(other);
+    else if (phase == Phase::Stay) comp->OnTriggerStay(other);
+    else comp->OnTriggerExit(other);
+  } else {
+    if (phase == Phase::Enter) comp->OnCollisionEnter(col);
+    else if (phase == Phase::Stay) comp->OnCollisionStay(col);
+    else comp->OnCollisionExit(col);
+  }
+}
+
+// Sends one side of an event to the collider's object and, when different, its body's.
+void SendTo(Collider* self, Collider* other, Phase phase, const Touch& t, bool sideA) {
+  Collision col;
+  if (!t.trigger) {
+    col.collider = other;
+    col.rigidbody = other->attachedRigidbody();
+    col.gameObject = other->gameObject();
+    col.transform = other->transform();
+    col.relativeVelocity = sideA ? t.relVelForA : -t.relVelForA;
+    col.impulse = sideA ? t.impulseOnA : -t.impulseOnA;
+    col.contacts.reserve(t.points.size());
+    for (const ContactPoint& p : t.points)
+      col.contacts.push_back(sideA ? p : ContactPoint{p.point, -p.normal, p.separation, self, other});
+  }
+  GameObject* targets[2] = {self->gameObject(), nullptr};
+  if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
+  for (GameObject* go : targets) {
+    if (!go || !go->activeInHierarchy()) continue;
+    // By index: a handler may add components.
+    for (size_t i = 0; i < go->components().size(); ++i) {
+      Component* comp = go->components()[i].get();
+      if (!comp->enabled() || comp->destroyPending()) continue;
+      Dispatch(comp, phase, t.trigger, other, col);
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::ForgetPairsOf(const Collider* c) {
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->first.first == c->id_ || it->first.second == c->id_)
+      it = pairs_.erase(it);
+    else
+      ++it;
+  }
+}
+
+void PhysicsWorld::CollectAndDeliverReports() {
+  auto colliderOf = [](const PhysicsProxy* p, int index) -> Collider* {
+    if (p->kind != PhysicsProxy::Kind::Body) return p->collider;
+    const auto& cols = p->body->compoundColliders_;
+    if (index >= 0 && index < static_cast<int>(cols.size())) return cols[size_t(index)];
+    return cols.size() == 1 ? cols[0] : nullptr;
+  };
+  // Velocity of a collider's side at a point, as it was before the step.
+  auto velocityAt = [](const Collider* c, Vector3 p) -> Vector3 {
+    Rigidbody* rb = c->owner_;
+    if (!rb || !rb->body_) return {};
+    if (rb->isKinematic) return FromBt(rb->body_->getVelocityInLocalPoint(ToBt(p) - rb->body_->getCenterOfMassPosition()));
+    return rb->preVel_ + Vector3::Cross(rb->preAngVel_, p - rb->preCom_);
+  };
+  // Whether the Bullet object behind a collider is awake.
+  auto awake = [](const Collider* c) -> bool {
+    const btCollisionObject* o = c->object_ ? c->object_.get() : c->owner_ ? c->owner_->body_.get() : nullptr;
+    return o && o->isActive();
+  };
+
+  std::map<PairKey, Touch> now;
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0) continue;
+    const PhysicsProxy* p0 = ProxyOf(m->getBody0());
+    const PhysicsProxy* p1 = ProxyOf(m->getBody1());
+    if (!p0 || !p1) continue;
+    for (int j = 0; j < n; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      Collider* c0 = colliderOf(p0, pt.m_index0);
+      Collider* c1 = colliderOf(p1, pt.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      bool trigger = c0->isTrigger || c1->isTrigger;
+      if (pt.getDistance() > (trigger ? 0.0f : kContactSlop)) continue;
+      bool swap = c0->id_ > c1->id_;
+      Collider* a = swap ? c1 : c0;
+      Collider* b = swap ? c0 : c1;
+      Touch& t = now[{a->id_, b->id_}];
+      if (!t.a) {
+        t.a = a;
+        t.b = b;
+        t.trigger = trigger;
+      }
+      if (trigger) continue;
+      // Bullet's normal points from body 1 to body 0.
+      Vector3 normalA = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
+      Vector3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      t.points.push_back({point, normalA, pt.getDistance(), a, b});
+      t.impulseOnA += normalA * pt.getAppliedImpulse();
+      if (!t.haveVel) {
+        t.relVelForA = velocityAt(b, point) - velocityAt(a, point);
+        t.haveVel = true;
+      }
+    }
+  }
+  // Sleeping pairs are not re-examined by Bullet; they still touch.
+  for (auto& [key, ps] : pairs_) {
+    if (now.count(key)) continue;
+    Collider* a = ps.a.get();
+    Collider* b = ps.b.get();
+    if (!a || !b || !a->registered_ || !b->registered_) continue;
+    if (awake(a) || awake(b)) continue;
+    Touch& t = now[key];
+    t.a = a;
+    t.b = b;
+    t.trigger = ps.trigger;
+    t.carried = true;
+  }
+
+  std::vector<Event> events;
+  auto old = pairs_.begin();
+  auto cur = now.begin();
+  while (old != pairs_.end() || cur != now.end()) {
+    if (cur == now.end() || (old != pairs_.end() && old->first < cur->first)) {
+      Touch t;
+      t.trigger = old->second.trigger;
+      events.push_back({Phase::Exit, old->second.a, old->second.b, std::move(t)});
+      ++old;
+    } else {
+      bool existed = old != pairs_.end() && old->first == cur->first;
+      if (!cur->second.carried)
+        events.push_back({existed ? Phase::Stay : Phase::Enter, cur->second.a, cur->second.b, std::move(cur->second)});
+      if (existed) ++old;
+      ++cur;
+    }
+  }
+
+  std::map<PairKey, PairState> next;
+  for (auto& [key, t] : now) next[key] = PairState{t.a, t.b, t.trigger};
+  pairs_ = std::move(next);
+
+  for (Event& e : events) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    // A collider switched off by an earlier handler of this step reports nothing more.
+    if (!a || !b || !a->registered_ || !b->registered_) continue;
+    SendTo(a, b, e.phase, e.touch, true);
+    SendTo(b, a, e.phase, e.touch, false);
+  }
+}
+
+}  // namespace bw

@@ -1,0 +1,49 @@
+// Scene queries and world settings: ray casts and sphere overlaps with layer masks.
+#pragma once
+
+#include <limits>
+#include <vector>
+
+#include "runtime/core/Math.h"
+#include "runtime/physics/PhysicsTypes.h"
+
+namespace bw {
+
+class Physics {
+ public:
+  static constexpr int AllLayers = ~0;
+  // Every layer but "Ignore Raycast" (2).
+  static constexpr int DefaultRaycastLayers = ~(1 << 2);
+  static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+  // The nearest collider the ray hits within maxDistance metres whose object's layer is
+  // in layerMask (bit 1 << layer; see NameToLayer). Queries see the world as of the last
+  // step plus colliders added since; call SyncTransforms first to see moved ones.
+  static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
+                      int layerMask = DefaultRaycastLayers, RaycastHit* hit = nullptr,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance = Infinity,
+                      int layerMask = DefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+    return Raycast(origin, direction, maxDistance, layerMask, hit, triggers);
+  }
+  // Every collider the ray hits, nearest first, each once.
+  static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
+                                            int layerMask = DefaultRaycastLayers,
+                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Colliders overlapping the sphere, in creation order.
+  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool CheckSphere(Vector3 center, float radius, int layerMask = AllLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  static Vector3 gravity();
+  static void SetGravity(Vector3 g);
+  // Whether queries see trigger volumes by default (true, like contacts do).
+  static bool queriesHitTriggers();
+  static void SetQueriesHitTriggers(bool on);
+  // Pushes moved transforms to the physics world now instead of at the next step.
+  static void SyncTransforms();
+};
+
+}  // namespace bw

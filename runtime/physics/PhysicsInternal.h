@@ -1,0 +1,65 @@
+// Bullet-side pieces shared by the physics and vehicle modules: shapes with their data,
+// the proxy that ties a Bullet object to its components, conversions.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "runtime/core/Math.h"
+
+namespace bw {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(ToBt(q.Normalized()), ToBt(p)); }
+
+inline bool IsFinite(float f) { return std::isfinite(f); }
+inline bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(Quaternion q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+         q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f;
+}
+
+// A Bullet shape with whatever data it points into (triangles, heights).
+struct BulletShape {
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::vector<float> heights;
+  // Offset of the shape inside the collider's local frame (height fields are centred
+  // on their height range by Bullet).
+  Vector3 offset;
+};
+
+// Tied to every Bullet object through its user pointer.
+struct PhysicsProxy {
+  enum class Kind { StaticCollider, Body, BodyTrigger };
+  Kind kind = Kind::StaticCollider;
+  Collider* collider = nullptr;  // StaticCollider and BodyTrigger
+  Rigidbody* body = nullptr;     // Body, and the owner of a BodyTrigger
+};
+
+inline PhysicsProxy* ProxyOf(const btCollisionObject* o) {
+  return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
+}
+
+// The ray-cast vehicle of a body with wheel colliders.
+struct VehicleState {
+  btRaycastVehicle::btVehicleTuning tuning;
+  std::unique_ptr<btVehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::vector<WheelCollider*> wheels;  // by wheel index
+  bool inWorld = false;
+};
+
+}  // namespace bw

@@ -1,0 +1,608 @@
+// The Bullet world: building bodies from colliders, the fixed step and the transform
+// sync around it.
+#include "runtime/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/GameObject.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Time.h"
+#include "runtime/physics/Collider.h"
+#include "runtime/physics/Rigidbody.h"
+#include "runtime/physics/WheelCollider.h"
+
+namespace bw {
+
+namespace {
+
+// Which pairs Bullet should look at: a body on at least one side, never two parts of
+// one body, and for solid pairs at least one dynamic body (kinematic and static things
+// do not push each other). Trigger pairs need a body, kinematic or not.
+bool ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+  const PhysicsProxy* a = ProxyOf(o0);
+  const PhysicsProxy* b = ProxyOf(o1);
+  if (!a || !b) return false;
+  if (!a->body && !b->body) return false;
+  if (a->body == b->body) return false;
+  if (a->kind == PhysicsProxy::Kind::Body && a->body->colliders().empty()) return false;
+  if (b->kind == PhysicsProxy::Kind::Body && b->body->colliders().empty()) return false;
+  bool trigger = (a->kind != PhysicsProxy::Kind::Body && a->collider->isTrigger) ||
+                 (b->kind != PhysicsProxy::Kind::Body && b->collider->isTrigger);
+  if (trigger) return true;
+  bool dynA = a->kind == PhysicsProxy::Kind::Body && !o0->isStaticOrKinematicObject();
+  bool dynB = b->kind == PhysicsProxy::Kind::Body && !o1->isStaticOrKinematicObject();
+  return dynA || dynB;
+}
+
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    return ShouldPair(static_cast<btCollisionObject*>(p0->m_clientObject),
+                      static_cast<btCollisionObject*>(p1->m_clientObject));
+  }
+};
+
+// Wheel rays: the nearest solid thing that is not part of the vehicle itself.
+class WheelRaycaster : public btVehicleRaycaster {
+ public:
+  WheelRaycaster(btDynamicsWorld* world, Rigidbody* self) : world_(world), self_(self) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+      Rigidbody* self;
+      Callback(const btVector3& f, const btVector3& t, Rigidbody* s) : ClosestRayResultCallback(f, t), self(s) {}
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysicsProxy* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!p || p->body == self) return false;
+        if (p->kind == PhysicsProxy::Kind::Body) return !p->body->colliders().empty();
+        return !p->collider->isTrigger;
+      }
+    } cb(from, to, self_);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    world_->rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+  }
+
+ private:
+  btDynamicsWorld* world_;
+  Rigidbody* self_;
+};
+
+Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+// World pose of a collider's shape: its centre, plus the shape's own offset.
+void ColliderPose(const Collider* c, const BulletShape* shape, Vector3* pos, Quaternion* rot) {
+  Transform* t = c->transform();
+  *rot = t->rotation().Normalized();
+  *pos = t->TransformPoint(c->center);
+  if (shape) *pos += *rot * shape->offset;
+}
+
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Get() {
+  // Never destroyed: components may unregister during static destruction at exit.
+  static PhysicsWorld* world = new PhysicsWorld();
+  return *world;
+}
+
+PhysicsWorld::PhysicsWorld() {
+  CreateWorld();
+  Engine::Get().AddHook(Engine::Hook::Physics, [this](double dt) { Step(static_cast<float>(dt)); });
+  Engine::Get().AddHook(Engine::Hook::Shutdown, [this](double) { ResetWorld(); });
+}
+
+void PhysicsWorld::CreateWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Several contact points from the first touch: a box landing flat stays flat instead
+  // of rocking on the one corner a single point would give.
+  config_->setConvexConvexMultipointIterations(3, 3);
+  config_->setPlaneConvexMultipointIterations(3, 3);
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  filter_ = std::make_unique<PairFilter>();
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_->setGravity(ToBt(gravity_));
+  // Static colliders update their bounds when moved; the rest of the time they cost nothing.
+  world_->setForceUpdateAllAabbs(false);
+}
+
+void PhysicsWorld::DestroyWorld() {
+  world_.reset();
+  solver_.reset();
+  broadphase_.reset();
+  filter_.reset();
+  dispatcher_.reset();
+  config_.reset();
+}
+
+void PhysicsWorld::ResetWorld() {
+  for (Rigidbody* rb : bodies_) {
+    RemoveBodyObject(rb);
+    rb->registered_ = false;
+    rb->shapeDirty_ = true;
+  }
+  for (Collider* c : colliders_) {
+    RemoveStaticObject(c);
+    c->registered_ = false;
+    c->owner_ = nullptr;
+    c->compoundIndex_ = -1;
+  }
+  for (WheelCollider* w : wheels_) {
+    w->owner_ = nullptr;
+    w->index_ = -1;
+  }
+  colliders_.clear();
+  bodies_.clear();
+  wheels_.clear();
+  pairs_.clear();
+  topologyDirty_ = false;
+  steps_ = 0;
+  gravity_ = {0, -9.81f, 0};
+  queriesHitTriggers = true;
+  // A fresh world: Bullet's caches and solver state carry nothing from the last run.
+  DestroyWorld();
+  CreateWorld();
+}
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+  if (!IsFinite(g)) return;
+  gravity_ = g;
+  world_->setGravity(ToBt(g));
+  for (Rigidbody* rb : bodies_)
+    if (rb->body_ && rb->inWorld_ && rb->useGravity && !rb->isKinematic) rb->body_->setGravity(ToBt(g));
+}
+
+// ---- registration ---------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider* c) {
+  if (c->registered_) return;
+  c->registered_ = true;
+  colliders_.push_back(c);
+  topologyDirty_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+  if (!c->registered_) return;
+  c->registered_ = false;
+  std::erase(colliders_, c);
+  RemoveStaticObject(c);
+  if (c->owner_) c->owner_->shapeDirty_ = true;
+  c->owner_ = nullptr;
+  c->compoundIndex_ = -1;
+  ForgetPairsOf(c);
+  topologyDirty_ = true;
+}
+
+void PhysicsWorld::RefreshCollider(Collider* c) {
+  if (!c->registered_) return;
+  if (c->owner_) c->owner_->shapeDirty_ = true;
+  else RemoveStaticObject(c);
+  topologyDirty_ = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+  if (rb->registered_) return;
+  rb->registered_ = true;
+  rb->shapeDirty_ = true;
+  bodies_.push_back(rb);
+  topologyDirty_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  RemoveBodyObject(rb);
+  if (!rb->registered_) return;
+  rb->registered_ = false;
+  std::erase(bodies_, rb);
+  for (Collider* c : colliders_)
+    if (c->owner_ == rb) {
+      c->owner_ = nullptr;
+      c->compoundIndex_ = -1;
+    }
+  for (WheelCollider* w : wheels_)
+    if (w->owner_ == rb) {
+      w->owner_ = nullptr;
+      w->index_ = -1;
+    }
+  rb->shapeDirty_ = true;
+  topologyDirty_ = true;
+}
+
+void PhysicsWorld::AddWheel(WheelCollider* w) {
+  if (std::find(wheels_.begin(), wheels_.end(), w) != wheels_.end()) return;
+  wheels_.push_back(w);
+  topologyDirty_ = true;
+}
+
+void PhysicsWorld::RemoveWheel(WheelCollider* w) {
+  auto it = std::find(wheels_.begin(), wheels_.end(), w);
+  if (it == wheels_.end()) return;
+  wheels_.erase(it);
+  if (w->owner_) w->owner_->shapeDirty_ = true;
+  w->owner_ = nullptr;
+  w->index_ = -1;
+  topologyDirty_ = true;
+}
+
+// ---- building -------------------------------------------------------------------
+
+Rigidbody* PhysicsWorld::FindBody(GameObject* go) const {
+  // The nearest body the world knows, on the object or above it.
+  for (Transform* t = go->transform(); t; t = t->parent())
+    for (const auto& comp : t->gameObject()->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->registered_) return rb;
+  return nullptr;
+}
+
+void PhysicsWorld::ResolveTopology() {
+  topologyDirty_ = false;
+  for (Collider* c : colliders_) {
+    Rigidbody* rb = FindBody(c->gameObject());
+    if (rb != c->owner_) {
+      if (c->owner_) c->owner_->shapeDirty_ = true;
+      RemoveStaticObject(c);
+      c->owner_ = rb;
+      c->compoundIndex_ = -1;
+      if (rb) rb->shapeDirty_ = true;
+    }
+    if (!rb && !c->inWorld_) PlaceStatic(c);
+  }
+  for (WheelCollider* w : wheels_) {
+    Rigidbody* rb = FindBody(w->gameObject());
+    if (rb != w->owner_) {
+      if (w->owner_) w->owner_->shapeDirty_ = true;
+      w->owner_ = rb;
+      w->index_ = -1;
+      if (rb) rb->shapeDirty_ = true;
+    }
+  }
+  for (Rigidbody* rb : bodies_)
+    if (rb->shapeDirty_ || !rb->inWorld_) BuildBody(rb);
+}
+
+void PhysicsWorld::PlaceStatic(Collider* c) {
+  auto shape = c->MakeShape(Abs(c->transform()->lossyScale()));
+  if (!shape || !shape->shape) return;
+  c->shape_ = std::move(shape);
+  c->object_ = std::make_unique<btCollisionObject>();
+  if (!c->proxy_) c->proxy_ = std::make_unique<PhysicsProxy>();
+  c->proxy_->kind = PhysicsProxy::Kind::StaticCollider;
+  c->proxy_->collider = c;
+  c->proxy_->body = nullptr;
+  btCollisionObject* o = c->object_.get();
+  o->setCollisionShape(c->shape_->shape.get());
+  o->setUserPointer(c->proxy_.get());
+  o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                       (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  o->setFriction(c->friction);
+  o->setRestitution(c->bounciness);
+  Vector3 pos;
+  Quaternion rot;
+  ColliderPose(c, c->shape_.get(), &pos, &rot);
+  o->setWorldTransform(ToBt(pos, rot));
+  o->setActivationState(ISLAND_SLEEPING);
+  world_->addCollisionObject(o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+  c->inWorld_ = true;
+  c->lastPos_ = c->transform()->position();
+  c->lastRot_ = c->transform()->rotation();
+}
+
+void PhysicsWorld::RemoveStaticObject(Collider* c) {
+  if (c->inWorld_ && c->object_ && world_) world_->removeCollisionObject(c->object_.get());
+  c->inWorld_ = false;
+  c->object_.reset();
+  c->shape_.reset();
+}
+
+void PhysicsWorld::RemoveBodyObject(Rigidbody* rb) {
+  RemoveVehicle(rb);
+  if (rb->inWorld_ && rb->body_ && world_) world_->removeRigidBody(rb->body_.get());
+  rb->inWorld_ = false;
+  for (Collider* c : rb->triggerColliders_) RemoveStaticObject(c);
+  for (Collider* c : rb->compoundColliders_) c->compoundIndex_ = -1;
+  rb->triggerColliders_.clear();
+  rb->compoundColliders_.clear();
+}
+
+void PhysicsWorld::BuildBody(Rigidbody* rb) {
+  RemoveBodyObject(rb);
+  Transform* t = rb->transform();
+  Vector3 tpos = t->position();
+  Quaternion trot = t->rotation().Normalized();
+
+  std::vector<Collider*> mine;
+  for (Collider* c : colliders_)
+    if (c->owner_ == rb) mine.push_back(c);
+
+  // Centre of mass: volume-weighted over the solid colliders, or as set.
+  Vector3 comLocal = rb->centerOfMass;
+  if (rb->automaticCenterOfMass) {
+    Vector3 sum;
+    float total = 0;
+    for (Collider* c : mine) {
+      if (c->isTrigger || c->concave()) continue;
+      Vector3 s = Abs(c->transform()->lossyScale());
+      float w = std::max(c->volume() * s.x * s.y * s.z, 1e-6f);
+      sum += c->transform()->TransformPoint(c->center) * w;
+      total += w;
+    }
+    comLocal = total > 0 ? trot.Inverse() * (sum / total - tpos) : Vector3{};
+  }
+  rb->comLocal_ = comLocal;
+  btTransform bodyTr = ToBt(tpos + trot * comLocal, trot);
+  btTransform toBody = bodyTr.inverse();
+
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(mine.size()) + 1);
+  std::vector<std::unique_ptr<BulletShape>> shapes;
+  for (Collider* c : mine) {
+    auto shape = c->MakeShape(Abs(c->transform()->lossyScale()));
+    if (!shape || !shape->shape) continue;
+    if (c->concave() && !c->isTrigger && !rb->isKinematic) {
+      Debug::LogError("'" + c->gameObject()->path() + "': a " + c->TypeName() +
+                      " cannot move with a dynamic Rigidbody (use a convex MeshCollider); ignored");
+      continue;
+    }
+    Vector3 pos;
+    Quaternion rot;
+    ColliderPose(c, shape.get(), &pos, &rot);
+    btTransform local = toBody * ToBt(pos, rot);
+    if (c->isTrigger) {
+      // A trigger cannot be part of a solid body: it gets its own object that rides along.
+      c->shape_ = std::move(shape);
+      c->object_ = std::make_unique<btCollisionObject>();
+      if (!c->proxy_) c->proxy_ = std::make_unique<PhysicsProxy>();
+      c->proxy_->kind = PhysicsProxy::Kind::BodyTrigger;
+      c->proxy_->collider = c;
+      c->proxy_->body = rb;
+      btCollisionObject* o = c->object_.get();
+      o->setCollisionShape(c->shape_->shape.get());
+      o->setUserPointer(c->proxy_.get());
+      o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+      o->forceActivationState(DISABLE_DEACTIVATION);
+      o->setWorldTransform(bodyTr * local);
+      c->offsetPos_ = FromBt(local.getOrigin());
+      c->offsetRot_ = FromBt(local.getRotation());
+      world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      c->inWorld_ = true;
+      rb->triggerColliders_.push_back(c);
+    } else {
+      compound->addChildShape(local, shape->shape.get());
+      c->compoundIndex_ = static_cast<int>(rb->compoundColliders_.size());
+      rb->compoundColliders_.push_back(c);
+      shapes.push_back(std::move(shape));
+    }
+  }
+  if (rb->compoundColliders_.empty()) {
+    // Bullet wants a shape; this one never collides (the pair filter skips bodies
+    // without colliders).
+    auto s = std::make_unique<BulletShape>();
+    s->shape = std::make_unique<btSphereShape>(0.1f);
+    compound->addChildShape(btTransform::getIdentity(), s->shape.get());
+    shapes.push_back(std::move(s));
+  }
+
+  if (!rb->body_) {
+    btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, compound.get());
+    rb->body_ = std::make_unique<btRigidBody>(ci);
+  } else {
+    rb->body_->setCollisionShape(compound.get());
+  }
+  // The old shapes go only now that the body no longer points at them.
+  rb->compound_ = std::move(compound);
+  rb->childShapes_ = std::move(shapes);
+
+  btRigidBody* body = rb->body_.get();
+  body->setUserPointer(rb->proxy_.get());
+  const Collider* first = rb->compoundColliders_.empty() ? nullptr : rb->compoundColliders_[0];
+  body->setFriction(first ? first->friction : 0.6f);
+  body->setRestitution(first ? first->bounciness : 0.0f);
+  body->setWorldTransform(bodyTr);
+  body->setInterpolationWorldTransform(bodyTr);
+  // Apply every setting afresh.
+  rb->appliedMass_ = -1;
+  rb->appliedKinematic_ = !rb->isKinematic;
+  rb->appliedDrag_ = rb->appliedAngularDrag_ = -1;
+  rb->appliedConstraints_ = -1;
+  rb->ApplySettings();
+  world_->addRigidBody(body);
+  rb->inWorld_ = true;
+  rb->appliedGravity_ = !rb->useGravity;  // addRigidBody set the world's gravity
+  rb->ApplySettings();
+  rb->shapeDirty_ = false;
+  rb->lastLocalPos_ = t->localPosition;
+  rb->lastLocalRot_ = t->localRotation;
+  BuildVehicle(rb);
+}
+
+void PhysicsWorld::BuildVehicle(Rigidbody* rb) {
+  RemoveVehicle(rb);
+  std::vector<WheelCollider*> ws;
+  for (WheelCollider* w : wheels_)
+    if (w->owner_ == rb) ws.push_back(w);
+  if (ws.empty()) return;
+  auto v = std::make_unique<VehicleState>();
+  v->raycaster = std::make_unique<WheelRaycaster>(world_.get(), rb);
+  v->vehicle = std::make_unique<btRaycastVehicle>(v->tuning, rb->body_.get(), v->raycaster.get());
+  v->vehicle->setCoordinateSystem(0, 1, 2);
+  btTransform toBody = rb->body_->getWorldTransform().inverse();
+  for (size_t i = 0; i < ws.size(); ++i) {
+    WheelCollider* w = ws[i];
+    btVector3 top = toBody * ToBt(w->transform()->TransformPoint(w->center));
+    // Down the body's up axis; the axle along -x makes +z the rolling direction.
+    v->vehicle->addWheel(top, btVector3(0, -1, 0), btVector3(-1, 0, 0), w->suspensionDistance, w->radius, v->tuning,
+                         top.z() > 0);
+    w->index_ = static_cast<int>(i);
+  }
+  v->wheels = std::move(ws);
+  rb->vehicle_ = std::move(v);
+  rb->body_->forceActivationState(DISABLE_DEACTIVATION);
+  SyncWheelParams(rb);
+  if (!rb->isKinematic) {
+    world_->addAction(rb->vehicle_->vehicle.get());
+    rb->vehicle_->inWorld = true;
+  }
+  rb->vehicle_->vehicle->resetSuspension();
+}
+
+void PhysicsWorld::RemoveVehicle(Rigidbody* rb) {
+  if (!rb->vehicle_) return;
+  if (rb->vehicle_->inWorld && world_) world_->removeAction(rb->vehicle_->vehicle.get());
+  for (WheelCollider* w : rb->vehicle_->wheels) w->index_ = -1;
+  rb->vehicle_.reset();
+}
+
+void PhysicsWorld::SyncWheelParams(Rigidbody* rb) {
+  VehicleState* v = rb->vehicle_.get();
+  if (!v) return;
+  const float mass = std::max(rb->appliedMass_, 1e-3f);
+  const float dt = Time::fixedDeltaTime();
+  const float g = gravity_.magnitude();
+  const int n = static_cast<int>(v->wheels.size());
+  auto finite = [](float x, float fallback) { return std::isfinite(x) ? x : fallback; };
+  for (int i = 0; i < n; ++i) {
+    WheelCollider* w = v->wheels[size_t(i)];
+    btWheelInfo& wi = v->vehicle->getWheelInfo(i);
+    float r = std::clamp(finite(w->radius, 0.5f), 0.05f, 5.0f);
+    float travel = std::clamp(finite(w->suspensionDistance, 0.3f), 0.01f, 5.0f);
+    float target = std::clamp(finite(w->suspensionSpring.targetPosition, 0.5f), 0.0f, 0.95f);
+    // Bullet's wheel never hangs below its rest length, where its spring is relaxed:
+    // the relaxed point is the target position, and the wheel may rise to the top.
+    float rest = travel * (1 - target);
+    wi.m_wheelsRadius = r;
+    wi.m_suspensionRestLength1 = rest;
+    wi.m_maxSuspensionTravelCm = rest * 100;
+    // Bullet's spring and damper are per kilogram of chassis.
+    wi.m_suspensionStiffness = std::max(finite(w->suspensionSpring.spring, 0), 0.0f) / mass;
+    float damper = std::max(finite(w->suspensionSpring.damper, 0), 0.0f) / mass;
+    wi.m_wheelsDampingCompression = damper;
+    wi.m_wheelsDampingRelaxation = damper;
+    wi.m_frictionSlip = std::max(finite(w->frictionSlip, 1), 0.0f);
+    wi.m_rollInfluence = std::clamp(finite(w->rollInfluence, 0.3f), 0.0f, 1.0f);
+    float maxForce = finite(w->maxSuspensionForce, 0);
+    wi.m_maxSuspensionForce = maxForce > 0 ? maxForce : std::max(3.0f * mass * g / float(n), 6000.0f);
+    wi.m_steering = std::clamp(finite(w->steerAngle, 0), -80.0f, 80.0f) * kDeg2Rad;
+    wi.m_engineForce = std::clamp(finite(w->motorTorque, 0), -1e7f, 1e7f) / r;
+    // Bullet's brake is the most impulse a wheel may take from rolling per step.
+    wi.m_brake = std::clamp(finite(w->brakeTorque, 0), 0.0f, 1e7f) / r * dt;
+  }
+}
+
+// ---- the step -------------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+  SyncTopology();
+  PushBeforeStep();
+}
+
+void PhysicsWorld::UpdateBodyTriggers(Rigidbody* rb) {
+  if (rb->triggerColliders_.empty()) return;
+  const btTransform& bodyTr = rb->body_->getWorldTransform();
+  for (Collider* c : rb->triggerColliders_)
+    if (c->object_) c->object_->setWorldTransform(bodyTr * ToBt(c->offsetPos_, c->offsetRot_));
+}
+
+void PhysicsWorld::PushBeforeStep() {
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->inWorld_) continue;
+    rb->ApplySettings();
+    btRigidBody* body = rb->body_.get();
+    Transform* t = rb->transform();
+    bool moved = t->localPosition != rb->lastLocalPos_ || t->localRotation != rb->lastLocalRot_;
+    if (rb->isKinematic || moved) {
+      Vector3 pos = t->position();
+      Quaternion rot = t->rotation().Normalized();
+      btTransform tr = ToBt(pos + rot * rb->comLocal_, rot);
+      body->setWorldTransform(tr);
+      // A kinematic body keeps its previous pose here so the step derives its velocity;
+      // a dynamic one is placed (teleported) with its velocity kept.
+      if (!rb->isKinematic) {
+        body->setInterpolationWorldTransform(tr);
+        body->activate(true);
+      }
+      rb->lastLocalPos_ = t->localPosition;
+      rb->lastLocalRot_ = t->localRotation;
+      UpdateBodyTriggers(rb);
+    }
+    if (rb->vehicle_) SyncWheelParams(rb);
+    rb->preVel_ = FromBt(body->getLinearVelocity());
+    rb->preAngVel_ = FromBt(body->getAngularVelocity());
+    rb->preCom_ = FromBt(body->getCenterOfMassPosition());
+  }
+  for (Collider* c : colliders_) {
+    if (c->owner_ || !c->inWorld_) continue;
+    Transform* t = c->transform();
+    Vector3 p = t->position();
+    Quaternion q = t->rotation();
+    if (p == c->lastPos_ && q == c->lastRot_) continue;
+    Vector3 pos;
+    Quaternion rot;
+    ColliderPose(c, c->shape_.get(), &pos, &rot);
+    c->object_->setWorldTransform(ToBt(pos, rot));
+    world_->updateSingleAabb(c->object_.get());
+    c->lastPos_ = p;
+    c->lastRot_ = q;
+  }
+}
+
+void PhysicsWorld::PoseWheelModels(Rigidbody* rb) {
+  VehicleState* v = rb->vehicle_.get();
+  for (size_t i = 0; i < v->wheels.size(); ++i) {
+    WheelCollider* w = v->wheels[i];
+    Transform* model = w->wheelModel.get();
+    if (!model) continue;
+    v->vehicle->updateWheelTransform(static_cast<int>(i), false);
+    const btTransform& tr = v->vehicle->getWheelInfo(static_cast<int>(i)).m_worldTransform;
+    model->SetPosition(FromBt(tr.getOrigin()));
+    model->SetRotation(FromBt(tr.getRotation()));
+  }
+}
+
+void PhysicsWorld::PullAfterStep() {
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->inWorld_) continue;
+    btRigidBody* body = rb->body_.get();
+    if (!rb->isKinematic && body->isActive()) {
+      const btTransform& tr = body->getWorldTransform();
+      Quaternion rot = FromBt(tr.getRotation());
+      Vector3 pos = rb->BodyToTransformPos(FromBt(tr.getOrigin()), rot);
+      Transform* t = rb->transform();
+      if (!IsFinite(pos) || !IsFinite(rot) || !IsFinite(FromBt(body->getLinearVelocity()))) {
+        // Never let a blown-up body poison the scene: put it back where it was, at rest.
+        Debug::LogError("'" + rb->gameObject()->path() + "': physics state became non-finite; body reset");
+        Vector3 p0 = t->position();
+        Quaternion q0 = t->rotation().Normalized();
+        btTransform back = ToBt(p0 + q0 * rb->comLocal_, q0);
+        body->setWorldTransform(back);
+        body->setInterpolationWorldTransform(back);
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->clearForces();
+        continue;
+      }
+      t->SetPosition(pos);
+      t->SetRotation(rot);
+      rb->lastLocalPos_ = t->localPosition;
+      rb->lastLocalRot_ = t->localRotation;
+      UpdateBodyTriggers(rb);
+    }
+    if (rb->vehicle_) PoseWheelModels(rb);
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  SyncTopology();
+  PushBeforeStep();
+  world_->stepSimulation(dt, 0, dt);
+  ++steps_;
+  PullAfterStep();
+  CollectAndDeliverReports();
+}
+
+}  // namespace bw

@@ -1,0 +1,106 @@
+// The Bullet world behind the physics components: registration, the fixed step, the
+// two-way transform sync and the contact reports.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "runtime/core/Object.h"
+#include "runtime/physics/PhysicsInternal.h"
+
+namespace bw {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class WheelCollider;
+
+class PhysicsWorld {
+ public:
+  // Created on first use; steps in the engine's Physics hook once per fixed step and
+  // starts afresh when the engine resets, so every run begins from the same state.
+  static PhysicsWorld& Get();
+
+  btDiscreteDynamicsWorld* dynamics() { return world_.get(); }
+  Vector3 gravity() const { return gravity_; }
+  void SetGravity(Vector3 g);
+  bool queriesHitTriggers = true;
+
+  // One step of `dt` seconds: push transform and field changes to Bullet, simulate,
+  // write dynamic bodies back to their transforms, deliver contact reports.
+  void Step(float dt);
+  // Pushes pending changes (new or moved colliders, teleported bodies) to Bullet; the
+  // queries call it so they see the scene as it is now.
+  void SyncTransforms();
+  // Builds what registration changed (new colliders, bodies, wheels) without moving
+  // anything; the queries and the body accessors call it.
+  void SyncTopology() {
+    if (topologyDirty_) ResolveTopology();
+  }
+  // Steps taken since the world was made.
+  uint64_t stepCount() const { return steps_; }
+
+  // Registration, called by the components.
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+  void AddBody(Rigidbody* rb);
+  void RemoveBody(Rigidbody* rb);
+  void AddWheel(WheelCollider* w);
+  void RemoveWheel(WheelCollider* w);
+  void MarkDirty() { topologyDirty_ = true; }
+  // Rebuilds one collider's shape from its fields, keeping its contacts.
+  void RefreshCollider(Collider* c);
+
+  uint64_t NextColliderId() { return ++lastId_; }
+  const std::vector<Collider*>& colliders() const { return colliders_; }
+
+  // Rebuilds a body's Bullet object from its current colliders and wheels.
+  void BuildBody(Rigidbody* rb);
+
+ private:
+  PhysicsWorld();
+  void ResetWorld();
+  void CreateWorld();
+  void DestroyWorld();
+  void ResolveTopology();
+  Rigidbody* FindBody(GameObject* go) const;
+  void PlaceStatic(Collider* c);
+  void RemoveStaticObject(Collider* c);
+  void RemoveBodyObject(Rigidbody* rb);
+  void BuildVehicle(Rigidbody* rb);
+  void RemoveVehicle(Rigidbody* rb);
+  void PushBeforeStep();
+  void PullAfterStep();
+  void UpdateBodyTriggers(Rigidbody* rb);
+  void SyncWheelParams(Rigidbody* rb);
+  void PoseWheelModels(Rigidbody* rb);
+  void CollectAndDeliverReports();
+  void ForgetPairsOf(const Collider* c);
+
+  struct PairState {
+    Ref<Collider> a, b;  // a has the lower id
+    bool trigger = false;
+  };
+  using PairKey = std::pair<uint64_t, uint64_t>;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  std::vector<Collider*> colliders_;  // registered, in registration order
+  std::vector<Rigidbody*> bodies_;    // registered, in registration order
+  std::vector<WheelCollider*> wheels_;
+  std::map<PairKey, PairState> pairs_;  // touching pairs after the last step
+  Vector3 gravity_{0, -9.81f, 0};
+  bool topologyDirty_ = false;
+  uint64_t lastId_ = 0;
+  uint64_t steps_ = 0;
+};
+
+}  // namespace bw

@@ -1,0 +1,88 @@
+// WheelCollider: fields and the wheel state read back from the ray-cast vehicle.
+#include "runtime/physics/WheelCollider.h"
+
+#include "runtime/core/ComponentRegistry.h"
+#include "runtime/core/Fields.h"
+#include "runtime/core/GameObject.h"
+#include "runtime/core/Time.h"
+#include "runtime/physics/Physics.h"
+#include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/Rigidbody.h"
+
+namespace bw {
+
+BW_REGISTER_COMPONENT(WheelCollider);
+
+void WheelCollider::Fields(FieldVisitor& v) {
+  v.Field("radius", radius);
+  v.Field("suspensionDistance", suspensionDistance);
+  v.Field("suspensionSpring", suspensionSpring);
+  v.Field("center", center);
+  v.Field("frictionSlip", frictionSlip);
+  v.Field("rollInfluence", rollInfluence);
+  v.Field("maxSuspensionForce", maxSuspensionForce);
+  v.Field("wheelModel", wheelModel);
+}
+
+void WheelCollider::OnEnable() { PhysicsWorld::Get().AddWheel(this); }
+void WheelCollider::OnDisable() { PhysicsWorld::Get().RemoveWheel(this); }
+
+Rigidbody* WheelCollider::attachedRigidbody() const { return owner_; }
+
+namespace {
+const btWheelInfo* InfoOf(const WheelCollider* w, Rigidbody* owner, int index) {
+  if (!owner || index < 0 || !owner->bulletBody()) return nullptr;
+  VehicleState* v = owner->vehicle();
+  if (!v || !v->vehicle || index >= v->vehicle->getNumWheels() || v->wheels[size_t(index)] != w) return nullptr;
+  return &v->vehicle->getWheelInfo(index);
+}
+}  // namespace
+
+bool WheelCollider::isGrounded() const {
+  const btWheelInfo* i = InfoOf(this, owner_, index_);
+  return i && i->m_raycastInfo.m_isInContact;
+}
+
+float WheelCollider::rpm() const {
+  const btWheelInfo* i = InfoOf(this, owner_, index_);
+  if (!i) return 0;
+  return i->m_deltaRotation / Time::fixedDeltaTime() / (2 * kPi) * 60.0f;
+}
+
+float WheelCollider::suspensionCompression() const {
+  const btWheelInfo* i = InfoOf(this, owner_, index_);
+  if (!i || suspensionDistance <= 0) return 0;
+  return std::clamp(1.0f - i->m_raycastInfo.m_suspensionLength / suspensionDistance, 0.0f, 1.0f);
+}
+
+bool WheelCollider::GetGroundHit(WheelHit* hit) const {
+  const btWheelInfo* i = InfoOf(this, owner_, index_);
+  if (!i || !i->m_raycastInfo.m_isInContact) return false;
+  if (hit) {
+    hit->point = FromBt(i->m_raycastInfo.m_contactPointWS);
+    hit->normal = FromBt(i->m_raycastInfo.m_contactNormalWS);
+    hit->force = i->m_wheelsSuspensionForce;
+    // Which collider: a short ray just above the contact, along the suspension.
+    Vector3 dir = FromBt(i->m_raycastInfo.m_wheelDirectionWS);
+    RaycastHit rh;
+    hit->collider = nullptr;
+    if (Physics::Raycast(hit->point - dir * 0.05f, dir, 0.1f, Physics::AllLayers, &rh, QueryTriggerInteraction::Ignore))
+      hit->collider = rh.collider;
+  }
+  return true;
+}
+
+void WheelCollider::GetWorldPose(Vector3* pos, Quaternion* rot) const {
+  VehicleState* v = owner_ && index_ >= 0 ? owner_->vehicle() : nullptr;
+  if (!InfoOf(this, owner_, index_) || !v) {
+    if (pos) *pos = transform()->TransformPoint(center);
+    if (rot) *rot = transform()->rotation();
+    return;
+  }
+  v->vehicle->updateWheelTransform(index_, false);
+  const btTransform& t = v->vehicle->getWheelInfo(index_).m_worldTransform;
+  if (pos) *pos = FromBt(t.getOrigin());
+  if (rot) *rot = FromBt(t.getRotation());
+}
+
+}  // namespace bw
