@@ -1,0 +1,653 @@
+// The GL ES 3.0 frame: shadow map, cameras with instanced batches, sky, fog, UI.
+#include "runtime/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/core/GameObject.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Transform.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/Light.h"
+#include "runtime/render/Material.h"
+#include "runtime/render/Mesh.h"
+#include "runtime/render/MeshRenderer.h"
+#include "runtime/render/Patterns.h"
+#include "runtime/render/RenderSettings.h"
+#include "runtime/render/RenderSystem.h"
+#include "runtime/render/RenderTexture.h"
+#include "runtime/render/Shaders.h"
+#include "runtime/render/Theme.h"
+#include "runtime/render/UiRenderer.h"
+#include "runtime/render/Window.h"
+
+namespace bw {
+
+namespace {
+
+constexpr int kInstanceFloats = 28;
+constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
+
+Matrix4 WorldMatrix(Transform* t) {
+  Matrix4 m = Matrix4::TRS(t->localPosition, t->localRotation, t->localScale);
+  for (Transform* p = t->parent(); p; p = p->parent())
+    m = Matrix4::TRS(p->localPosition, p->localRotation, p->localScale) * m;
+  return m;
+}
+
+// Frustum planes (a, b, c, d with a*x + b*y + c*z + d >= 0 inside) of a view-projection.
+struct Frustum {
+  float p[6][4];
+  explicit Frustum(const Matrix4& m) {
+    for (int i = 0; i < 6; ++i) {
+      int row = i / 2;
+      float s = (i % 2) ? -1.0f : 1.0f;
+      float len = 0;
+      for (int c = 0; c < 4; ++c) p[i][c] = m.at(3, c) + s * m.at(row, c);
+      len = std::sqrt(p[i][0] * p[i][0] + p[i][1] * p[i][1] + p[i][2] * p[i][2]);
+      if (len > 0)
+        for (float& v : p[i]) v /= len;
+    }
+  }
+  bool Sphere(Vector3 c, float r) const {
+    for (const auto& q : p)
+      if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r) return false;
+    return true;
+  }
+};
+
+Vector3 Rgb(Color c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
+
+uint64_t TargetKey(RenderTexture* rt) { return (static_cast<uint64_t>(rt->slot()) << 32) | rt->generation(); }
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window* w, std::string* error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  if (!r->Init(w, error)) return nullptr;
+  return r;
+}
+
+bool GlRenderer::Init(Window* w, std::string* error) {
+  window_ = w;
+  surface_ = gl::Program(shaders::kSurfaceVs, shaders::kSurfaceFs, error);
+  if (!surface_) return false;
+  depth_ = gl::Program(shaders::kDepthVs, shaders::kDepthFs, error);
+  if (!depth_) return false;
+  sky_ = gl::Program(shaders::kSkyVs, shaders::kSkyFs, error);
+  if (!sky_) return false;
+  auto u = [this](const char* n) { return glGetUniformLocation(surface_, n); };
+  su_ = {u("uViewProj"),  u("uShadowMatrix"), u("uColor"),      u("uEmission"),   u("uGloss"),
+         u("uUnlit"),     u("uTex"),          u("uTiling"),     u("uWorldUV"),    u("uPlainTops"),
+         u("uSunDir"),    u("uSunColor"),     u("uAmbient"),    u("uCamPos"),     u("uFogMode"),
+         u("uFogParams"), u("uFogColor"),     u("uShadowMap"),  u("uShadowOn"),   u("uShadowStrength"),
+         u("uPointCount"), u("uPointPos"),    u("uPointColor")};
+  depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
+  auto s = [this](const char* n) { return glGetUniformLocation(sky_, n); };
+  skyInv_ = s("uInvViewProj");
+  skyTop_ = s("uTop");
+  skyHorizon_ = s("uHorizon");
+  skyBottom_ = s("uBottom");
+  skyExp_ = s("uExponent");
+  skySunDir_ = s("uSunDir");
+  skySunColor_ = s("uSunColor");
+  skyFogOn_ = s("uFogOn");
+  skyFogColor_ = s("uFogColor");
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &instanceVbo_);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  white_ = gl::Texture(1, 1, white, false, true, false);
+  ui_ = UiRenderer::Create(this, error);
+  if (!ui_) return false;
+  return !gl::CheckError("renderer start-up");
+}
+
+GlRenderer::~GlRenderer() {
+  ui_.reset();
+  for (auto& [k, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [k, t] : targets_) {
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+  }
+  for (auto& [k, p] : patterns_) glDeleteTextures(1, &p.tex);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteProgram(surface_);
+  glDeleteProgram(depth_);
+  glDeleteProgram(sky_);
+}
+
+void GlRenderer::SetShadows(int resolution, float distance) {
+  shadowRes_ = std::clamp(resolution, 0, 4096);
+  shadowDistance_ = std::max(distance, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------
+// Resources
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(Mesh* m) {
+  if (!m || m->indices.empty()) return nullptr;
+  GpuMesh& g = meshes_[m->id()];
+  g.lastUsed = frame_;
+  if (g.vao && g.version == m->version()) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, m->vertices.size() * sizeof(Vertex), m->vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, m->indices.size() * sizeof(uint32_t), m->indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  for (GLuint a = 3; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  g.count = static_cast<GLsizei>(m->indices.size());
+  g.version = m->version();
+  return &g;
+}
+
+GlRenderer::GpuTarget* GlRenderer::TargetFor(RenderTexture* rt, bool create) {
+  if (!rt) return nullptr;
+  auto key = TargetKey(rt);
+  auto it = targets_.find(key);
+  int w = std::clamp(rt->width, 1, 4096), h = std::clamp(rt->height, 1, 4096);
+  if (it == targets_.end()) {
+    if (!create) return nullptr;
+    it = targets_.emplace(key, GpuTarget{}).first;
+  }
+  GpuTarget& t = it->second;
+  t.lastUsed = frame_;
+  if (t.fbo && t.w == w && t.h == h) return &t;
+  if (!t.fbo) {
+    glGenFramebuffers(1, &t.fbo);
+    glGenTextures(1, &t.color);
+    glGenRenderbuffers(1, &t.depth);
+  }
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    ReportError("render: render texture " + rt->gameObject()->path() + " is not complete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  t.w = w;
+  t.h = h;
+  return &t;
+}
+
+GLuint GlRenderer::RenderTextureColor(RenderTexture* rt) {
+  GpuTarget* t = TargetFor(rt, false);
+  return t ? t->color : 0;
+}
+
+GLuint GlRenderer::PatternTexture(const std::string& name, bool* plainTops) {
+  *plainTops = false;
+  if (name.empty()) return white_;
+  auto it = patterns_.find(name);
+  if (it == patterns_.end()) {
+    Pattern p;
+    PatternTex t;
+    if (MakePattern(name, &p)) {
+      t.tex = gl::Texture(p.size, p.size, p.rgba.data(), false, true, true);
+      t.plainTops = p.plainTops;
+    } else {
+      ReportError("render: unknown material texture \"" + name + "\"");
+    }
+    it = patterns_.emplace(name, t).first;
+  }
+  *plainTops = it->second.plainTops;
+  return it->second.tex ? it->second.tex : white_;
+}
+
+void GlRenderer::Prune() {
+  // GPU copies of meshes and targets nobody drew for ten seconds go.
+  if (frame_ % 600 != 0) return;
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.lastUsed > 600) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    uint32_t slot = static_cast<uint32_t>(it->first >> 32), gen = static_cast<uint32_t>(it->first);
+    if (!Object::Lookup(slot, gen) || frame_ - it->second.lastUsed > 600) {
+      glDeleteFramebuffers(1, &it->second.fbo);
+      glDeleteTextures(1, &it->second.color);
+      glDeleteRenderbuffers(1, &it->second.depth);
+      it = targets_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Frame
+
+void GlRenderer::CollectItems() {
+  items_.clear();
+  for (MeshRenderer* r : MeshRenderer::Enabled()) {
+    if (!r->gameObject()->activeInHierarchy()) continue;
+    Mesh* mesh = r->sharedMesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    Item it;
+    it.mesh = mesh;
+    it.material = r->sharedMaterial();
+    if (it.material->shader == Material::Shader::Sky) continue;
+    Matrix4 m = WorldMatrix(r->transform());
+    std::memcpy(it.data, m.m, sizeof(m.m));
+    // Normal matrix: inverse transpose of the upper 3x3, as rows of a column-major mat3.
+    Matrix4 n = m.Inverse().Transposed();
+    for (int c = 0; c < 3; ++c) {
+      for (int row = 0; row < 3; ++row) it.data[16 + c * 4 + row] = n.at(row, c);
+      it.data[16 + c * 4 + 3] = 0;
+    }
+    it.data[27] = r->receiveShadows ? 1.0f : 0.0f;
+    it.center = m.MultiplyPoint3x4(mesh->boundsCenter());
+    float sx = m.MultiplyVector({1, 0, 0}).magnitude(), sy = m.MultiplyVector({0, 1, 0}).magnitude(),
+          sz = m.MultiplyVector({0, 0, 1}).magnitude();
+    it.radius = mesh->boundsRadius() * std::max({sx, sy, sz});
+    it.layer = r->gameObject()->layer;
+    it.castShadows = r->castShadows && !it.material->transparent;
+    items_.push_back(it);
+  }
+}
+
+void GlRenderer::Upload(const std::vector<const Item*>& items, std::vector<Batch>* batches) {
+  upload_.resize(items.size() * kInstanceFloats);
+  batches->clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::memcpy(&upload_[i * kInstanceFloats], items[i]->data, kInstanceStride);
+    if (batches->empty() || batches->back().mesh != items[i]->mesh || batches->back().material != items[i]->material)
+      batches->push_back({items[i]->mesh, items[i]->material, i, 0});
+    batches->back().count++;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t bytes = upload_.size() * sizeof(float);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan last pass's copy
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
+}
+
+void GlRenderer::BindMaterial(Material* m) {
+  glUniform4f(su_.color, m->color.r, m->color.g, m->color.b, m->transparent ? m->color.a : 1.0f);
+  glUniform3f(su_.emission, m->emission.r, m->emission.g, m->emission.b);
+  glUniform1f(su_.gloss, std::clamp(m->glossiness, 0.0f, 1.0f));
+  glUniform1i(su_.unlit, m->shader == Material::Shader::Unlit ? 1 : 0);
+  bool plain = false;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, PatternTexture(m->texture, &plain));
+  glUniform2f(su_.tiling, m->tiling.x, m->tiling.y);
+  glUniform1i(su_.worldUV, m->worldUV ? 1 : 0);
+  glUniform1i(su_.plainTops, plain ? 1 : 0);
+  if (m->doubleSided) glDisable(GL_CULL_FACE);
+  else glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawBatches(const std::vector<Batch>& batches, bool depthOnly) {
+  Material* bound = nullptr;
+  for (const Batch& b : batches) {
+    GpuMesh* g = MeshFor(b.mesh);
+    if (!g) continue;
+    if (!depthOnly && b.material != bound) {
+      BindMaterial(b.material);
+      bound = b.material;
+    }
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t base = b.first * kInstanceStride;
+    for (GLuint a = 0; a < 7; ++a)
+      glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                            reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    stats_.drawCalls++;
+    stats_.triangles += static_cast<int>(g->count / 3 * b.count);
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::ShadowPass() {
+  shadowOn_ = false;
+  Light* sun = Light::Sun();
+  if (!sun || !sun->shadows || sun->shadowStrength <= 0 || shadowRes_ <= 0) return;
+  Camera* ref = Camera::main();
+  if (!ref) {
+    for (Camera* c : Camera::allCameras())
+      if (!c->targetTexture.get()) ref = c;
+  }
+  if (!ref) return;
+  if (shadowTexRes_ != shadowRes_) {
+    if (!shadowTex_) {
+      glGenTextures(1, &shadowTex_);
+      glGenFramebuffers(1, &shadowFbo_);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowRes_, shadowRes_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowTexRes_ = shadowRes_;
+  }
+  // A box of shadowDistance across, centred a little ahead of the camera, seen from the
+  // sun; its centre snaps to whole texels so shadow edges do not crawl as it moves.
+  Transform* ct = ref->transform();
+  float half = shadowDistance_ * 0.5f;
+  Vector3 centre = ct->position() + ct->forward() * (half * 0.6f);
+  Quaternion lightRot = sun->transform()->rotation();
+  Matrix4 rotOnly = Matrix4::TRS({}, lightRot, Vector3::one()).Inverse();
+  Vector3 lc = rotOnly.MultiplyPoint3x4(centre);
+  float texel = shadowDistance_ / shadowRes_;
+  lc.x = std::floor(lc.x / texel) * texel;
+  lc.y = std::floor(lc.y / texel) * texel;
+  const float depthReach = 400;  // metres towards the sun that can still cast
+  Matrix4 view = Matrix4::Translate({-lc.x, -lc.y, -lc.z + depthReach * 0.5f}) * rotOnly;
+  Matrix4 proj = Matrix4::OrthoOffCenter(-half, half, -half, half, 0.0f, depthReach);
+  Matrix4 vp = proj * view;
+  Matrix4 bias;
+  bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+  bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+  shadowMatrix_ = bias * vp;
+
+  Frustum fr(vp);
+  std::vector<const Item*> casters;
+  for (const Item& it : items_)
+    if (it.castShadows && fr.Sphere(it.center, it.radius)) casters.push_back(&it);
+  std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+  // Depth does not care about materials: batch by mesh only.
+  std::vector<Batch> batches;
+  upload_.resize(casters.size() * kInstanceFloats);
+  for (size_t i = 0; i < casters.size(); ++i) {
+    std::memcpy(&upload_[i * kInstanceFloats], casters[i]->data, kInstanceStride);
+    if (batches.empty() || batches.back().mesh != casters[i]->mesh)
+      batches.push_back({casters[i]->mesh, nullptr, i, 0});
+    batches.back().count++;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t bytes = upload_.size() * sizeof(float);
+  instanceCapacity_ = std::max(bytes, instanceCapacity_);
+  glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowRes_, shadowRes_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(depth_);
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, vp.m);
+  DrawBatches(batches, true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  stats_.shadowCasters = static_cast<int>(casters.size());
+  shadowOn_ = true;
+  shadowStrength_ = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
+}
+
+void GlRenderer::DrawSky(const Matrix4& viewProj) {
+  Material* sky = RenderSettings::skybox.get();
+  static Material* fallback = [] {
+    Material* m = new Material();  // never freed: outside the object tree for the whole run
+    m->shader = Material::Shader::Sky;
+    return m;
+  }();
+  if (!sky) sky = fallback;
+  glUseProgram(sky_);
+  Matrix4 inv = viewProj.Inverse();
+  glUniformMatrix4fv(skyInv_, 1, GL_FALSE, inv.m);
+  glUniform3f(skyTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
+  glUniform3f(skyHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
+  glUniform3f(skyBottom_, sky->bottomColor.r, sky->bottomColor.g, sky->bottomColor.b);
+  glUniform1f(skyExp_, sky->exponent);
+  glUniform3f(skySunDir_, sunDir_.x, sunDir_.y, sunDir_.z);
+  glUniform3f(skySunColor_, sunColor_.x, sunColor_.y, sunColor_.z);
+  glUniform1i(skyFogOn_, RenderSettings::fog ? 1 : 0);
+  Color fc = RenderSettings::fogColor;
+  glUniform3f(skyFogColor_, fc.r, fc.g, fc.b);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  stats_.drawCalls++;
+  stats_.triangles++;
+}
+
+void GlRenderer::DrawCamera(Camera* cam) {
+  GLuint fbo = 0;
+  if (RenderTexture* rt = cam->targetTexture.get()) {
+    GpuTarget* t = TargetFor(rt, true);
+    fbo = t->fbo;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  int x, y, w, h;
+  cam->PixelRect(&x, &y, &w, &h);
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  Color bg = cam->backgroundColor;
+  switch (cam->clearFlags) {
+    case Camera::ClearFlags::Skybox:
+    case Camera::ClearFlags::SolidColor:
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case Camera::ClearFlags::Nothing: break;
+  }
+  Matrix4 vp = cam->viewProjection();
+  Frustum fr(vp);
+  Vector3 camPos = cam->transform()->position();
+  std::vector<const Item*> opaque, transparent;
+  for (const Item& it : items_) {
+    if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
+    if (!fr.Sphere(it.center, it.radius)) continue;
+    (it.material->transparent ? transparent : opaque).push_back(&it);
+  }
+  stats_.objects += static_cast<int>(opaque.size() + transparent.size());
+  std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+    return a->material != b->material ? a->material < b->material : a->mesh < b->mesh;
+  });
+  // Far to near, so blending sees what lies behind.
+  std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+    return (a->center - camPos).sqrMagnitude() > (b->center - camPos).sqrMagnitude();
+  });
+
+  glUseProgram(surface_);
+  glUniformMatrix4fv(su_.viewProj, 1, GL_FALSE, vp.m);
+  glUniformMatrix4fv(su_.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
+  glUniform3f(su_.sunDir, sunDir_.x, sunDir_.y, sunDir_.z);
+  glUniform3f(su_.sunColor, sunColor_.x, sunColor_.y, sunColor_.z);
+  Vector3 amb = Rgb(RenderSettings::ambientLight);
+  glUniform3f(su_.ambient, amb.x, amb.y, amb.z);
+  glUniform3f(su_.camPos, camPos.x, camPos.y, camPos.z);
+  glUniform1i(su_.fogMode, RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
+  glUniform3f(su_.fogParams, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+              RenderSettings::fogEndDistance);
+  Vector3 fc = Rgb(RenderSettings::fogColor);
+  glUniform3f(su_.fogColor, fc.x, fc.y, fc.z);
+  glUniform1i(su_.tex, 0);
+  glUniform1i(su_.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowOn_ ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(su_.shadowOn, shadowOn_ ? 1 : 0);
+  glUniform1f(su_.shadowStrength, shadowStrength_);
+  // The four point lights nearest the camera.
+  std::vector<Light*> points = Light::PointLights();
+  std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
+    return (a->transform()->position() - camPos).sqrMagnitude() < (b->transform()->position() - camPos).sqrMagnitude();
+  });
+  float pp[16] = {}, pc[16] = {};
+  int np = std::min<int>(4, static_cast<int>(points.size()));
+  for (int i = 0; i < np; ++i) {
+    Vector3 p = points[i]->transform()->position();
+    pp[i * 4 + 0] = p.x;
+    pp[i * 4 + 1] = p.y;
+    pp[i * 4 + 2] = p.z;
+    pp[i * 4 + 3] = std::max(points[i]->range, 0.01f);
+    Vector3 c = Rgb(points[i]->color, points[i]->intensity);
+    pc[i * 4 + 0] = c.x;
+    pc[i * 4 + 1] = c.y;
+    pc[i * 4 + 2] = c.z;
+  }
+  glUniform1i(su_.pointCount, np);
+  glUniform4fv(su_.pointPos, 4, pp);
+  glUniform4fv(su_.pointColor, 4, pc);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  std::vector<Batch> batches;
+  Upload(opaque, &batches);
+  DrawBatches(batches, false);
+  if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(vp);
+  if (!transparent.empty()) {
+    glUseProgram(surface_);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    Upload(transparent, &batches);
+    DrawBatches(batches, false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  stats_.cameras++;
+}
+
+void GlRenderer::RenderFrame() {
+  ++frame_;
+  stats_ = {};
+  window_->DrawableSize(&screenW_, &screenH_);
+  RenderSystem::SetScreenSize(screenW_, screenH_);
+  Light* sun = Light::Sun();
+  if (sun) {
+    sunDir_ = (-sun->transform()->forward()).normalized();
+    sunColor_ = Rgb(sun->color, std::max(sun->intensity, 0.0f));
+  } else {
+    sunDir_ = {0, 1, 0};
+    sunColor_ = {0, 0, 0};
+  }
+  CollectItems();
+  ShadowPass();
+  std::vector<Camera*> cams = Camera::allCameras();
+  bool screenCleared = false;
+  for (Camera* c : cams) {
+    if (!c->targetTexture.get() && !screenCleared) {
+      // Whatever no camera covers is the backdrop colour, not last frame's pixels.
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, screenW_, screenH_);
+      glDisable(GL_SCISSOR_TEST);
+      Color bg = Theme::kBackground;
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      screenCleared = true;
+    }
+    DrawCamera(c);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenW_, screenH_);
+  if (!screenCleared) {
+    Color bg = Theme::kBackground;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  ui_->Render(screenW_, screenH_, &stats_);
+  Prune();
+  gl::CheckError("frame");
+}
+
+void GlRenderer::Present() { window_->Swap(); }
+
+static void ReadBound(int w, int h, PixelBuffer* out) {
+  out->width = w;
+  out->height = h;
+  out->rgba.resize(static_cast<size_t>(w) * h * 4);
+  std::vector<uint8_t> raw(out->rgba.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) std::memcpy(&out->rgba[y * row], &raw[(h - 1 - y) * row], row);
+}
+
+bool GlRenderer::ReadFrame(PixelBuffer* out, std::string* error) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  int w, h;
+  window_->DrawableSize(&w, &h);
+  ReadBound(w, h, out);
+  if (gl::CheckError("read frame")) {
+    *error = "cannot read the frame back";
+    return false;
+  }
+  return true;
+}
+
+bool GlRenderer::ReadRenderTexture(RenderTexture* rt, PixelBuffer* out, std::string* error) {
+  GpuTarget* t = TargetFor(rt, false);
+  if (!t) {
+    *error = "render texture was never drawn";
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  ReadBound(t->w, t->h, out);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return !gl::CheckError("read render texture");
+}
+
+}  // namespace bw

@@ -1,0 +1,130 @@
+// The OpenGL ES 3.0 renderer: sun shadow map, every camera (to the screen or a render
+// texture) with instanced mesh batches, sky and fog, then the UI on top.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/render/GL.h"
+#include "runtime/render/Matrix4.h"
+#include "runtime/render/Renderer.h"
+
+namespace bw {
+
+class Window;
+class Camera;
+class Mesh;
+class Material;
+class Light;
+class UiRenderer;
+
+class GlRenderer : public Renderer {
+ public:
+  // Null with `error` when the shaders do not build on this GL.
+  static std::unique_ptr<GlRenderer> Create(Window* window, std::string* error);
+  ~GlRenderer() override;
+
+  bool hasGL() const override { return true; }
+  void RenderFrame() override;
+  void Present() override;
+  bool ReadFrame(PixelBuffer* out, std::string* error) override;
+  bool ReadRenderTexture(RenderTexture* rt, PixelBuffer* out, std::string* error) override;
+  RenderStats stats() const override { return stats_; }
+
+  // Sun shadows: side of the shadow map in texels (0 turns them off) and how far from
+  // the main camera they reach, metres.
+  void SetShadows(int resolution, float distance);
+
+  // For the UI pass: the GL texture of a render texture (0 when it was never drawn).
+  GLuint RenderTextureColor(RenderTexture* rt);
+
+ private:
+  GlRenderer() = default;
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint32_t version = 0;
+    uint64_t lastUsed = 0;
+  };
+  struct GpuTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  // One mesh instance this frame.
+  struct Item {
+    Mesh* mesh;
+    Material* material;
+    float data[28];  // model matrix, normal matrix rows (w of the last: receives shadows)
+    Vector3 center;  // world bounding sphere
+    float radius;
+    int layer;
+    bool castShadows;
+  };
+  struct Batch {
+    Mesh* mesh;
+    Material* material;
+    size_t first;  // instance offset in the upload
+    size_t count;
+  };
+  struct SurfaceUniforms {
+    GLint viewProj, shadowMatrix, color, emission, gloss, unlit, tex, tiling, worldUV, plainTops, sunDir, sunColor,
+        ambient, camPos, fogMode, fogParams, fogColor, shadowMap, shadowOn, shadowStrength, pointCount, pointPos,
+        pointColor;
+  };
+
+  bool Init(Window* w, std::string* error);
+  void CollectItems();
+  void ShadowPass();
+  void DrawCamera(Camera* cam);
+  void DrawBatches(const std::vector<Batch>& batches, bool depthOnly);
+  void Upload(const std::vector<const Item*>& items, std::vector<Batch>* batches);
+  void BindMaterial(Material* m);
+  void DrawSky(const Matrix4& viewProj);
+  GpuMesh* MeshFor(Mesh* m);
+  GpuTarget* TargetFor(RenderTexture* rt, bool create);
+  GLuint PatternTexture(const std::string& name, bool* plainTops);
+  void Prune();
+
+  Window* window_ = nullptr;
+  GLuint surface_ = 0, depth_ = 0, sky_ = 0;
+  SurfaceUniforms su_{};
+  GLint depthViewProj_ = -1;
+  GLint skyInv_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1, skyExp_ = -1, skySunDir_ = -1,
+        skySunColor_ = -1, skyFogOn_ = -1, skyFogColor_ = -1;
+  GLuint skyVao_ = 0;
+  GLuint instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  GLuint white_ = 0;
+  struct PatternTex {
+    GLuint tex = 0;
+    bool plainTops = false;
+  };
+  std::map<std::string, PatternTex> patterns_;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<uint64_t, GpuTarget> targets_;  // by the texture's slot and generation
+  std::vector<Item> items_;
+  std::vector<float> upload_;
+
+  // Sun shadow map.
+  int shadowRes_ = 2048;
+  float shadowDistance_ = 80;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowTexRes_ = 0;
+  bool shadowOn_ = false;
+  Matrix4 shadowMatrix_;
+
+  // Per frame.
+  Vector3 sunDir_{0, 1, 0};
+  Vector3 sunColor_{0, 0, 0};
+  float shadowStrength_ = 0;
+  int screenW_ = 0, screenH_ = 0;
+  uint64_t frame_ = 0;
+  RenderStats stats_;
+  std::unique_ptr<UiRenderer> ui_;
+};
+
+}  // namespace bw

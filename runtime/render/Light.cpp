@@ -1,0 +1,39 @@
+// Light fields and the choice of the sun.
+#include "runtime/render/Light.h"
+
+#include "runtime/core/ComponentRegistry.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/Fields.h"
+#include "runtime/render/RenderSettings.h"
+
+namespace bw {
+
+BW_REGISTER_COMPONENT(Light);
+
+void Light::Fields(FieldVisitor& v) {
+  v.Field("lightType", lightType);
+  v.Field("color", color);
+  v.Field("intensity", intensity);
+  v.Field("shadows", shadows);
+  v.Field("shadowStrength", shadowStrength);
+  v.Field("range", range);
+}
+
+Light* Light::Sun() {
+  if (Light* s = RenderSettings::sun.get(); s && s->isActiveAndEnabled()) return s;
+  Light* best = nullptr;
+  for (Light* l : FindObjectsOfType<Light>()) {
+    if (!l->enabled() || l->lightType != Type::Directional) continue;
+    if (!best || l->intensity > best->intensity) best = l;
+  }
+  return best;
+}
+
+std::vector<Light*> Light::PointLights() {
+  std::vector<Light*> out;
+  for (Light* l : FindObjectsOfType<Light>())
+    if (l->enabled() && l->lightType == Type::Point && l->intensity > 0) out.push_back(l);
+  return out;
+}
+
+}  // namespace bw

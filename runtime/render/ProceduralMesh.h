@@ -1,0 +1,38 @@
+// A mesh given as vertex and triangle lists in scene data (ramps, roofs, signs ...).
+//
+// Scene data: {"type": "ProceduralMesh", "vertices": [[0,0,0], [0,1,0], [1,0,0]],
+//              "triangles": [0, 1, 2], "flat": true, "meshName": "Ramp"}
+// Triangles wind clockwise seen from their front. With `meshName` the mesh is also
+// registered under that name, so other renderers can draw it by name (and share one
+// instanced draw call with it).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Component.h"
+#include "runtime/core/Math.h"
+#include "runtime/render/Mesh.h"
+
+namespace bw {
+
+class ProceduralMesh : public Component {
+  BW_COMPONENT(ProceduralMesh)
+ public:
+  std::vector<Vector3> vertices;
+  std::vector<int> triangles;
+  bool flat = true;
+  std::string meshName;
+
+  void Fields(FieldVisitor& v) override;
+  void Awake() override;
+  // The mesh of the current lists (built on first use; Rebuild after editing them).
+  Mesh* mesh();
+  void Rebuild();
+
+ private:
+  std::shared_ptr<Mesh> built_;
+};
+
+}  // namespace bw

@@ -1,0 +1,373 @@
+// UI drawing: sprite geometry (nine-slicing, fills), text, caret, batching.
+#include "runtime/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/GameObject.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Time.h"
+#include "runtime/render/GlRenderer.h"
+#include "runtime/render/RenderTexture.h"
+#include "runtime/render/Sprites.h"
+#include "runtime/render/Theme.h"
+#include "runtime/ui/Image.h"
+#include "runtime/ui/InputField.h"
+#include "runtime/ui/Text.h"
+#include "runtime/ui/UILayout.h"
+
+namespace bw {
+
+namespace {
+
+const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vMode = aMode;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uAtlas;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+  if (vMode > 1.5) {
+    fragColor = vColor * texture(uImage, vUv);
+    return;
+  }
+  float t = texture(uAtlas, vUv).r;
+  float a = t;
+  if (vMode > 0.5) {
+    // Distance field: about one screen pixel of smoothing at any size.
+    float w = max(fwidth(t) * 0.7, 0.004);
+    a = smoothstep(0.5 - w, 0.5 + w, t);
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+using PV = std::vector<float>;
+
+// Keeps the part of `poly` where nx * x + ny * y + c >= 0 (uv interpolated).
+template <class P>
+P ClipHalf(const P& poly, float nx, float ny, float c) {
+  P out;
+  size_t n = poly.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto& a = poly[i];
+    const auto& b = poly[(i + 1) % n];
+    float fa = nx * a.x + ny * a.y + c, fb = nx * b.x + ny * b.y + c;
+    if (fa >= 0) out.push_back(a);
+    if ((fa >= 0) != (fb >= 0)) {
+      float t = fa / (fa - fb);
+      out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t});
+    }
+  }
+  return out;
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
+
+}  // namespace
+
+std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* error) {
+  std::unique_ptr<UiRenderer> u(new UiRenderer());
+  u->owner_ = owner;
+  u->program_ = gl::Program(kUiVs, kUiFs, error);
+  if (!u->program_) {
+    *error = "UI shader: " + *error;
+    return nullptr;
+  }
+  u->screenLoc_ = glGetUniformLocation(u->program_, "uScreen");
+  u->atlasLoc_ = glGetUniformLocation(u->program_, "uAtlas");
+  u->imageLoc_ = glGetUniformLocation(u->program_, "uImage");
+  if (!Sprites::Build(u->atlas_)) ReportError("render: the UI atlas is too small for the sprites");
+  std::string ferr;
+  if (!u->regular_.Load(std::string(Theme::kFontDir) + Theme::kFontRegular, u->atlas_, &ferr)) ReportError(ferr);
+  ferr.clear();
+  if (!u->bold_.Load(std::string(Theme::kFontDir) + Theme::kFontBold, u->atlas_, &ferr)) ReportError(ferr);
+  u->atlasTex_ = gl::Texture(u->atlas_.size(), u->atlas_.size(), u->atlas_.pixels().data(), true, false, false);
+  glGenVertexArrays(1, &u->vao_);
+  glGenBuffers(1, &u->vbo_);
+  glBindVertexArray(u->vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, u->vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mode)));
+  glBindVertexArray(0);
+  return u;
+}
+
+UiRenderer::~UiRenderer() {
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteTextures(1, &atlasTex_);
+  glDeleteProgram(program_);
+}
+
+void UiRenderer::Begin(const UIDrawItem& it, GLuint image) {
+  int clip[4] = {0, 0, 0, 0};
+  if (it.node.clipped) {
+    clip[0] = static_cast<int>(std::floor(it.node.clip.x));
+    clip[1] = static_cast<int>(std::floor(it.node.clip.y));
+    clip[2] = static_cast<int>(std::ceil(it.node.clip.x + it.node.clip.width)) - clip[0];
+    clip[3] = static_cast<int>(std::ceil(it.node.clip.y + it.node.clip.height)) - clip[1];
+  }
+  if (!batches_.empty()) {
+    Batch& b = batches_.back();
+    bool same = b.image == image && b.clipped == it.node.clipped &&
+                (!b.clipped || std::equal(std::begin(clip), std::end(clip), std::begin(b.clip)));
+    if (same) return;
+    if (b.count == 0) batches_.pop_back();
+  }
+  Batch nb;
+  nb.first = verts_.size();
+  nb.image = image;
+  nb.clipped = it.node.clipped;
+  std::copy(std::begin(clip), std::end(clip), std::begin(nb.clip));
+  batches_.push_back(nb);
+}
+
+void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float mode, GLuint image) {
+  Begin(it, image);
+  uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
+  if (a == 0) return;
+  for (const Poly& p : polys) {
+    if (p.size() < 3) continue;
+    auto vert = [&](const PolyVertex& q) {
+      Vector2 s = it.node.toScreen.Apply({q.x, q.y});
+      verts_.push_back({s.x, s.y, q.u, q.v, r, g, b, a, mode});
+    };
+    for (size_t i = 1; i + 1 < p.size(); ++i) {
+      vert(p[0]);
+      vert(p[i]);
+      vert(p[i + 1]);
+      batches_.back().count += 3;
+    }
+  }
+}
+
+std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect r) const {
+  auto quad = [](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+    return Poly{{x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0}};
+  };
+  std::vector<Poly> out;
+  if (!sp.sliced) {
+    // The shape fills the cell minus its padding: grow the quad so the shape meets the rect.
+    float k = 1.0f / std::max(1e-3f, 1 - 2 * sp.pad);
+    float ex = r.width * (k - 1) * 0.5f, ey = r.height * (k - 1) * 0.5f;
+    out.push_back(quad(r.x - ex, r.y - ey, r.x + r.width + ex, r.y + r.height + ey, sp.u0, sp.v0, sp.u1, sp.v1));
+    return out;
+  }
+  float shortSide = std::min(r.width, r.height);
+  float c = sp.cornerUnits < 0 ? shortSide * 0.5f : std::min(sp.cornerUnits, shortSide * 0.5f);
+  c = std::max(c, 0.5f);
+  float unitsPerCell = c / sp.radius;
+  float e = sp.pad * unitsPerCell, b = sp.border * unitsPerCell;
+  float xs[4] = {r.x - e, r.x - e + b, r.x + r.width + e - b, r.x + r.width + e};
+  float ys[4] = {r.y - e, r.y - e + b, r.y + r.height + e - b, r.y + r.height + e};
+  float du = (sp.u1 - sp.u0) * sp.border, dv = (sp.v1 - sp.v0) * sp.border;
+  float us[4] = {sp.u0, sp.u0 + du, sp.u1 - du, sp.u1};
+  float vs[4] = {sp.v0, sp.v0 + dv, sp.v1 - dv, sp.v1};
+  // A rect shorter than two corners: the middle row or column collapses.
+  if (xs[1] > xs[2]) xs[1] = xs[2] = (xs[1] + xs[2]) * 0.5f;
+  if (ys[1] > ys[2]) ys[1] = ys[2] = (ys[1] + ys[2]) * 0.5f;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+      out.push_back(quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]));
+    }
+  return out;
+}
+
+void UiRenderer::AddImage(const UIDrawItem& it) {
+  const Image* img = it.image;
+  Rect r = it.node.rect;
+  if (r.width <= 0 || r.height <= 0) return;
+  const std::string& name = img->sprite;
+  std::vector<Poly> polys;
+  float mode = 0;
+  GLuint image = 0;
+  const SpriteInfo* sp = nullptr;
+  if (name.rfind("rt:", 0) == 0) {
+    RenderTexture* rt = RenderTexture::Find(name.substr(3));
+    image = rt ? owner_->RenderTextureColor(rt) : 0;
+    if (!image) return;  // not drawn yet (or no such texture): nothing to show
+    mode = 2;
+    polys.push_back({{r.x, r.y, 0, 0}, {r.x, r.y + r.height, 0, 1}, {r.x + r.width, r.y + r.height, 1, 1},
+                     {r.x + r.width, r.y, 1, 0}});
+  } else {
+    sp = Sprites::Find(name);
+    if (!sp) {
+      if (std::find(warnedSprites_.begin(), warnedSprites_.end(), name) == warnedSprites_.end()) {
+        warnedSprites_.push_back(name);
+        ReportError("UI: unknown sprite \"" + name + "\" on " + it.graphic->gameObject()->path() +
+                    " (drawn as a plain rect)");
+      }
+      sp = &Sprites::White();
+    }
+    if (img->preserveAspect && !sp->sliced && sp != &Sprites::White()) {
+      float s = std::min(r.width, r.height);
+      r = {r.x + (r.width - s) * 0.5f, r.y + (r.height - s) * 0.5f, s, s};
+    }
+    mode = sp->sdf ? 1.0f : 0.0f;
+    if (sp->shadowed) {
+      // Soft drop shadow under panels: a little larger and lower than the panel.
+      const SpriteInfo* sh = Sprites::Find("shadow");
+      if (sh) {
+        Rect sr{r.x - 6, r.y - 14, r.width + 12, r.height + 12};
+        Color sc{0, 0, 0, 0.45f * it.color.a};
+        Emit(SpriteQuads(*sh, sr), it, sc, 0, 0);
+      }
+    }
+    polys = SpriteQuads(*sp, r);
+  }
+  float f = img->clampedFill();
+  if (f < 1) {
+    if (f <= 0) return;
+    std::vector<Poly> cut;
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    if (img->fillMethod == Image::FillMethod::Horizontal) {
+      for (auto& p : polys)
+        cut.push_back(img->fillOrigin == 1 ? ClipHalf(p, 1, 0, -(x1 - f * r.width)) : ClipHalf(p, -1, 0, x0 + f * r.width));
+    } else if (img->fillMethod == Image::FillMethod::Vertical) {
+      for (auto& p : polys)
+        cut.push_back(img->fillOrigin == 1 ? ClipHalf(p, 0, 1, -(y1 - f * r.height)) : ClipHalf(p, 0, -1, y0 + f * r.height));
+    } else {
+      // Radial: the sector, measured in the rect's own proportions, cut into wedges of
+      // at most 90 degrees so each is the meet of two half-planes.
+      static const float kStart[4] = {-90, 0, 90, 180};
+      float a0 = kStart[std::clamp(img->fillOrigin, 0, 3)];
+      float span = f * 360;
+      float from = img->fillClockwise ? a0 - span : a0;
+      float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+      auto dir = [&](float deg) {
+        float t = deg * kDeg2Rad;
+        return Vector2{std::cos(t) * r.width, std::sin(t) * r.height};
+      };
+      int wedges = static_cast<int>(std::ceil(span / 90.0f - 1e-4f));
+      for (int w = 0; w < wedges; ++w) {
+        float wa = from + span * w / wedges, wb = from + span * (w + 1) / wedges;
+        Vector2 da = dir(wa), db = dir(wb);
+        for (auto& p : polys) {
+          // Left of da: da.x * (y - cy) - da.y * (x - cx) >= 0; right of db: the reverse.
+          Poly q = ClipHalf(p, -da.y, da.x, da.y * cx - da.x * cy);
+          q = ClipHalf(q, db.y, -db.x, -db.y * cx + db.x * cy);
+          cut.push_back(std::move(q));
+        }
+      }
+    }
+    polys = std::move(cut);
+  }
+  Emit(polys, it, it.color, mode, image);
+}
+
+void UiRenderer::AddText(const UIDrawItem& it) {
+  const Text* t = it.text;
+  const Font& font = t->bold && bold_.loaded() ? bold_ : regular_;
+  if (!font.loaded()) return;
+  bool caret = it.caretOf != nullptr;
+  if (t->text.empty() && !caret) return;
+  TextLayout lay;
+  LayoutText(font, t->text, static_cast<float>(std::max(1, t->fontSize)), static_cast<int>(t->alignment), t->wrap,
+             it.node.rect, &lay);
+  std::vector<Poly> polys;
+  polys.reserve(lay.quads.size());
+  for (const auto& q : lay.quads) {
+    const Rect& b = q.box;
+    polys.push_back({{b.x, b.y, q.u0, q.v0}, {b.x, b.y + b.height, q.u0, q.v1},
+                     {b.x + b.width, b.y + b.height, q.u1, q.v1}, {b.x + b.width, b.y, q.u1, q.v0}});
+  }
+  Emit(polys, it, it.color, 1, 0);
+  if (caret) {
+    // Blinks at 1.9 Hz of real time (still while the game is paused).
+    bool on = std::fmod(Time::realtimeSinceStartup(), 1.06) < 0.53;
+    if (!on) return;
+    int idx = std::clamp(it.caretOf->caretPosition(), 0, static_cast<int>(lay.caret.size()) - 1);
+    Vector2 p = lay.caret[idx];
+    float scale = std::max(1e-3f, it.node.pixelScale().x);
+    float w = std::max(2.0f / scale, t->fontSize * 0.06f);
+    float top = p.y + lay.ascent * 0.95f, bottom = p.y - lay.ascent * 0.22f;
+    const SpriteInfo& wsp = Sprites::White();
+    std::vector<Poly> bar{{{p.x, bottom, wsp.u0, wsp.v0}, {p.x, top, wsp.u0, wsp.v0}, {p.x + w, top, wsp.u0, wsp.v0},
+                           {p.x + w, bottom, wsp.u0, wsp.v0}}};
+    Color c = it.color;
+    c.a = std::max(c.a, 0.9f);
+    Emit(bar, it, c, 0, 0);
+  }
+}
+
+void UiRenderer::Render(int screenW, int screenH, RenderStats* stats) {
+  screenW_ = screenW;
+  screenH_ = screenH;
+  verts_.clear();
+  batches_.clear();
+  std::vector<UIDrawItem> items = UILayout::DrawList();
+  if (items.empty()) return;
+  for (const UIDrawItem& it : items) {
+    if (it.image) AddImage(it);
+    else if (it.text) AddText(it);
+  }
+  if (verts_.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenW, screenH);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(screenLoc_, static_cast<float>(screenW), static_cast<float>(screenH));
+  glUniform1i(atlasLoc_, 0);
+  glUniform1i(imageLoc_, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTex_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  size_t bytes = verts_.size() * sizeof(Vertex);
+  if (bytes > vboCapacity_) vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, vboCapacity_, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts_.data());
+  for (const Batch& b : batches_) {
+    if (b.count == 0) continue;
+    if (b.clipped) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(b.clip[0], b.clip[1], std::max(0, b.clip[2]), std::max(0, b.clip[3]));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, b.image);
+    glActiveTexture(GL_TEXTURE0);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    stats->drawCalls++;
+  }
+  stats->uiQuads += static_cast<int>(verts_.size() / 6);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace bw

@@ -1,0 +1,65 @@
+// Draws the UI toolkit's canvases over the 3D frame: sprites and text come from one
+// atlas, so a canvas costs one draw call per clip region or shown render texture.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/render/Font.h"
+#include "runtime/render/GL.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/render/UiAtlas.h"
+
+namespace bw {
+
+class GlRenderer;
+struct UIDrawItem;
+struct SpriteInfo;
+
+class UiRenderer {
+ public:
+  // Fails only when the UI program does not build; a missing font is reported (naming
+  // the file) and text is then left out.
+  static std::unique_ptr<UiRenderer> Create(GlRenderer* owner, std::string* error);
+  ~UiRenderer();
+  void Render(int screenW, int screenH, RenderStats* stats);
+
+  struct Vertex {
+    float x, y, u, v;
+    uint8_t r, g, b, a;
+    float mode;  // 0 coverage, 1 distance field, 2 full-colour texture
+  };
+
+ private:
+  UiRenderer() = default;
+  struct PolyVertex {
+    float x, y, u, v;
+  };
+  using Poly = std::vector<PolyVertex>;
+  struct Batch {
+    size_t first = 0, count = 0;
+    GLuint image = 0;  // full-colour texture (render textures); 0 none
+    bool clipped = false;
+    int clip[4] = {0, 0, 0, 0};
+  };
+
+  void AddImage(const UIDrawItem& it);
+  void AddText(const UIDrawItem& it);
+  void Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float mode, GLuint image);
+  void Begin(const UIDrawItem& it, GLuint image);
+  std::vector<Poly> SpriteQuads(const SpriteInfo& sp, Rect r) const;
+
+  GlRenderer* owner_ = nullptr;
+  UiAtlas atlas_;
+  Font regular_, bold_;
+  GLuint program_ = 0, atlasTex_ = 0, vao_ = 0, vbo_ = 0;
+  size_t vboCapacity_ = 0;
+  GLint screenLoc_ = -1, atlasLoc_ = -1, imageLoc_ = -1;
+  std::vector<Vertex> verts_;
+  std::vector<Batch> batches_;
+  std::vector<std::string> warnedSprites_;
+  int screenW_ = 0, screenH_ = 0;
+};
+
+}  // namespace bw

@@ -1,0 +1,150 @@
+// Xvfb or offscreen GL window for the render tests.
+#include "GlScreen.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "runtime/core/Log.h"
+#include "runtime/ui/Canvas.h"
+
+namespace rendertest {
+
+namespace {
+
+struct State {
+  bool tried = false;
+  bool ok = false;
+  std::string why;
+  pid_t xvfb = 0;
+  ~State() { GlScreen::Close(); }
+};
+State g;
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+// Starts Xvfb on the first free display from :90; returns its PID (0 when it cannot).
+pid_t StartXvfb(std::string* display) {
+  if (!Exists("/usr/bin/Xvfb")) return 0;
+  for (int n = 90; n < 140; ++n) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (Exists(lock) || Exists(sock)) continue;
+    std::string disp = ":" + std::to_string(n);
+    pid_t pid = fork();
+    if (pid == 0) {
+      // Child: quiet Xvfb with a 24-bit screen.
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      execl("/usr/bin/Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    if (pid < 0) return 0;
+    // Up to 5 s for the socket to appear.
+    for (int i = 0; i < 100; ++i) {
+      if (Exists(sock)) {
+        *display = disp;
+        return pid;
+      }
+      int status;
+      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it died (display taken meanwhile)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool GlScreen::Open(std::string* why) {
+  if (g.tried) {
+    *why = g.why;
+    return g.ok;
+  }
+  g.tried = true;
+  setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+  bw::WindowOptions o;
+  o.width = kWidth;
+  o.height = kHeight;
+  o.resizable = false;
+  o.vsync = false;
+  std::string display, err;
+  g.xvfb = StartXvfb(&display);
+  if (g.xvfb) {
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    g.ok = bw::RenderSystem::Init(o, &err);
+  }
+  if (!g.ok) {
+    // No Xvfb: the offscreen driver gives the same pixels without a display server.
+    o.offscreen = true;
+    std::string err2;
+    g.ok = bw::RenderSystem::Init(o, &err2);
+    if (!g.ok) g.why = "no GL ES 3 context: " + (err.empty() ? err2 : err + "; offscreen: " + err2);
+  }
+  *why = g.why;
+  return g.ok;
+}
+
+void GlScreen::Close() {
+  bw::RenderSystem::Shutdown();
+  if (g.xvfb) {
+    kill(g.xvfb, SIGTERM);
+    waitpid(g.xvfb, nullptr, 0);
+    g.xvfb = 0;
+  }
+}
+
+void RenderTest::SetUp() {
+  std::string why;
+  if (!GlScreen::Open(&why)) GTEST_SKIP() << why;
+  bw::Engine::Get().Reset();
+  bw::RenderSettings::Reset();
+  bw::RenderSettings::fog = false;
+  bw::RenderSystem::SetShadows(2048, 80);
+}
+
+void RenderTest::TearDown() {
+  bw::Engine::Get().Reset();
+  bw::RenderSettings::Reset();
+}
+
+bw::PixelBuffer RenderTest::Frame() {
+  bw::Renderer* r = bw::RenderSystem::renderer();
+  r->RenderFrame();
+  bw::PixelBuffer img;
+  std::string err;
+  EXPECT_TRUE(r->ReadFrame(&img, &err)) << err;
+  return img;
+}
+
+Rgb Mean(const bw::PixelBuffer& img, int x, int y, int w, int h) {
+  double r = 0, gg = 0, b = 0;
+  int n = 0;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) {
+      if (i < 0 || j < 0 || i >= img.width || j >= img.height) continue;
+      const uint8_t* p = img.at(i, j);
+      r += p[0];
+      gg += p[1];
+      b += p[2];
+      ++n;
+    }
+  if (!n) return {0, 0, 0};
+  return {static_cast<float>(r / n / 255), static_cast<float>(gg / n / 255), static_cast<float>(b / n / 255)};
+}
+
+Rgb At(const bw::PixelBuffer& img, int x, int y) { return Mean(img, x, y, 1, 1); }
+
+}  // namespace rendertest

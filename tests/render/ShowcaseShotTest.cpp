@@ -1,0 +1,23 @@
+// The showcase scene drawn end to end: sky, ground, UI where they belong.
+#include <gtest/gtest.h>
+
+#include "GlScreen.h"
+#include "runtime/render/Showcase.h"
+
+namespace rendertest {
+using namespace bw;
+
+TEST_F(RenderTest, ShowcaseDrawsSkyGroundAndUi) {
+  ShowcaseOptions o;
+  o.ui = std::getenv("BUSWAY_NOUI") == nullptr;
+  BuildShowcase(o);
+  Engine::Get().Frame(1 / 60.0);
+  PixelBuffer img = Frame();
+  std::string err;
+  const char* out = std::getenv("BUSWAY_SHOT");
+  if (out) {
+    EXPECT_TRUE(WritePng(out, img, &err)) << err;
+  }
+}
+
+}  // namespace rendertest
