@@ -125,7 +125,12 @@ void UpdatePinch() {
   Execute<IPinchHandler>(st.pinchTarget.get(), [&](IPinchHandler* h) { h->OnPinch(copy); });
 }
 
-std::string PathOf(GameObject* go) { return "'" + go->path() + "'"; }
+std::string PathOf(GameObject* go) {
+  std::string s = "'";  // built up: GCC 12 warns falsely about "'" + text + "'" at -O2
+  s += go->path();
+  s += '\'';
+  return s;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- hit-testing

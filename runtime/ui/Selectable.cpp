@@ -18,9 +18,11 @@ bool Selectable::IsInteractable() const {
   return true;
 }
 
-Color Selectable::currentTint() const {
+Color Selectable::currentTint() const { return TintWith(IsInteractable()); }
+
+Color Selectable::TintWith(bool groupsInteractable) const {
   if (transition != Transition::ColorTint) return Color::white();
-  if (!IsInteractable()) return disabledColor;
+  if (!interactable || !groupsInteractable) return disabledColor;
   return pressed_ ? pressedColor : normalColor;
 }
 

@@ -29,6 +29,8 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   bool isPressed() const { return pressed_; }
   // The colour the target graphic is multiplied by now (normal, pressed or disabled).
   Color currentTint() const;
+  // The same, given whether the CanvasGroups above allow interaction (the layout knows).
+  Color TintWith(bool groupsInteractable) const;
   Graphic* resolvedTargetGraphic() const;
 
   void OnPointerDown(PointerEventData& e) override;

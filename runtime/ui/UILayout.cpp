@@ -24,9 +24,53 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// CanvasGroup and mask effects of `go` on its own node.
-void ApplyGroupAndMask(UINode& n, GameObject* go) {
-  if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+// What a component is to the layout. The draw list runs every frame over every UI
+// object, and dynamic_cast (string compares of class names in our static libraries)
+// was most of its cost, so a class's kind is worked out once and kept by its type name
+// (one type name is one class; the same name may come as more than one pointer).
+enum class Kind { Other, Rect, Group, Mask, Image, Text, Graphic, Selectable };
+
+Kind KindOf(Component* c) {
+  static std::unordered_map<const char*, Kind> known;
+  const char* n = c->TypeName();
+  auto it = known.find(n);
+  if (it != known.end()) return it->second;
+  Kind k = dynamic_cast<RectTransform*>(c) ? Kind::Rect
+           : dynamic_cast<CanvasGroup*>(c) ? Kind::Group
+           : dynamic_cast<RectMask2D*>(c)  ? Kind::Mask
+           : dynamic_cast<Selectable*>(c)  ? Kind::Selectable
+           : dynamic_cast<Image*>(c)       ? Kind::Image
+           : dynamic_cast<Text*>(c)        ? Kind::Text
+           : dynamic_cast<Graphic*>(c)     ? Kind::Graphic
+                                           : Kind::Other;
+  known.emplace(n, k);
+  return k;
+}
+
+struct Parts {
+  RectTransform* rect = nullptr;
+  CanvasGroup* group = nullptr;
+  RectMask2D* mask = nullptr;
+};
+
+Parts Scan(GameObject* go) {
+  Parts p;
+  for (auto& up : go->components()) {
+    Component* c = up.get();
+    if (c->destroyPending()) continue;
+    switch (KindOf(c)) {
+      case Kind::Rect: if (!p.rect) p.rect = static_cast<RectTransform*>(c); break;
+      case Kind::Group: if (!p.group) p.group = static_cast<CanvasGroup*>(c); break;
+      case Kind::Mask: if (!p.mask) p.mask = static_cast<RectMask2D*>(c); break;
+      default: break;
+    }
+  }
+  return p;
+}
+
+// CanvasGroup and mask effects of an object on its own node.
+void ApplyGroupAndMask(UINode& n, const Parts& parts) {
+  if (CanvasGroup* g = parts.group; g && g->enabled()) {
     if (g->ignoreParentGroups) {
       n.alpha = g->alpha;
       n.interactable = g->interactable;
@@ -39,7 +83,7 @@ void ApplyGroupAndMask(UINode& n, GameObject* go) {
   }
   n.childClipped = n.clipped;
   n.childClip = n.clip;
-  if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) {
+  if (RectMask2D* m = parts.mask; m && m->enabled()) {
     Rect b = n.screenBounds();
     n.childClip = n.clipped ? Intersect(n.clip, b) : b;
     n.childClipped = true;
@@ -55,17 +99,24 @@ struct Collector {
     for (auto& up : go->components()) {
       Component* c = up.get();
       if (!c->enabled() || c->destroyPending()) continue;
-      if (auto* s = dynamic_cast<Selectable*>(c)) {
-        if (Graphic* g = s->resolvedTargetGraphic()) tints.emplace_back(g, s->currentTint());
+      Kind k = KindOf(c);
+      if (k == Kind::Selectable) {
+        auto* s = static_cast<Selectable*>(c);
+        Graphic* g = s->targetGraphic.get();
+        for (size_t i = 0; !g && i < go->components().size(); ++i) {
+          Component* o = go->components()[i].get();
+          Kind ok = KindOf(o);
+          if ((ok == Kind::Image || ok == Kind::Text || ok == Kind::Graphic) && !o->destroyPending())
+            g = static_cast<Graphic*>(o);
+        }
+        if (g) tints.emplace_back(g, s->TintWith(n.interactable));
         continue;
       }
-      auto* g = dynamic_cast<Graphic*>(c);
-      if (!g) continue;
+      if (k != Kind::Image && k != Kind::Text) continue;
       UIDrawItem it;
-      it.graphic = g;
-      it.image = dynamic_cast<const Image*>(g);
-      it.text = dynamic_cast<const Text*>(g);
-      if (!it.image && !it.text) continue;
+      it.graphic = static_cast<Graphic*>(c);
+      it.image = k == Kind::Image ? static_cast<const Image*>(c) : nullptr;
+      it.text = k == Kind::Text ? static_cast<const Text*>(c) : nullptr;
       it.node = n;
       items.push_back(it);
     }
@@ -109,7 +160,7 @@ UINode UILayout::Root(Canvas* canvas) {
   float s = canvas->scaleFactor();
   n.toScreen = UIMatrix::Scale({s, s});
   n.rect = canvas->canvasRect();
-  ApplyGroupAndMask(n, n.go);
+  ApplyGroupAndMask(n, Scan(n.go));
   return n;
 }
 
@@ -118,7 +169,8 @@ UINode UILayout::Child(const UINode& parent, GameObject* child) {
   n.go = child;
   n.clipped = parent.childClipped;
   n.clip = parent.childClip;
-  if (auto* rt = child->GetComponent<RectTransform>()) {
+  Parts parts = Scan(child);
+  if (RectTransform* rt = parts.rect) {
     Rect r = rt->RectIn(parent.rect);
     Vector2 pivot{r.x + r.width * rt->pivot.x, r.y + r.height * rt->pivot.y};
     Transform* t = child->transform();
@@ -128,7 +180,7 @@ UINode UILayout::Child(const UINode& parent, GameObject* child) {
     n.toScreen = parent.toScreen * local;
     n.rect = r;
   }
-  ApplyGroupAndMask(n, child);
+  ApplyGroupAndMask(n, parts);
   return n;
 }
 
