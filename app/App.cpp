@@ -12,8 +12,14 @@
 #include "runtime/core/MainThread.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Scene.h"
+#include "runtime/audio/AudioSystem.h"
+#include "runtime/input/Input.h"
 #include "runtime/platform/Platform.h"
+#include "runtime/render/RenderSystem.h"
 #include "runtime/store/PrefStore.h"
+#include "runtime/ui/Canvas.h"
+#include "sdk/ads/AdSimulator.h"
+#include "sdk/firebase/Settings.h"
 
 #ifndef BUSWAY_CONTENT_DIR
 #define BUSWAY_CONTENT_DIR "content"
@@ -42,14 +48,19 @@ bool SetContentRoot(const Options& o, std::string* error) {
   return true;
 }
 
-// Flags whose subsystem is not part of this binary yet: accepted, and said so.
-void NoteUnusedFlags(const Options& o) {
-  auto note = [](const char* flag, const std::string& value, const char* what) {
-    if (!value.empty()) ReportError(std::string(flag) + " " + value + ": ignored, " + what + " is not built yet");
-  };
-  note("--remote-config", o.remoteConfig, "the remote configuration client");
-  note("--analytics-url", o.analyticsUrl, "the analytics client");
-  note("--ads", o.adsFile, "the ad simulator");
+// The services' settings from the command line. False with a message on a bad file.
+bool ApplyServiceSettings(const Options& o, const std::string& dataDir, std::string* error) {
+  sdk::firebase::Settings::SetDataDir(dataDir);
+  if (!o.remoteConfig.empty()) sdk::firebase::Settings::SetRemoteConfigUrl(o.remoteConfig);
+  if (!o.analyticsUrl.empty()) sdk::firebase::Settings::SetAnalyticsUrl(o.analyticsUrl);
+  if (!o.adsFile.empty()) {
+    std::string why;
+    if (!sdk::ads::AdSimulator::Get().LoadFile(o.adsFile, &why)) {
+      *error = "--ads " + o.adsFile + ": " + why;
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -106,10 +117,19 @@ bool StartGame(const Options& o, std::string* error) {
     return false;
   }
 
+  if (!ApplyServiceSettings(o, dataDir, error)) return false;
+
   unsigned long long seed = o.seed ? *o.seed : o.headless ? kHeadlessSeed : static_cast<unsigned long long>(std::time(nullptr));
   Random::InitState(seed);
   if (o.headless) Platform::PinClock(kHeadlessWallClockStart);
-  NoteUnusedFlags(o);
+
+  int w = 0, h = 0;
+  RenderSystem::ScreenSize(&w, &h);
+  SetScreenSize(w, h);
+  // Headless runs are silent by design; in a window the game runs silent when the
+  // sound device cannot open (the audio system says why).
+  AudioSystem::Init(o.headless);
+  Input::Install();
 
   SceneManager::LoadScene(0);
   SceneManager::ProcessPending();
@@ -120,11 +140,19 @@ bool StartGame(const Options& o, std::string* error) {
   return true;
 }
 
+void SetScreenSize(int w, int h) {
+  RenderSystem::SetScreenSize(w, h);
+  Canvas::SetScreenSize(w, h);
+  Platform::SetScreenSize(w, h);
+}
+
 void StopGame() {
   Engine::Get().SendApplicationQuit();
   PrefStore::Save();
   Engine::Get().Reset();
   PrefStore::Close();
+  AudioSystem::Shutdown();
+  RenderSystem::Shutdown();
 }
 
 int ValidateContent(const Options& o) {

@@ -7,11 +7,14 @@
 
 namespace app {
 
-// Content root, scenes from content/scenes.json, the player store in the data
-// directory, seed, platform mode and the subsystems' settings, then the splash scene
+// After the driver has started the renderer (RenderSystem::Init): content root,
+// scenes from content/scenes.json, the player store in the data directory, the
+// services' settings, seed, platform mode, audio and input, then the splash scene
 // built and awake (its first frame is the driver's). False with a message when the
 // game cannot start.
 bool StartGame(const Options& o, std::string* error);
+// The screen size every layer lays out for (renderer, canvases, platform), in pixels.
+void SetScreenSize(int w, int h);
 // Quit notification, store committed, every object destroyed.
 void StopGame();
 

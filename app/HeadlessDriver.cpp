@@ -14,6 +14,7 @@
 #include "app/App.h"
 #include "app/protocol/Protocol.h"
 #include "runtime/core/Engine.h"
+#include "runtime/render/RenderSystem.h"
 
 using namespace bw;
 
@@ -119,7 +120,22 @@ int RunHeadless(const Options& o) {
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away ends the loop, not the process
 
+  if (!o.script.empty() && !std::ifstream(o.script)) {
+    std::fprintf(stderr, "busway: cannot read the script '%s'\n", o.script.c_str());
+    return 1;
+  }
+  // The null renderer, or with --offscreen real GL without a display (screenshots).
+  WindowOptions wo;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  wo.headless = !o.offscreen;
+  wo.offscreen = o.offscreen;
+  wo.vsync = false;
   std::string error;
+  if (!RenderSystem::Init(wo, &error)) {
+    std::fprintf(stderr, "busway: cannot render offscreen: %s\n", error.c_str());
+    return 1;
+  }
   if (!StartGame(o, &error)) {
     std::fprintf(stderr, "busway: %s\n", error.c_str());
     StopGame();

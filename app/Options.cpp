@@ -136,7 +136,7 @@ const std::vector<Flag>& Flags() {
        }},
       {"--fullscreen", nullptr, "start in full screen",
        [](Options& o, const std::string&, std::string*) { return o.fullscreen = true; }},
-      {"--offscreen", nullptr, "render for real without a display (SDL offscreen driver), at real time",
+      {"--offscreen", nullptr, "render for real without a display (SDL offscreen driver); with --headless, screenshots work",
        [](Options& o, const std::string&, std::string*) { return o.offscreen = true; }},
       {"--verbose", nullptr, "keep the debug log on (the game switches it off at start)",
        [](Options& o, const std::string&, std::string*) { return o.verbose = true; }},

@@ -1,39 +1,46 @@
-// Windowed frame loop: SDL events, one engine frame per displayed frame at real time.
+// Windowed frame loop: SDL events to input, one engine frame per displayed frame at
+// real time (the renderer draws and presents in the engine's Render hook).
 #include "app/WindowedDriver.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/App.h"
 #include "runtime/core/Engine.h"
+#include "runtime/input/Input.h"
 #include "runtime/platform/Platform.h"
-#include "runtime/render/GL.h"
-#include "runtime/render/Theme.h"
-#include "runtime/render/Window.h"
+#include "runtime/render/RenderSystem.h"
 
 using namespace bw;
 
 namespace app {
 namespace {
 
-// A frame that took longer (a debugger stop, a dragged window) counts as this much real
-// time, so the curtains and countdowns do not jump ahead (seconds).
+// A longer frame (a debugger stop, a dragged window) counts as this much real time, so
+// curtains and countdowns do not jump ahead (seconds).
 constexpr double kMaxFrameSeconds = 0.25;
 
 void NoDisplay(const std::string& why) {
   std::fprintf(stderr,
                "busway: cannot open the game window: %s\n"
                "\n"
-               "This machine has no display the game can use. Run it headless instead:\n"
+               "The game needs a display for its window. Without one, run it headless:\n"
                "  busway --headless --control            JSON requests on stdin, one answer a line\n"
                "  busway --headless --script FILE        the same from a file\n"
-               "  busway --offscreen                     real rendering without a display\n"
-               "or give it a virtual display:  xvfb-run -a busway\n",
+               "  busway --offscreen                     real rendering, no window shown\n"
+               "or give it a virtual display:  xvfb-run -a busway\n"
+               "busway --help lists every flag.\n",
                why.c_str());
+}
+
+void UpdateScreenSize() {
+  int w = 0, h = 0;
+  if (Window* win = RenderSystem::window()) win->DrawableSize(&w, &h);
+  if (w > 0 && h > 0) SetScreenSize(w, h);
 }
 
 }  // namespace
@@ -45,8 +52,7 @@ int RunWindowed(const Options& o) {
   wo.fullscreen = o.fullscreen;
   wo.offscreen = o.offscreen;
   std::string error;
-  std::unique_ptr<Window> window(Window::Open(wo, &error));
-  if (!window) {
+  if (!RenderSystem::Init(wo, &error)) {
     NoDisplay(error);
     return 1;
   }
@@ -55,9 +61,7 @@ int RunWindowed(const Options& o) {
     StopGame();
     return 1;
   }
-  int w = 0, h = 0;
-  window->DrawableSize(&w, &h);
-  Platform::SetScreenSize(w, h);
+  UpdateScreenSize();
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -65,28 +69,29 @@ int RunWindowed(const Options& o) {
   while (running) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) running = false;
-      else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) window->ToggleFullscreen();
-      else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        window->DrawableSize(&w, &h);
-        Platform::SetScreenSize(w, h);
-      } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
-        Platform::SetAppPaused(true);
-      } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
-        Platform::SetAppPaused(false);
+      switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+          break;
+        // Mobile lifecycle (and desktop systems that report it).
+        case SDL_APP_WILLENTERBACKGROUND: Platform::SetAppPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: Platform::SetAppPaused(false); break;
+        default: break;
       }
+      Input::HandleSdlEvent(e);
     }
     auto now = Clock::now();
-    double dt = std::chrono::duration<double>(now - last).count();
+    double dt = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
     last = now;
-    if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
-    glViewport(0, 0, w, h);
-    glClearColor(Theme::kBackground.r, Theme::kBackground.g, Theme::kBackground.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Engine::Get().Frame(dt);
-    window->Swap();
-    // Offscreen windows do not wait for a display refresh: pace them at ~60 fps.
-    if (window->offscreen()) SDL_Delay(16);
+    if (Input::GetActionDown(InputAction::Fullscreen))
+      if (Window* win = RenderSystem::window()) {
+        win->ToggleFullscreen();
+        UpdateScreenSize();
+      }
+    // An offscreen window does not wait for a display refresh: pace it near 60 fps.
+    if (RenderSystem::window() && RenderSystem::window()->offscreen()) SDL_Delay(16);
   }
   StopGame();
   return 0;

@@ -67,7 +67,9 @@ json Expect(const Request& r, Session& s) {
     json actual = src.actual(r, s);
     json expected;
     if (r.Has("equals")) {
-      expected = body["equals"];
+      // "equals" is compared with the source's "value".
+      expected = json{{"value", body["equals"]}};
+      if (!actual.contains("value")) actual["value"] = nullptr;
     } else {
       expected = json::object();
       for (auto it = body.begin(); it != body.end(); ++it) {
@@ -142,8 +144,8 @@ BW_REQUEST_GROUP(core) {
              }});
 
   Protocol::AddExpectSource({"target",
-                             {"path", "equals"},
-                             [](const Request& r, Session&) { return GetField(r); },
+                             {"path"},
+                             [](const Request& r, Session&) { return json{{"value", GetField(r)}}; },
                              [](const Request& r) { return r.Text("target"); }});
   Protocol::AddExpectSource({"path",
                              {},

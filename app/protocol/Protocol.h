@@ -99,8 +99,8 @@ struct ExpectSource {
   std::string selector;
   // Keys the source itself uses (besides the selector), not compared.
   std::vector<std::string> ownKeys;
-  // The actual value: an object whose keys the request's other keys are compared
-  // with, or (with "equals" in the request) the value compared with "equals".
+  // The actual state as an object: the request's other keys are compared with its
+  // keys, or, when the request has "equals", its "value" is compared with that.
   std::function<json(const Request&, Session&)> actual;
   // A short name of what was read, for the refusal ("pref 'Coin'").
   std::function<std::string(const Request&)> describe;

@@ -58,6 +58,7 @@ void Loading::Awake() {
     return;
   }
   instance = this;
+  wokeAt_ = Time::time();
   Object::DontDestroyOnLoad(transform()->root()->gameObject());
   // Players never see log output; --verbose keeps it for developers.
   Debug::SetLogEnabled(false);
@@ -85,41 +86,33 @@ void Loading::SetShown(const Ref<GameObject>& panel, bool on) {
 void Loading::SceneLoad(int index) { StartCoroutine(WaitForScene(index)); }
 
 Coroutine Loading::WaitForScene(int index) {
-  // A close sequence still running from an earlier curtain would lift the panel as soon
-  // as this load is done, before its minimum time: it no longer applies.
-  StopClose();
   allowOff = false;
   SetShown(longPanel, true);
   ac = SceneManager::LoadSceneAsync(index);
   std::shared_ptr<AsyncOperation> op = ac;
   // Released the moment the load is done, before the new scene's first frame, so that
-  // an object of that scene can hold the panel by clearing allowOff in its Start.
-  if (op->isDone) {
-    allowOff = true;
-  } else {
-    Ref<Loading> self(this);
-    op->completed.push_back([self] {
-      if (Loading* l = self.get()) l->allowOff = true;
-    });
-  }
+  // an object of that scene can hold the panel by clearing allowOff in its Start. The
+  // minimum restarts then too, so a close sequence left from an earlier curtain cannot
+  // lift the panel before the new one below has started.
+  Ref<Loading> self(this);
+  auto release = [self] {
+    if (Loading* l = self.get()) {
+      l->time = Time::realtimeSinceStartup();
+      l->allowOff = true;
+    }
+  };
+  if (op->isDone) release();
+  else op->completed.push_back(release);
   co_await WaitUntil([op] { return op->isDone; });
-  StartClose();
+  // Replaces the tracked close sequence without cancelling it: an earlier one shares
+  // `time`, which the new one restarts, so it cannot lift the panel any sooner.
+  corot = StartCoroutine(LongEnd());
 }
 
 void Loading::LongLoad() {
   if (BottomLeftBannerOn()) ShowLoadingBanner();
   SetShown(longPanel, true);
-  StartClose();
-}
-
-void Loading::StopClose() {
   if (corot) StopCoroutine(corot);
-  corot = {};
-}
-
-void Loading::StartClose() {
-  // One close sequence at a time: a second one would lift the panel on its own clock.
-  StopClose();
   corot = StartCoroutine(LongEnd());
 }
 
@@ -144,7 +137,9 @@ void Loading::ShortEnd() {
 }
 
 Coroutine Loading::LoadSceneAfterDelay() {
-  co_await WaitForSeconds(kSplashSeconds);
+  // Counted from the moment the splash woke (game time 0 at launch), not from this
+  // first frame, so the menu opens exactly 8 s of game time into the run.
+  co_await WaitForSeconds(kSplashSeconds - (Time::time() - wokeAt_));
   SceneManager::LoadScene(firstSceneIndex);
 }
 

@@ -58,7 +58,6 @@ class Loading : public bw::Behaviour {
   void Operations(bw::OperationVisitor& o) override;
 
  private:
-  void StartClose();
-  void StopClose();
   static void SetShown(const bw::Ref<bw::GameObject>& panel, bool on);
+  double wokeAt_ = 0;  // game seconds
 };

@@ -75,6 +75,7 @@ void Switch(int index) {
   g_active->isLoaded = true;
 
   std::string err;
+  const size_t persistentBefore = Persistent()->roots.size();
   ++g_building;
   bool ok = it->second.builder(&err);
   --g_building;
@@ -86,6 +87,10 @@ void Switch(int index) {
   }
   g_lastError.clear();
   auto roots = g_active->roots;  // Awake may add or move roots
+  // Objects the scene marks persistent moved to the persistent scene while it was
+  // built; they wake with the rest of it.
+  const auto& kept = Persistent()->roots;
+  if (kept.size() > persistentBefore) roots.insert(roots.end(), kept.begin() + static_cast<long>(persistentBefore), kept.end());
   std::vector<RefBase> refs(roots.begin(), roots.end());
   for (auto& r : refs) {
     auto* t = static_cast<Transform*>(r.raw());

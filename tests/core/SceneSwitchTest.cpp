@@ -1,6 +1,9 @@
-// The completion callbacks of an asynchronous scene load.
+// Scene switches: completion callbacks of asynchronous loads, persistent objects of a
+// scene file.
 #include <gtest/gtest.h>
 
+#include "runtime/core/ComponentRegistry.h"
+#include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Scene.h"
 
@@ -34,6 +37,8 @@ struct AsyncCompletedTest : ::testing::Test {
 };
 }  // namespace
 
+BW_REGISTER_COMPONENT(StartProbe);
+
 TEST_F(AsyncCompletedTest, RunsOnceAfterAwakeAndBeforeTheNewScenesFirstStart) {
   auto op = SceneManager::LoadSceneAsync(1);
   int calls = 0;
@@ -56,4 +61,19 @@ TEST_F(AsyncCompletedTest, SupersededLoadCompletesToo) {
   EXPECT_EQ(firstCalls, 1);
   EXPECT_EQ(secondCalls, 1);
   EXPECT_EQ(SceneManager::GetActiveScene()->name, "B");
+}
+
+TEST_F(AsyncCompletedTest, PersistentObjectsOfASceneFileWakeAndStart) {
+  SceneManager::Register(2, "WithPersistent", [](std::string* err) {
+    nlohmann::json doc = nlohmann::json::parse(R"({"objects": [
+        {"name": "Local", "components": [{"type": "StartProbe"}]},
+        {"name": "Kept", "persistent": true, "components": [{"type": "StartProbe"}]}]})");
+    Content::LoadDocument(doc, "test", nullptr, err);
+    return err->empty();
+  });
+  SceneManager::LoadScene(2);
+  SceneManager::ProcessPending();
+  Engine::Get().Frame(1.0 / 60);
+  EXPECT_EQ(g_order, (std::vector<std::string>{"Awake", "Awake", "Start", "Start"}));
+  EXPECT_EQ(GameObject::Find("Kept")->scene(), SceneManager::PersistentScene());
 }
