@@ -206,7 +206,7 @@ bool EventSystem::PointerMove(int id, Vector2 pos) {
       Execute<IDragHandler>(d, [&](IDragHandler* h) { h->OnDrag(e); });
     }
   }
-  if (S().pinching || HumanPointers().size() >= 2) UpdatePinch();
+  if (id != kAutomationPointer && (S().pinching || HumanPointers().size() >= 2)) UpdatePinch();
   s = Find(id);
   return s && s->overUI;
 }
@@ -362,7 +362,7 @@ bool EventSystem::TypeInto(InputField* field, const std::string& text, std::stri
   }
   if (!Click(field->gameObject(), reason)) return false;
   if (focused() != field) {
-    if (reason) *reason = "'" + field->gameObject()->path() + "' did not take the keyboard focus";
+    if (reason) *reason = PathOf(field->gameObject()) + " did not take the keyboard focus";
     return false;
   }
   field->SetText("");
