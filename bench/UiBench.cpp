@@ -25,11 +25,11 @@ struct MenuScreen {
     GameObject* root = GameObject::Create("Canvas");
     root->AddComponent<Canvas>();
     for (int p = 0; p < 22; ++p) {
-      GameObject* panel = GameObject::Create("panel" + std::to_string(p), root->transform());
+      GameObject* panel = GameObject::Create(std::string("panel").append(std::to_string(p)), root->transform());
       panel->AddComponent<RectTransform>()->Stretch();
       panel->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
       for (int b = 0; b < 12; ++b) {
-        GameObject* go = GameObject::Create("button" + std::to_string(b), panel->transform());
+        GameObject* go = GameObject::Create(std::string("button").append(std::to_string(b)), panel->transform());
         go->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {(b % 4) * 300.0f - 450, (b / 4) * 200.0f - 200}, {260, 160});
         go->AddComponent<Image>()->sprite = "rounded";
         go->AddComponent<Button>();

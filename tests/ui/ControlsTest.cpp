@@ -163,7 +163,9 @@ TEST_F(ControlsTest, ToggleGroupKeepsOneOn) {
   std::vector<Toggle*> t;
   std::vector<std::string> log;
   for (int i = 0; i < 3; ++i) {
-    auto* tg = Box("t" + std::to_string(i), canvas, {i * 200.0f, 0}, {100, 100})->AddComponent<Toggle>();
+    std::string name = "t";  // appended: GCC 12 warns falsely about "t" + text at -O2
+    name += std::to_string(i);
+    auto* tg = Box(name, canvas, {i * 200.0f, 0}, {100, 100})->AddComponent<Toggle>();
     tg->graphic = Box("check", tg, {0, 0}, {50, 50})->GetComponent<Image>();
     tg->group = group;
     tg->onValueChanged.AddListener([&log, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
