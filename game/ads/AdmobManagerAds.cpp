@@ -1,0 +1,434 @@
+// The AdMob adapter's banners, full-screen ads, cool-downs and app-state handling.
+#include <cmath>
+
+#include "game/ads/AdServices.h"
+#include "game/ads/AdmobManager.h"
+#include "game/ads/AdsController.h"
+#include "runtime/core/Log.h"
+#include "runtime/platform/Platform.h"
+
+using namespace bw;
+using namespace sdk::admob;
+
+namespace {
+bool InRange(int index, size_t n) { return index >= 0 && index < static_cast<int>(n); }
+std::string I(int i) { return std::to_string(i); }
+}  // namespace
+
+// ---- Banners ----
+
+sdk::admob::AdSize AdmobManager::AdSize(int index) {
+  if (!InRange(index, _BannerAdUnit.size())) return {};
+  _bannerAd& u = _BannerAdUnit[index];
+  switch (u.adSize) {
+    case BannerAdSize::MediumRectangle: u._adsize = AdSize::MediumRectangle(); break;
+    case BannerAdSize::IABBanner: u._adsize = AdSize::IABBanner(); break;
+    case BannerAdSize::Leaderboard: u._adsize = AdSize::Leaderboard(); break;
+    case BannerAdSize::adaptiveSize:
+      u._adsize = AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth);
+      break;
+    case BannerAdSize::adaptiveCustomSize_500:
+      u._adsize = AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(500);
+      break;
+    case BannerAdSize::Banner:
+    case BannerAdSize::collapsible: u._adsize = AdSize::Banner(); break;
+    default: break;  // outside 0..6: the cached size
+  }
+  return u._adsize;
+}
+
+void AdmobManager::Show_BannerAd(int index) {
+  PrintStatus("Show_BannerAd [" + I(index) + "] Called");
+  if (lowDeviceSpecs()) return;
+  if (!InRange(index, _bannerShowing.size())) return PrintStatus("Banner index " + I(index) + " is out of range");
+  if (_bannerShowing[index])
+    return PrintStatus("Already bannerShowing [" + I(index) + "] because _bannerShowing[" + I(index) + "]==true");
+  _bannerShowing[index] = true;
+  if (_bannerViews[index]) return _bannerViews[index]->Show();
+  if (_bannerLoaded[index]) return;
+  auto view = BannerView::Create(_BannerAdId[index], AdSize(index), _BannerAdUnit[index]._AdPosition);
+  Ref<AdmobManager> self(this);
+  std::weak_ptr<BannerView> weak = view;
+  // Events of a view that has since been replaced or destroyed are dropped.
+  auto current = [self, weak, index]() -> AdmobManager* {
+    if (!self || !InRange(index, self->_bannerViews.size())) return nullptr;
+    auto v = weak.lock();
+    return v && self->_bannerViews[index] == v ? self.get() : nullptr;
+  };
+  view->OnBannerAdLoaded = [current, index] {
+    AdmobManager* m = current();
+    if (!m) return;
+    m->_bannerLoaded[index] = true;
+    if (!m->_bannerShowing[index]) m->Hide_BannerAd(index);  // hidden while it loaded
+  };
+  view->OnBannerAdLoadFailed = [current, index](const LoadAdError& error) {
+    AdmobManager* m = current();
+    if (!m) return;
+    m->_bannerLoaded[index] = false;
+    m->PrintStatus("_bannerViews " + I(index) + " Banner ad failed to load with error: " + error.ToString());
+    m->LogLoadError(error);
+  };
+  view->OnAdPaid = [current, index](const AdValue& value) {
+    if (AdmobManager* m = current()) m->OnPaid(Kind::Banner, index, &value);
+  };
+  _bannerViews[index] = view;
+  view->LoadAd(CreateAdRequest());
+}
+
+void AdmobManager::Hide_BannerAd(int index) {
+  if (!InRange(index, _bannerShowing.size())) return;
+  _bannerShowing[index] = false;
+  if (_bannerViews[index]) _bannerViews[index]->Hide();
+}
+
+void AdmobManager::Destroy_BannerAd(int index) {
+  if (!InRange(index, _bannerShowing.size())) return;
+  if (_bannerViews[index]) {
+    _bannerViews[index]->Destroy();
+    _bannerViews[index] = nullptr;
+  }
+  _bannerLoaded[index] = _bannerShowing[index] = _bannerShowingForAllADs[index] = false;
+}
+
+void AdmobManager::HideActiveBanners() {
+  AdsController* c = adsController.get();
+  if (c && c->_LoadingAdStuff.BlackBackgroundImageForBanners)
+    c->_LoadingAdStuff.BlackBackgroundImageForBanners->SetActive(true);
+  const bool all = Advanced.HideAllBannersWhenFullScreenAdShown;
+  const bool topOnly = !all && Advanced.OnlyHideTopBannersWhenAppOpenShown && AdsController::showingAppOpen;
+  if (!all && !topOnly) return;
+  for (size_t i = 0; i < _bannerViews.size(); ++i) {
+    if (!_bannerViews[i] || !_bannerShowing[i]) continue;
+    const AdPosition p = _BannerAdUnit[i]._AdPosition;
+    if (topOnly && p != AdPosition::Top && p != AdPosition::TopLeft && p != AdPosition::TopRight) continue;
+    _bannerViews[i]->Hide();
+    _bannerShowing[i] = false;
+    _bannerShowingForAllADs[i] = true;
+  }
+}
+
+void AdmobManager::ShowActiveBanners() {
+  AdsController* c = adsController.get();
+  if (c && c->_LoadingAdStuff.BlackBackgroundImageForBanners)
+    c->_LoadingAdStuff.BlackBackgroundImageForBanners->SetActive(false);
+  for (size_t i = 0; i < _bannerViews.size(); ++i) {
+    if (!_bannerViews[i] || !_bannerShowingForAllADs[i]) continue;
+    _bannerViews[i]->Show();
+    _bannerShowing[i] = true;
+    _bannerShowingForAllADs[i] = false;
+  }
+}
+
+// ---- Shared full-screen bookkeeping ----
+
+void AdmobManager::LogLoadError(const LoadAdError& error) {
+  if (!_ExtraErrorLogs) return;
+  Debug::Log("Load error string: " + error.ToString());
+  Debug::Log("Response info: " + error.responseInfo);
+}
+
+void AdmobManager::AttachEvents(Kind kind, int index, FullScreenAd& ad) {
+  Ref<AdmobManager> self(this);
+  // The handlers hold no reference to the ad itself, so ad and handlers never keep each
+  // other alive.
+  ad.OnAdFullScreenContentOpened = [self, kind, index] {
+    if (self) self->PrintStatus("Full screen ad " + I(int(kind)) + " at index " + I(index) + " opened");
+  };
+  ad.OnAdFullScreenContentClosed = [self, kind, index] {
+    if (self) self->OnFullScreenClosed(kind, index);
+  };
+  ad.OnAdFullScreenContentFailed = [self, kind, index](const AdError& error) {
+    if (!self) return;
+    self->PrintStatus("Full screen ad at index " + I(index) + " failed to open: " + error.ToString(), true);
+    self->OnFullScreenClosed(kind, index);
+  };
+  ad.OnAdPaid = [self, kind, index](const AdValue& value) {
+    if (self) self->OnPaid(kind, index, &value);
+  };
+}
+
+void AdmobManager::OnFullScreenClosed(Kind kind, int index) {
+  switch (kind) {
+    case Kind::Interstitial:
+      if (InRange(index, isLoadingInterstitialAd.size())) isLoadingInterstitialAd[index] = false;
+      RequestAndLoadInterstitialAd(index);  // drops the shown ad and loads the next
+      AdsController::FullScreenAd_Closed.Raise();
+      StartCoroutine(InterstitialCoolDown());
+      StartAppOpenCooldown();
+      break;
+    case Kind::Rewarded:
+      if (InRange(index, isLoadingRewardedAd.size())) isLoadingRewardedAd[index] = false;
+      RequestAndLoadRewardedAd(index);
+      AdsController::FullScreenAd_Closed.Raise();
+      StartAppOpenCooldown();
+      break;
+    case Kind::RewardedInterstitial:
+      if (InRange(index, isLoadingRewardedInterstitialAd.size())) isLoadingRewardedInterstitialAd[index] = false;
+      StartAppOpenCooldown();
+      RequestAndLoadRewarded_InterstitalAd(index);
+      AdsController::FullScreenAd_Closed.Raise();
+      break;
+    case Kind::AppOpen:
+      if (InRange(index, isLoadingAppopenAd.size())) isLoadingAppopenAd[index] = false;
+      isShowingAppopen = false;
+      AdsController::showingAppOpen = false;
+      AdsController::FullScreenAd_Closed.Raise();
+      if (InRange(index, _appOpenAd.size())) _appOpenAd[index] = nullptr;  // emptied, not destroyed
+      StartAppOpenCooldown();
+      break;
+    case Kind::Banner: break;
+  }
+}
+
+// ---- Interstitials ----
+
+void AdmobManager::DestroyInterstitialAd(int index) {
+  if (!InRange(index, _interstitialAd.size()) || !_interstitialAd[index]) return;
+  _interstitialAd[index]->Destroy();
+  _interstitialAd[index] = nullptr;
+  isLoadingInterstitialAd[index] = false;
+}
+
+void AdmobManager::RequestAndLoadInterstitialAd(int index) {
+  if (lowDeviceSpecs()) return;
+  if (!InRange(index, InterstitialAdId.size())) return PrintStatus("Interstitial index " + I(index) + " is out of range");
+  if (isLoadingInterstitialAd[index]) return PrintStatus("_Already Loading Interstitial");
+  DestroyInterstitialAd(index);
+  isLoadingInterstitialAd[index] = true;
+  Ref<AdmobManager> self(this);
+  InterstitialAd::Load(InterstitialAdId[index], CreateAdRequest(),
+                       [self, index](std::shared_ptr<InterstitialAd> ad, const LoadAdError* error) {
+                         if (!self) return;
+                         AdmobManager& m = *self;
+                         if (ad && !error) {
+                           m._interstitialAd[index] = ad;  // the loading flag stays set while it is held
+                           m.AttachEvents(Kind::Interstitial, index, *ad);
+                         } else if (error) {
+                           m.isLoadingInterstitialAd[index] = false;
+                           m.PrintStatus("Interstitial ad " + I(index) + " failed to load an ad with error : " +
+                                         error->ToString());
+                           m.LogLoadError(*error);
+                         } else {
+                           m.isLoadingInterstitialAd[index] = false;
+                           m.PrintStatus("Unexpected error: Interstitial ad  " + I(index) +
+                                         " load event fired with null ad and null error.");
+                         }
+                       });
+}
+
+void AdmobManager::ShowInterstitialAd(int index) {
+  if (lowDeviceSpecs()) return PrintStatus("lowDeviceSpecs == true so returning");
+  if (UseCoolDown && CoolDownTime_Temp > 0)
+    return PrintStatus(fmt::format("UseCoolDown == true and CoolDownTime_Temp > 0 as it is {0} so returning",
+                                   CoolDownTime_Temp));
+  if (!InRange(index, _interstitialAd.size())) return PrintStatus("Interstitial index " + I(index) + " is out of range");
+  auto& ad = _interstitialAd[index];
+  if (ad && ad->CanShowAd()) {
+    if (adsController) adsController->_appOpenCooldownActive = true;
+    AdsController::FullScreenAd_Shown.Raise();
+    ad->Show();
+    if (adsController) adsController->OnShowInterstitialAd.Invoke();
+    return;
+  }
+  PrintStatus("Interstitial ad at index " + I(index) + " is not ready yet so Loading it");
+  RequestAndLoadInterstitialAd(index);
+}
+
+Coroutine AdmobManager::InterstitialCoolDown() {
+  // A length that is not a usable number becomes half a second, and the cool-down still ends.
+  if (!std::isfinite(CoolDownTime) || CoolDownTime < 0) CoolDownTime = 0.5f;
+  CoolDownTime_Temp = CoolDownTime;
+  co_await WaitForSecondsRealtime(CoolDownTime);
+  CoolDownTime_Temp = 0;
+}
+
+// ---- Rewarded ----
+
+void AdmobManager::DestroyRewardedAd(int index) {
+  if (!InRange(index, _rewardedAd.size()) || !_rewardedAd[index]) return;
+  _rewardedAd[index]->Destroy();
+  _rewardedAd[index] = nullptr;
+  isLoadingRewardedAd[index] = false;
+}
+
+void AdmobManager::RequestAndLoadRewardedAd(int index) {
+  if (lowDeviceSpecs()) return;
+  if (!InRange(index, RewardedAdId.size())) return PrintStatus("Rewarded index " + I(index) + " is out of range");
+  if (isLoadingRewardedAd[index]) return PrintStatus("_RewardedAdUnit Already Loading");
+  DestroyRewardedAd(index);
+  isLoadingRewardedAd[index] = true;
+  Ref<AdmobManager> self(this);
+  RewardedAd::Load(RewardedAdId[index], CreateAdRequest(),
+                   [self, index](std::shared_ptr<RewardedAd> ad, const LoadAdError* error) {
+                     if (!self) return;
+                     AdmobManager& m = *self;
+                     if (ad && !error) {
+                       m._rewardedAd[index] = ad;
+                       m.AttachEvents(Kind::Rewarded, index, *ad);
+                     } else if (error) {
+                       m.isLoadingRewardedAd[index] = false;
+                       m.PrintStatus("Rewarded ad failed to load an ad with error : " + error->ToString());
+                       m.LogLoadError(*error);
+                     } else {
+                       m.isLoadingRewardedAd[index] = false;
+                       m.PrintStatus("Unexpected error: Rewarded load event fired with null ad and null error.");
+                     }
+                   });
+}
+
+void AdmobManager::ShowRewardedAd(int index, Action reward, Action failed) {
+  if (lowDeviceSpecs()) return;
+  const bool held = InRange(index, _rewardedAd.size()) && _rewardedAd[index] && _rewardedAd[index]->CanShowAd();
+  if (!held) {
+    if (failed) failed();
+    RequestAndLoadRewardedAd(index);
+    return;
+  }
+  if (adsController) adsController->_appOpenCooldownActive = true;
+  AdsController::FullScreenAd_Shown.Raise();
+  // The reward is granted only when the network reports it; closing early grants nothing.
+  _rewardedAd[index]->Show([reward](const Reward&) {
+    if (reward) reward();
+  });
+  if (adsController) adsController->OnShowRewardedAd.Invoke();
+}
+
+// ---- Rewarded interstitial ----
+
+void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
+  if (!InRange(index, _rewardedInterstitialAd.size()) || !_rewardedInterstitialAd[index]) return;
+  PrintStatus("Destroying rewardedInterstitial Ad at " + I(index));
+  _rewardedInterstitialAd[index]->Destroy();
+  _rewardedInterstitialAd[index] = nullptr;
+  isLoadingRewardedInterstitialAd[index] = false;
+}
+
+void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
+  if (lowDeviceSpecs()) return;
+  if (!InRange(index, RewardedInterstitialAdId.size()))
+    return PrintStatus("Rewarded interstitial index " + I(index) + " is out of range");
+  if (isLoadingRewardedInterstitialAd[index]) return PrintStatus("_RewardedInterstitalAdUnit Already Loading");
+  DestroyRewarded_InterstitalAd(index);
+  isLoadingRewardedInterstitialAd[index] = true;
+  Ref<AdmobManager> self(this);
+  RewardedInterstitialAd::Load(
+      RewardedInterstitialAdId[index], CreateAdRequest(),
+      [self, index](std::shared_ptr<RewardedInterstitialAd> ad, const LoadAdError* error) {
+        if (!self) return;
+        AdmobManager& m = *self;
+        if (ad && !error) {
+          m._rewardedInterstitialAd[index] = ad;
+          m.AttachEvents(Kind::RewardedInterstitial, index, *ad);
+        } else {
+          m.isLoadingRewardedInterstitialAd[index] = false;
+          m.PrintStatus(error ? "RewardedInterstital ad failed to load with error: " + error->message
+                              : std::string("RewardedInterstital ad failed to load."));
+          if (error) m.LogLoadError(*error);
+        }
+      });
+}
+
+void AdmobManager::ShowRewardedInterstitalAd(int index, Action reward, Action failed) {
+  if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null");
+  if (lowDeviceSpecs()) return;
+  const bool held = InRange(index, _rewardedInterstitialAd.size()) && _rewardedInterstitialAd[index] &&
+                    _rewardedInterstitialAd[index]->CanShowAd();
+  if (!held) {
+    if (failed) failed();
+    PrintStatus("Rewarded Interstitial ad at index" + I(index) + " is not ready yet so Loading it");
+    RequestAndLoadRewarded_InterstitalAd(index);
+    return;
+  }
+  if (adsController) adsController->_appOpenCooldownActive = true;
+  AdsController::FullScreenAd_Shown.Raise();
+  if (adsController) adsController->OnShowRewardedInterstitialAd.Invoke();
+  _rewardedInterstitialAd[index]->Show([reward](const Reward&) {
+    if (reward) reward();
+  });
+}
+
+// ---- App-open ----
+
+void AdmobManager::DestroyAppOpenAd(int index) {
+  if (!InRange(index, _appOpenAd.size()) || !_appOpenAd[index]) return;
+  _appOpenAd[index]->Destroy();
+  _appOpenAd[index] = nullptr;
+  isLoadingAppopenAd[index] = false;  // nothing held any more: a new load may go out
+}
+
+void AdmobManager::LoadAppOpenAd(int index) {
+  if (_AppOpenAdUnit.empty() || !InRange(index, _AppOpenAdId.size()))
+    return PrintStatus("_AppOpenAdUnit " + I(index) + " is null, Returning");
+  if (_AppOpenAdId[index].empty()) return PrintStatus("ADMOB _AppOpenAdId " + I(index) + " is Empty, Returning");
+  if (lowDeviceSpecs()) return;
+  if (isLoadingAppopenAd[index]) return PrintStatus("isLoadingAppopenAd = true");
+  isLoadingAppopenAd[index] = true;
+  Ref<AdmobManager> self(this);
+  AppOpenAd::Load(_AppOpenAdId[index], CreateAdRequest(),
+                  [self, index](std::shared_ptr<AppOpenAd> ad, const LoadAdError* error) {
+                    if (!self) return;
+                    AdmobManager& m = *self;
+                    if (ad && !error) {
+                      m._appOpenAd[index] = ad;
+                      m._expireTime = Platform::Now() + m.TIMEOUT_AppOpen;
+                      m.AttachEvents(Kind::AppOpen, index, *ad);
+                    } else {
+                      m.isLoadingAppopenAd[index] = false;
+                      m.PrintStatus(error ? "App open ad failed to load an ad with error : " + error->ToString()
+                                          : std::string("App open ad load event fired with null ad and null error."));
+                      if (error) m.LogLoadError(*error);
+                    }
+                  });
+}
+
+void AdmobManager::ShowAppOpenAdIfAvailable(int index) {
+  if (AdServices::AppOpenSwitchedOff()) return;
+  if (_AppOpenAdUnit.empty() || !InRange(index, _AppOpenAdId.size()))
+    return PrintStatus("_AppOpenAdUnit index is out of range");
+  if (_AppOpenAdId[index].empty())
+    return PrintStatus("ADMOB _AppOpenAdId at index " + I(index) + " is Empty, Returning");
+  if (adsController && adsController->_appOpenCooldownActive)
+    return PrintStatus("AppOpenAd _appOpenCooldownActive call debounced");
+  if (lowDeviceSpecs()) return;
+  if (Platform::Now() > _expireTime) {
+    DestroyAppOpenAd(index);
+    LoadAppOpenAd(index);
+    return;
+  }
+  auto& ad = _appOpenAd[index];
+  if (ad && ad->CanShowAd()) {
+    isLoadingAppopenAd[index] = false;
+    isShowingAppopen = true;
+    AdsController::showingAppOpen = true;
+    AdsController::FullScreenAd_Shown.Raise();
+    if (adsController) adsController->OnShowAppOpen.Invoke();
+    ad->Show();
+    if (adsController) adsController->_appOpenCooldownActive = true;
+    PrintStatus("Showing AppOpen Ad.");
+    return;
+  }
+  PrintStatus("Cant Showing AppOpen Ad.");
+  LoadAppOpenAd(index);
+}
+
+void AdmobManager::StartAppOpenCooldown() { _cooldownRoutine = StartCoroutine(AppOpenCoolDown()); }
+
+Coroutine AdmobManager::AppOpenCoolDown() {
+  if (adsController) adsController->_appOpenCooldownActive = true;
+  if (!std::isfinite(_appOpenCooldownDuration) || _appOpenCooldownDuration < 0) _appOpenCooldownDuration = 5;
+  co_await WaitForSecondsRealtime(_appOpenCooldownDuration);
+  // Each close starts its own cool-down; the earliest to end clears the flag.
+  if (adsController) adsController->_appOpenCooldownActive = false;
+  _cooldownRoutine = {};
+}
+
+void AdmobManager::OnAppStateChanged(AppState state) {
+  if (lowDeviceSpecs()) return;
+  if (state == AppState::Background) {
+    LoadAppOpenAd(0);
+  } else {
+    if (!ShowAppOpenAtResume) return PrintStatus("ShowAppOpenAtResume is FALSE");
+    if (!isShowingAppopen) ShowAppOpenAdIfAvailable(0);
+  }
+  PrintStatus(std::string("App State changed to : ") + (state == AppState::Background ? "Background" : "Foreground"));
+}
