@@ -82,7 +82,7 @@ class Engine {
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
   for (Component* c : Engine::Get().components()) {
-    if (c->destroyPending()) continue;
+    if (!c || c->destroyPending()) continue;  // null: destroyed this frame, not yet swept
     if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
     if (auto* t = dynamic_cast<T*>(c)) return t;
   }
@@ -93,7 +93,7 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
   for (Component* c : Engine::Get().components()) {
-    if (c->destroyPending()) continue;
+    if (!c || c->destroyPending()) continue;
     if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }

@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "runtime/core/ComponentRegistry.h"
-#include "runtime/core/Engine.h"
+#include "runtime/core/GameObject.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Transform.h"
+#include "runtime/render/EnabledList.h"
 #include "runtime/render/RenderSystem.h"
 
 namespace bw {
@@ -95,20 +96,24 @@ void Camera::ScreenPointToRay(Vector2 s, Vector3* origin, Vector3* direction) co
   *direction = (b - a).normalized();
 }
 
+void Camera::OnEnable() { EnabledList<Camera>::Add(this, listIndex_); }
+void Camera::OnDisable() { EnabledList<Camera>::Remove(listIndex_, &Camera::listIndex_); }
+
 Camera* Camera::main() {
-  for (Camera* c : FindObjectsOfType<Camera>())
-    if (c->enabled() && c->gameObject()->CompareTag("MainCamera")) return c;
-  return nullptr;
+  // The earliest made, so the answer does not depend on enable order.
+  Camera* best = nullptr;
+  for (Camera* c : EnabledList<Camera>::Items())
+    if (c->gameObject()->CompareTag("MainCamera") && (!best || c->slot() < best->slot())) best = c;
+  return best;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
-  for (Camera* c : FindObjectsOfType<Camera>())
-    if (c->enabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
+  std::vector<Camera*> out = EnabledList<Camera>::Items();
+  std::sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
     bool ta = a->targetTexture.get() != nullptr, tb = b->targetTexture.get() != nullptr;
     if (ta != tb) return ta;
-    return a->depth < b->depth;
+    if (a->depth != b->depth) return a->depth < b->depth;
+    return a->slot() < b->slot();
   });
   return out;
 }

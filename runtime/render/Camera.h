@@ -9,6 +9,8 @@
 // depth order, texture targets first; tag one "MainCamera" for Camera::main().
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "runtime/core/Component.h"
@@ -37,6 +39,10 @@ class Camera : public Component {
   Ref<RenderTexture> targetTexture;
 
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Camera() override { OnDisable(); }
+  size_t listIndex_ = SIZE_MAX;  // place in the enabled list
 
   // Size of the target (texture or screen) in pixels, and of this camera's viewport.
   void TargetSize(int* w, int* h) const;

@@ -2,8 +2,8 @@
 #include "runtime/render/Light.h"
 
 #include "runtime/core/ComponentRegistry.h"
-#include "runtime/core/Engine.h"
 #include "runtime/core/Fields.h"
+#include "runtime/render/EnabledList.h"
 #include "runtime/render/RenderSettings.h"
 
 namespace bw {
@@ -19,11 +19,14 @@ void Light::Fields(FieldVisitor& v) {
   v.Field("range", range);
 }
 
+void Light::OnEnable() { EnabledList<Light>::Add(this, listIndex_); }
+void Light::OnDisable() { EnabledList<Light>::Remove(listIndex_, &Light::listIndex_); }
+
 Light* Light::Sun() {
   if (Light* s = RenderSettings::sun.get(); s && s->isActiveAndEnabled()) return s;
   Light* best = nullptr;
-  for (Light* l : FindObjectsOfType<Light>()) {
-    if (!l->enabled() || l->lightType != Type::Directional) continue;
+  for (Light* l : EnabledList<Light>::Items()) {
+    if (l->lightType != Type::Directional) continue;
     if (!best || l->intensity > best->intensity) best = l;
   }
   return best;
@@ -31,8 +34,8 @@ Light* Light::Sun() {
 
 std::vector<Light*> Light::PointLights() {
   std::vector<Light*> out;
-  for (Light* l : FindObjectsOfType<Light>())
-    if (l->enabled() && l->lightType == Type::Point && l->intensity > 0) out.push_back(l);
+  for (Light* l : EnabledList<Light>::Items())
+    if (l->lightType == Type::Point && l->intensity > 0) out.push_back(l);
   return out;
 }
 

@@ -6,6 +6,8 @@
 // The sun shines along its object's forward axis.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "runtime/core/Component.h"
@@ -26,6 +28,10 @@ class Light : public Component {
   float range = 10.0f;          // point light reach, metres
 
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Light() override { OnDisable(); }
+  size_t listIndex_ = SIZE_MAX;  // place in the enabled list
 
   // The sun: RenderSettings::sun when set, else the brightest enabled directional light.
   static Light* Sun();

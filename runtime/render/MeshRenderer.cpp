@@ -5,18 +5,12 @@
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
+#include "runtime/render/EnabledList.h"
 #include "runtime/render/ProceduralMesh.h"
 
 namespace bw {
 
 BW_REGISTER_COMPONENT(MeshRenderer);
-
-namespace {
-std::vector<MeshRenderer*>& EnabledList() {
-  static std::vector<MeshRenderer*> list;
-  return list;
-}
-}  // namespace
 
 void MeshRenderer::Fields(FieldVisitor& v) {
   v.Field("mesh", mesh);
@@ -25,24 +19,9 @@ void MeshRenderer::Fields(FieldVisitor& v) {
   v.Field("receiveShadows", receiveShadows);
 }
 
-void MeshRenderer::OnEnable() {
-  auto& list = EnabledList();
-  if (index_ != SIZE_MAX) return;
-  index_ = list.size();
-  list.push_back(this);
-}
-
-void MeshRenderer::OnDisable() {
-  auto& list = EnabledList();
-  if (index_ == SIZE_MAX) return;
-  // Swap-remove: draw order does not matter, batching sorts anyway.
-  list[index_] = list.back();
-  list[index_]->index_ = index_;
-  list.pop_back();
-  index_ = SIZE_MAX;
-}
-
-const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return EnabledList(); }
+void MeshRenderer::OnEnable() { EnabledList<MeshRenderer>::Add(this, listIndex_); }
+void MeshRenderer::OnDisable() { EnabledList<MeshRenderer>::Remove(listIndex_, &MeshRenderer::listIndex_); }
+const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return EnabledList<MeshRenderer>::Items(); }
 
 Mesh* MeshRenderer::sharedMesh() {
   if (custom_) return custom_.get();

@@ -30,6 +30,7 @@ class MeshRenderer : public Component {
   void OnEnable() override;
   void OnDisable() override;
   ~MeshRenderer() override { OnDisable(); }
+  size_t listIndex_ = SIZE_MAX;  // place in the enabled list
 
   // A mesh made in code; overrides `mesh` until set back to null.
   void SetMesh(std::shared_ptr<Mesh> m) { custom_ = std::move(m); }
@@ -46,7 +47,6 @@ class MeshRenderer : public Component {
   std::shared_ptr<Mesh> named_;
   std::string namedFor_;
   bool warned_ = false;
-  size_t index_ = SIZE_MAX;  // position in the enabled list
 };
 
 }  // namespace bw

@@ -17,14 +17,29 @@ void ProceduralMesh::Fields(FieldVisitor& v) {
   v.Field("meshName", meshName);
 }
 
+// Built at once so other renderers find it by name from the first frame.
 void ProceduralMesh::Awake() { Rebuild(); }
 
+uint64_t ProceduralMesh::ListsHash() const {
+  // FNV-1a over the raw lists and the flag; meshes from data are small.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  mix(vertices.data(), vertices.size() * sizeof(Vector3));
+  mix(triangles.data(), triangles.size() * sizeof(int));
+  mix(&flat, sizeof(flat));
+  return h;
+}
+
 Mesh* ProceduralMesh::mesh() {
-  if (!built_) Rebuild();
+  if (!built_ || ListsHash() != builtHash_) Rebuild();
   return built_.get();
 }
 
 void ProceduralMesh::Rebuild() {
+  builtHash_ = ListsHash();
   if (triangles.size() % 3 != 0)
     ReportError("ProceduralMesh on " + gameObject()->path() + ": triangle list is not a multiple of 3");
   for (int i : triangles)

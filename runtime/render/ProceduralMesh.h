@@ -27,12 +27,14 @@ class ProceduralMesh : public Component {
 
   void Fields(FieldVisitor& v) override;
   void Awake() override;
-  // The mesh of the current lists (built on first use; Rebuild after editing them).
+  // The mesh of the current lists, rebuilt when they changed since the last call.
   Mesh* mesh();
   void Rebuild();
 
  private:
+  uint64_t ListsHash() const;
   std::shared_ptr<Mesh> built_;
+  uint64_t builtHash_ = 0;
 };
 
 }  // namespace bw
