@@ -304,6 +304,8 @@ void MaxSdk::InitializeSdk() {
     std::lock_guard lock(S().mu);
     if (S().init != State::Init::No) return;
     S().init = State::Init::Starting;
+    // The key is a secret: it comes from the settings or the environment, never from code.
+    if (S().sdkKey.empty()) S().sdkKey = AdSimulator::Get().settings().maxSdkKey;
   }
   const ads::InitSettings init = AdSimulator::Get().settings().networks[int(Network::Max)].init;
   if (init.never) return;
