@@ -53,13 +53,13 @@ inline PhysicsProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;
 }
 
-// The ray-cast vehicle of a body with wheel colliders.
+// The ray-cast vehicle of a body with wheel colliders; the world updates it before
+// each step (not as a Bullet action).
 struct VehicleState {
   btRaycastVehicle::btVehicleTuning tuning;
   std::unique_ptr<btVehicleRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
   std::vector<WheelCollider*> wheels;  // by wheel index
-  bool inWorld = false;
 };
 
 }  // namespace bw

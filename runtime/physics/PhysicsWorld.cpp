@@ -443,16 +443,11 @@ void PhysicsWorld::BuildVehicle(Rigidbody* rb) {
   rb->vehicle_ = std::move(v);
   rb->body_->forceActivationState(DISABLE_DEACTIVATION);
   SyncWheelParams(rb);
-  if (!rb->isKinematic) {
-    world_->addAction(rb->vehicle_->vehicle.get());
-    rb->vehicle_->inWorld = true;
-  }
   rb->vehicle_->vehicle->resetSuspension();
 }
 
 void PhysicsWorld::RemoveVehicle(Rigidbody* rb) {
   if (!rb->vehicle_) return;
-  if (rb->vehicle_->inWorld && world_) world_->removeAction(rb->vehicle_->vehicle.get());
   for (WheelCollider* w : rb->vehicle_->wheels) w->index_ = -1;
   rb->vehicle_.reset();
 }
@@ -552,14 +547,17 @@ void PhysicsWorld::PushBeforeStep() {
 
 void PhysicsWorld::PoseWheelModels(Rigidbody* rb) {
   VehicleState* v = rb->vehicle_.get();
-  for (size_t i = 0; i < v->wheels.size(); ++i) {
-    WheelCollider* w = v->wheels[i];
+  Quaternion bodyRot = FromBt(rb->body_->getWorldTransform().getRotation());
+  for (WheelCollider* w : v->wheels) {
+    Vector3 pos;
+    Quaternion rot;
+    w->GetWorldPose(&pos, nullptr);
+    w->UpdateSpin(pos, bodyRot * Quaternion::AngleAxis(w->steerAngle, Vector3::up()) * Vector3::forward());
     Transform* model = w->wheelModel.get();
     if (!model) continue;
-    v->vehicle->updateWheelTransform(static_cast<int>(i), false);
-    const btTransform& tr = v->vehicle->getWheelInfo(static_cast<int>(i)).m_worldTransform;
-    model->SetPosition(FromBt(tr.getOrigin()));
-    model->SetRotation(FromBt(tr.getRotation()));
+    w->GetWorldPose(nullptr, &rot);
+    model->SetPosition(pos);
+    model->SetRotation(rot);
   }
 }
 
@@ -599,6 +597,10 @@ void PhysicsWorld::Step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   SyncTopology();
   PushBeforeStep();
+  // Wheels first: their suspension and tyre impulses then go through the same
+  // integration as gravity, so a vehicle at rest reads zero velocity.
+  for (Rigidbody* rb : bodies_)
+    if (rb->inWorld_ && rb->vehicle_ && !rb->isKinematic) rb->vehicle_->vehicle->updateVehicle(dt);
   world_->stepSimulation(dt, 0, dt);
   ++steps_;
   PullAfterStep();

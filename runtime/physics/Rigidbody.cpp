@@ -68,13 +68,7 @@ void Rigidbody::ApplySettings() {
   bool kin = isKinematic;
   if (kin != appliedKinematic_ || m != appliedMass_) {
     bool reAdd = inWorld_ && kin != appliedKinematic_;
-    if (reAdd) {
-      if (vehicle_ && vehicle_->inWorld) {
-        world->removeAction(vehicle_->vehicle.get());
-        vehicle_->inWorld = false;
-      }
-      world->removeRigidBody(body_.get());
-    }
+    if (reAdd) world->removeRigidBody(body_.get());
     if (kin) {
       body_->setMassProps(0, btVector3(0, 0, 0));
       // Mass 0 marks a body static in Bullet; a kinematic one must stay non-static so
@@ -95,13 +89,7 @@ void Rigidbody::ApplySettings() {
       body_->forceActivationState(vehicle_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
       body_->activate(true);
     }
-    if (reAdd) {
-      world->addRigidBody(body_.get());
-      if (vehicle_ && !kin) {
-        world->addAction(vehicle_->vehicle.get());
-        vehicle_->inWorld = true;
-      }
-    }
+    if (reAdd) world->addRigidBody(body_.get());
     appliedKinematic_ = kin;
     appliedMass_ = m;
     appliedGravity_ = !useGravity;  // gravity is reset by addRigidBody: apply it again

@@ -72,6 +72,17 @@ bool WheelCollider::GetGroundHit(WheelHit* hit) const {
   return true;
 }
 
+void WheelCollider::UpdateSpin(Vector3 hub, Vector3 forward) {
+  // A jump of more than a few metres in a step is a placement, not rolling.
+  constexpr float kMaxRollPerStep = 3.0f;
+  if (hubKnown_) {
+    Vector3 d = hub - lastHub_;
+    if (d.magnitude() < kMaxRollPerStep) spin_ = std::fmod(spin_ + Vector3::Dot(d, forward) / std::max(radius, 0.05f), 2 * kPi);
+  }
+  lastHub_ = hub;
+  hubKnown_ = true;
+}
+
 void WheelCollider::GetWorldPose(Vector3* pos, Quaternion* rot) const {
   VehicleState* v = owner_ && index_ >= 0 ? owner_->vehicle() : nullptr;
   if (!InfoOf(this, owner_, index_) || !v) {
@@ -79,10 +90,18 @@ void WheelCollider::GetWorldPose(Vector3* pos, Quaternion* rot) const {
     if (rot) *rot = transform()->rotation();
     return;
   }
-  v->vehicle->updateWheelTransform(index_, false);
-  const btTransform& t = v->vehicle->getWheelInfo(index_).m_worldTransform;
-  if (pos) *pos = FromBt(t.getOrigin());
-  if (rot) *rot = FromBt(t.getRotation());
+  const btWheelInfo& wi = v->vehicle->getWheelInfo(index_);
+  // From the body's pose now (Bullet's own pose update would clear the contact flags).
+  const btTransform& body = owner_->bulletBody()->getWorldTransform();
+  if (pos) {
+    btVector3 top = body * wi.m_chassisConnectionPointCS;
+    btVector3 down = body.getBasis() * wi.m_wheelDirectionCS;
+    *pos = FromBt(top + down * wi.m_raycastInfo.m_suspensionLength);
+  }
+  if (rot) {
+    *rot = FromBt(body.getRotation()) * Quaternion::AngleAxis(wi.m_steering * kRad2Deg, Vector3::up()) *
+           Quaternion::AngleAxis(spin_ * kRad2Deg, Vector3::right());
+  }
 }
 
 }  // namespace bw

@@ -63,14 +63,21 @@ class WheelCollider : public Component {
   // 0 at full extension, 1 at full compression.
   float suspensionCompression() const;
   bool GetGroundHit(WheelHit* hit) const;
-  // World pose of the wheel (centre and rotation including steer and spin).
+  // World pose of the wheel (centre and rotation including steer and spin). The spin
+  // follows how far the hub actually travelled, so a wheel rolls when its body is
+  // moved by hand (kinematic or placed) as well as when it drives.
   void GetWorldPose(Vector3* pos, Quaternion* rot) const;
 
  private:
   friend class PhysicsWorld;
   friend class Rigidbody;
+  // Advances the spin from the hub's travel since the last step.
+  void UpdateSpin(Vector3 hub, Vector3 forward);
   Rigidbody* owner_ = nullptr;
-  int index_ = -1;  // wheel index in the owner's vehicle
+  int index_ = -1;     // wheel index in the owner's vehicle
+  float spin_ = 0;     // radians about the axle
+  Vector3 lastHub_;
+  bool hubKnown_ = false;
 };
 
 }  // namespace bw
