@@ -1,0 +1,300 @@
+// The remote configuration store.
+#include "game/remote/FirebaseRemoteConfigHandler.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "game/ads/AdsController.h"
+#include "game/remote/FirebaseInitializer.h"
+#include "runtime/core/ComponentRegistry.h"
+#include "runtime/core/Fields.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Operations.h"
+#include "runtime/core/Transform.h"
+#include "sdk/firebase/App.h"
+
+using namespace bw;
+using sdk::firebase::ConfigValue;
+using sdk::firebase::RemoteConfig;
+using sdk::firebase::Task;
+using sdk::firebase::ValueSource;
+
+BW_REGISTER_COMPONENT(FirebaseRemoteConfigHandler);
+
+namespace {
+RemoteConfig& Service() { return RemoteConfig::DefaultInstance(); }
+
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+}  // namespace
+
+void FirebaseRemoteConfigHandler::PrintStatus(const std::string& text, bool /*errorLog*/) {
+  if (AdsController::Instance && AdsController::Instance->DebugMode) Debug::Log(text);
+}
+
+void FirebaseRemoteConfigHandler::Awake() {
+  if (Instance && Instance != this) {
+    idle_ = true;
+    return;
+  }
+  Instance = this;
+  if (!transform()->parent()) Object::DontDestroyOnLoad(gameObject());
+  PrintStatus("FirebaseRemoteConfigHandler: instance set");
+}
+
+void FirebaseRemoteConfigHandler::Start() {
+  if (idle_) return;
+  StartCoroutine(StartUp());
+}
+
+void FirebaseRemoteConfigHandler::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+Coroutine FirebaseRemoteConfigHandler::StartUp() {
+  if (FirebaseInitializer::Instance) {
+    Task<> startUp = FirebaseInitializer::WaitForFirebaseInitializedAsync();
+    // Named waits: g++ 12 destroys a capturing wait built inside `co_await` twice.
+    Wait started = WaitUntil([startUp] { return startUp.IsCompleted(); });
+    co_await started;
+  }
+  CheckInitilization();
+  PrintStatus("FirebaseRemoteConfigHandler: start-up has run");
+}
+
+void FirebaseRemoteConfigHandler::CheckInitilization() { StartCoroutine(InitializeFirebase_RemoteConfig(dict)); }
+
+Coroutine FirebaseRemoteConfigHandler::InitializeFirebase_RemoteConfig(sdk::firebase::ConfigDefaults dictionary) {
+  if (initialized) co_return;
+  Task<> defaults = Service().SetDefaultsAsync(dictionary);
+  Wait defaultsSet = WaitUntil([defaults] { return defaults.IsCompleted(); });
+  co_await defaultsSet;
+  if (!defaults.IsCompletedSuccessfully()) {
+    LoadManual_DefaultData();
+    PrintStatus("Remote Config Init Failed: " + defaults.Error() + " So loading manual", true);
+    co_return;
+  }
+  int mine = ++fetchesStarted_;
+  FetchDataAsync();
+  Wait fetched = WaitUntil([this, mine] { return fetchesCompleted_ >= mine; });
+  co_await fetched;
+  PrintStatus("Firebase RemoteConfig initialized successfully.");
+}
+
+void FirebaseRemoteConfigHandler::FetchDataAsync() {
+  PrintStatus("Fetching data...");
+  Task<> fetch = Service().FetchAsync(0);
+  Ref<FirebaseRemoteConfigHandler> self = this;
+  fetch.ContinueWithOnMainThread([self](Task<> done) {
+    if (FirebaseRemoteConfigHandler* me = self.get()) me->FetchComplete(done);
+  });
+}
+
+void FirebaseRemoteConfigHandler::FetchComplete(Task<> fetchTask) {
+  if (fetchTask.IsCanceled()) PrintStatus("Fetch canceled.");
+  else if (fetchTask.IsFaulted()) PrintStatus("Fetch encountered an error.");
+  else PrintStatus("Fetch completed successfully!");
+
+  sdk::firebase::ConfigInfo info = Service().Info();
+  switch (info.lastFetchStatus) {
+    case sdk::firebase::LastFetchStatus::Success: {
+      Ref<FirebaseRemoteConfigHandler> self = this;
+      Service().ActivateAsync().ContinueWithOnMainThread([self](Task<bool>) {
+        FirebaseRemoteConfigHandler* me = self.get();
+        if (!me) return;
+        me->LoadManual_RemoteData();
+        PrintStatus(fmt::format("Remote data loaded and ready (last fetch time {0}).",
+                                sdk::firebase::FormatUtc(Service().Info().fetchTime)));
+      });
+      break;
+    }
+    case sdk::firebase::LastFetchStatus::Failure:
+      OnRemoteConfigFailed.Raise();
+      if (info.lastFetchFailureReason == sdk::firebase::FetchFailureReason::Throttled)
+        PrintStatus("Fetch throttled until " + sdk::firebase::FormatUtc(info.throttledEndTime));
+      else if (info.lastFetchFailureReason == sdk::firebase::FetchFailureReason::Error)
+        PrintStatus("Fetch failed for unknown reason");
+      LoadManual_RemoteData();
+      break;
+    case sdk::firebase::LastFetchStatus::Pending:
+      PrintStatus("Latest Fetch call still pending");
+      break;
+  }
+  ++fetchesCompleted_;
+}
+
+void FirebaseRemoteConfigHandler::RaiseUpdated() {
+  OnRemoteConfigUpdated.Raise();
+  onRemoteConfigUpdated.Invoke();
+}
+
+void FirebaseRemoteConfigHandler::LoadManual_RemoteData() {
+  PrintStatus("LoadManual_RemoteData Called");
+  std::vector<std::string> keys = Service().Keys();
+  for (remoteData& e : RemoteData) {
+    auto known = std::find_if(keys.begin(), keys.end(), [&](const std::string& k) { return EqualsIgnoreCase(k, e.key); });
+    if (known == keys.end()) {
+      e.value = e.defaultvalue;
+      PrintStatus("Key '" + e.key + "' not found in Remote Config \u2014 using default: " + e.defaultvalue);
+      continue;
+    }
+    ConfigValue cv = Service().GetValue(*known);
+    bool mismatch = (e.valueType == Type::Bool && !sdk::firebase::ParseConfigBoolean(cv.StringValue())) ||
+                    (e.valueType == Type::Number && !sdk::firebase::ParseConfigNumber(cv.StringValue()));
+    if (mismatch) {
+      e.value.clear();
+      Debug::LogError(fmt::format("Type mismatch for key '{0}': Expected {1}, got incompatible value. Using empty.", e.key,
+                                  ValueTypeName(e.valueType)));
+      continue;
+    }
+    std::string text = GetValueByType(cv, e.valueType);
+    switch (cv.Source()) {
+      case ValueSource::RemoteValue:
+        e.value = text;
+        PrintStatus("Fetched value for key '" + e.key + "': " + text + " (from server)");
+        break;
+      case ValueSource::DefaultValue:
+        e.value = e.defaultvalue;
+        Debug::LogError("Key '" + e.key + "' found only in defaults \u2014 using default: " + e.defaultvalue);
+        break;
+      case ValueSource::StaticValue:
+        e.value = e.defaultvalue;
+        Debug::LogError("Key '" + e.key + "' does NOT exist on server \u2014 using default: " + e.defaultvalue);
+        break;
+    }
+  }
+  initialized = true;
+  RaiseUpdated();
+}
+
+void FirebaseRemoteConfigHandler::LoadManual_DefaultData() {
+  PrintStatus("LoadManual_RemoteData Called");
+  std::string why;
+  if (!sdk::firebase::App::Usable(&why)) {
+    // The service cannot even be asked: every entry takes its default at once.
+    for (remoteData& e : RemoteData) e.value = e.defaultvalue;
+    initialized = true;
+    RaiseUpdated();
+    PrintStatus("Remote Config Init Failed: " + why, true);
+    return;
+  }
+  // Index loop: a ready handler may look entries up while the list is being filled.
+  for (size_t i = 0; i < RemoteData.size(); ++i) {
+    (void)Service().GetValue(RemoteData[i].key);
+    RemoteData[i].value = RemoteData[i].defaultvalue;
+    initialized = true;
+    RaiseUpdated();
+    if (i < RemoteData.size())
+      PrintStatus("Fetched value for key " + RemoteData[i].key + ": " + RemoteData[i].defaultvalue);
+  }
+}
+
+std::string FirebaseRemoteConfigHandler::GetRemoteDataValueByString(std::string key) {
+  if (key.empty()) {
+    Debug::LogError("GetRemoteDataValueByString: Key is null or empty.");
+    return kDefault;
+  }
+  if (RemoteData.empty()) {
+    Debug::LogError("GetRemoteDataValueByString: RemoteData array is null or empty.");
+    return kDefault;
+  }
+  for (const remoteData& e : RemoteData) {
+    if (!EqualsIgnoreCase(e.key, key)) continue;
+    std::string v = Trim(e.value);
+    if (!v.empty()) return v;
+    Debug::LogError("GetRemoteDataValueByString: Value for key '" + key + "' is empty. Returning default.");
+    return kDefault;
+  }
+  Debug::LogError("GetRemoteDataValueByString: Key '" + key + "' not found.");
+  return kDefault;
+}
+
+std::string FirebaseRemoteConfigHandler::GetRemoteDataValueByIndex(int index) {
+  if (RemoteData.empty()) {
+    Debug::LogError("GetRemoteDataValueByIndex: RemoteData array is null or empty.");
+    return kDefault;
+  }
+  if (index < 0 || index >= static_cast<int>(RemoteData.size())) {
+    Debug::LogError(fmt::format("GetRemoteDataValueByIndex: Index {0} out of range (0 to {1}).", index,
+                                static_cast<int>(RemoteData.size()) - 1));
+    return kDefault;
+  }
+  std::string v = Trim(RemoteData[static_cast<size_t>(index)].value);
+  if (!v.empty()) return v;
+  Debug::LogError(fmt::format("At GetRemoteDataValueByIndex: Value at index {0} is empty. Returning default.", index));
+  return kDefault;
+}
+
+bool FirebaseRemoteConfigHandler::IsKeyMatchValue(std::string key, std::string expectedValue) {
+  if (key.empty() || RemoteData.empty()) return false;
+  for (const remoteData& e : RemoteData) {
+    if (!EqualsIgnoreCase(e.key, key)) continue;
+    std::string v = Trim(e.value);
+    if (!v.empty() && EqualsIgnoreCase(v, expectedValue)) return true;
+  }
+  return false;
+}
+
+std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(std::string key, std::string value, std::string defaultValue) {
+  for (const std::string& k : Service().Keys()) {
+    if (EqualsIgnoreCase(k, key)) {
+      PrintStatus("Already have this key: " + key);
+      return Service().GetValue(k).StringValue();
+    }
+  }
+  Service().SetDefaultsAsync({{key, defaultValue}});
+  Service().FetchAsync(0).ContinueWithOnMainThread([key](Task<> fetched) {
+    if (!fetched.IsCompletedSuccessfully()) return;
+    Service().ActivateAsync();
+    PrintStatus("Key added to Remote Config: " + key);
+  });
+  return value;
+}
+
+std::string FirebaseRemoteConfigHandler::GetNormalizedKey(const std::string& key) {
+  std::string out = key;
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string FirebaseRemoteConfigHandler::GetValueByType(const ConfigValue& configValue, Type type) {
+  switch (type) {
+    case Type::String: return configValue.StringValue();
+    case Type::Number: {
+      auto n = configValue.DoubleValue();
+      return n ? sdk::firebase::DecimalText(*n) : "";
+    }
+    case Type::Bool: {
+      auto b = configValue.BooleanValue();
+      return b ? (*b ? "True" : "False") : "";
+    }
+  }
+  return "";
+}
+
+void FirebaseRemoteConfigHandler::Fields(FieldVisitor& v) {
+  v.Field("RemoteData", RemoteData);
+  v.Field("initialized", initialized);
+  v.Event("onRemoteConfigUpdated", onRemoteConfigUpdated);
+}
+
+void FirebaseRemoteConfigHandler::Operations(OperationVisitor& o) {
+  o.Op("GetRemoteDataValueByString", this, &FirebaseRemoteConfigHandler::GetRemoteDataValueByString);
+  o.Op("GetRemoteDataValueByIndex", this, &FirebaseRemoteConfigHandler::GetRemoteDataValueByIndex);
+  o.Op("IsKeyMatchValue", this, &FirebaseRemoteConfigHandler::IsKeyMatchValue);
+  o.Op("AddOrUpdateKey", this, &FirebaseRemoteConfigHandler::AddOrUpdateKey);
+  o.Op("CheckInitilization", this, &FirebaseRemoteConfigHandler::CheckInitilization);
+  o.Op("LoadManual_DefaultData", this, &FirebaseRemoteConfigHandler::LoadManual_DefaultData);
+}
