@@ -1,7 +1,9 @@
 // The loading screen's start-up rules, scene changes and curtains.
 #include "game/core/Loading.h"
 
+#include "game/ads/AdsController.h"
 #include "game/core/SharedPref.h"
+#include "game/remote/FirebaseRemoteConfigHandler.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
@@ -10,43 +12,25 @@
 #include "runtime/core/Time.h"
 #include "runtime/platform/Platform.h"
 
-// The ad orchestrator and the remote store are persistent objects of their own; the
-// loading screen reaches them through their global instances and skips the call while
-// they are absent (or not built into this binary).
-#if __has_include("game/ads/AdsController.h")
-#include "game/ads/AdsController.h"
-#define BUSWAY_HAVE_ADS 1
-#endif
-#if __has_include("game/remote/FirebaseRemoteConfigHandler.h")
-#include "game/remote/FirebaseRemoteConfigHandler.h"
-#define BUSWAY_HAVE_REMOTE 1
-#endif
-
 using namespace bw;
 
 BW_REGISTER_COMPONENT(Loading);
 
 namespace {
 
+// The ad orchestrator and the remote store are persistent objects of their own,
+// reached through their global instances; the call is skipped while one is absent.
 bool BottomLeftBannerOn() {
-#ifdef BUSWAY_HAVE_REMOTE
   return FirebaseRemoteConfigHandler::Instance &&
          FirebaseRemoteConfigHandler::Instance->GetRemoteDataValueByString("BottomLeft") == "True";
-#else
-  return false;
-#endif
 }
 
 void ShowLoadingBanner() {
-#ifdef BUSWAY_HAVE_ADS
   if (AdsController::Instance) AdsController::Instance->ShowBannerAd_Max(Loading::kLoadingBannerIndex);
-#endif
 }
 
 void HideLoadingBanner() {
-#ifdef BUSWAY_HAVE_ADS
   if (AdsController::Instance) AdsController::Instance->HideBannerAd_Max(Loading::kLoadingBannerIndex);
-#endif
 }
 
 }  // namespace
