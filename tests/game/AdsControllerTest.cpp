@@ -8,7 +8,7 @@ using bw::Time;
 
 namespace {
 // Both networks started and their first units loaded.
-void Settle() { AdSimTest::Frames(10); }
+void Settle() { AdSimTest::Advance(1); }
 }  // namespace
 
 TEST_F(AdsGameTest, MaxRewardedWithNothingLoadedRequestsOneLoadAndCallsNothing) {

@@ -22,7 +22,7 @@ namespace bwtest {
 // Settings where every load answers in the next frame and always fills; `extra` is
 // merged over them (per network and format).
 inline sdk::ads::AdSimSettings InstantAds(const nlohmann::json& extra = nlohmann::json::object()) {
-  nlohmann::json doc = {{"seed", 7}};
+  nlohmann::json doc = {{"seed", 7}, {"consent", {{"latency", 0}}}};
   for (const char* net : {"admob", "max"}) {
     doc[net]["init"] = {{"latency", 0}};
     for (const char* f : {"banner", "mrec", "interstitial", "rewarded", "rewardedInterstitial", "appOpen"})
