@@ -3,7 +3,9 @@
 // deterministic simulator (every load answers next frame and fills).
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <map>
 #include <string>
 
@@ -166,6 +168,17 @@ struct AdsGameTest : AdSimTest {
     for (auto& b : AdSimulator::Get().Banners())
       if (b.unitId == id) return b.onScreen();
     return false;
+  }
+  // Runs frames until `done` or `seconds` of wall time (a real network is involved).
+  template <class F>
+  static bool FramesUntil(F done, double seconds = 5) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
   static bool Logged(const std::string& part) {
     for (auto& l : bw::Debug::TakeCaptured())
