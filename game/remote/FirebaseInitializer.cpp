@@ -49,16 +49,21 @@ Task<> FirebaseInitializer::InitializeFirebaseAsync() {
       done.SetError(answered.Error());
       return;
     }
-    DependencyStatus status = answered.Result();
     FirebaseInitializer* me = self.get();
-    if (me) me->dependencyStatus = static_cast<int>(status);
+    if (!me) {
+      // Destroyed while the client was checking: nobody is left to report to.
+      done.SetResult({});
+      return;
+    }
+    DependencyStatus status = answered.Result();
+    me->dependencyStatus = static_cast<int>(status);
     if (status != DependencyStatus::Available) {
       Debug::LogError(fmt::format(kUnresolvedMessage, sdk::firebase::DependencyStatusName(status)));
       done.SetResult({});
       return;
     }
     sdk::firebase::Analytics::SetAnalyticsCollectionEnabled(true);
-    if (me) me->FirebaseInitialized = true;
+    me->FirebaseInitialized = true;
     Debug::Log(kInitializedMessage);
     OnInitialized.Raise();
     if (FirebaseInitializer* still = self.get()) still->onInitialized.Invoke();

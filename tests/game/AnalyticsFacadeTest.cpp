@@ -80,20 +80,21 @@ TEST_F(AnalyticsFacade, ParameterFormsKeepTheirOrder) {
 }
 
 TEST_F(AnalyticsFacade, SecondFacadeDestroysItselfAndADestroyedOneLetsGo) {
-  bw::GameObject::Create("Firebase")->AddComponent<FirebaseInitializer>();
+  size_t subscribers = FirebaseInitializer::OnInitialized.count();
   bw::Ref<bw::GameObject> firstGo = bw::GameObject::Create("Analytics");
   auto* first = firstGo->AddComponent<FirebaseAnalyticsHandler>();
   bw::Ref<bw::GameObject> second = bw::GameObject::Create("Analytics2");
   second->AddComponent<FirebaseAnalyticsHandler>();
-  size_t subscribers = FirebaseInitializer::OnInitialized.count();
+  EXPECT_EQ(FirebaseInitializer::OnInitialized.count(), subscribers + 1);
   Frame();
   EXPECT_FALSE(second);
   EXPECT_EQ(FirebaseAnalyticsHandler::Instance, first);
   // Destroyed before the client started: the start-up must not call into it.
   bw::Object::Destroy(firstGo.get());
   Frame();
-  EXPECT_EQ(FirebaseInitializer::OnInitialized.count(), subscribers - 1);
-  ASSERT_TRUE(FramesUntil([] { return FirebaseInitializer::Instance && FirebaseInitializer::Instance->FirebaseInitialized; }));
-  EXPECT_TRUE(AnalyticsLog::Get().Records().empty());
+  EXPECT_EQ(FirebaseInitializer::OnInitialized.count(), subscribers);
   EXPECT_EQ(FirebaseAnalyticsHandler::Instance, nullptr);
+  auto* fi = bw::GameObject::Create("Firebase")->AddComponent<FirebaseInitializer>();
+  ASSERT_TRUE(FramesUntil([&] { return fi->FirebaseInitialized; }));
+  EXPECT_TRUE(AnalyticsLog::Get().Records().empty());
 }

@@ -18,6 +18,8 @@ struct ConnectivityCheck : bwtest::RemoteGameTest {
     panel->SetActive(false);
     auto* checker = go->AddComponent<InternetChecker>();
     Frame();  // first frame: subscribes and evaluates the flag
+    // No server: the store loads its defaults (the same flag) and tells the checker.
+    EXPECT_TRUE(FramesUntil([&] { return store->initialized; }));
     return checker;
   }
   // Frames until the panel shows `shown`, at most `seconds` of game time.
