@@ -28,3 +28,19 @@ add_library(game INTERFACE)
 target_link_libraries(game INTERFACE game_core game_remote game_analytics game_ads game_menu
   game_career game_offroad game_openworld game_ambient)
 set_property(GLOBAL PROPERTY BW_ALL_LIBS runtime sdk game)
+
+# Spoken lines, made at build time with espeak-ng where it is installed.
+set(BW_VOICE_DIR ${CMAKE_BINARY_DIR}/voices)
+add_custom_command(OUTPUT ${BW_VOICE_DIR}/.stamp
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/make_voices.sh ${CMAKE_SOURCE_DIR}/content/audio/spoken.txt ${BW_VOICE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${BW_VOICE_DIR}/.stamp
+  DEPENDS ${CMAKE_SOURCE_DIR}/content/audio/spoken.txt ${CMAKE_SOURCE_DIR}/tools/make_voices.sh
+  COMMENT "Speaking the voice lines")
+add_custom_target(voices ALL DEPENDS ${BW_VOICE_DIR}/.stamp)
+if(TARGET runtime_audio)
+  get_target_property(_t runtime_audio TYPE)
+  if(_t STREQUAL "STATIC_LIBRARY")
+    target_compile_definitions(runtime_audio PRIVATE BUSWAY_VOICE_DIR="${BW_VOICE_DIR}")
+    add_dependencies(runtime_audio voices)
+  endif()
+endif()

@@ -12,7 +12,7 @@ PACKAGES=(
   libsqlite3-dev
   libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libfmt-dev libstb-dev
-  fonts-dejavu-core
+  fonts-dejavu-core espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

@@ -1,5 +1,6 @@
 // Clips and the clip library.
 #include "runtime/audio/AudioClip.h"
+#include "runtime/audio/WavFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,15 @@ std::shared_ptr<const AudioClip> AudioClip::Find(std::string_view name) {
   return nullptr;
 }
 
+std::string& AudioClip::SpokenDir() {
+#ifdef BUSWAY_VOICE_DIR
+  static std::string dir = BUSWAY_VOICE_DIR;
+#else
+  static std::string dir;
+#endif
+  return dir;
+}
+
 bool AudioClip::LoadRecipes(const std::string& dir, std::string* error) {
   Library& lib = Lib();
   lib.clips.clear();
@@ -115,6 +125,10 @@ bool AudioClip::LoadRecipes(const std::string& dir, std::string* error) {
       lib.clips[it.key()] = std::make_shared<AudioClip>(std::move(r));
     }
   }
+  // Spoken lines made at build time replace their synthesised stand-ins.
+  std::string spokenError;
+  LoadSpokenLines(SpokenDir(), &spokenError);
+  if (!spokenError.empty()) note(spokenError);
   if (error) *error = first;
   return first.empty();
 }

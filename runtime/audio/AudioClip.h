@@ -46,6 +46,8 @@ class AudioClip {
   // Adds or replaces one clip.
   static void Add(std::shared_ptr<const AudioClip> clip);
   static std::vector<std::string> Names();
+  // Folder of the spoken lines made at build time (<clip>.wav); empty for none.
+  static std::string& SpokenDir();
   // Forgets every clip (the next Find loads content/audio/ again).
   static void ClearLibrary();
 
