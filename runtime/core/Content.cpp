@@ -1,6 +1,7 @@
 // Loading scene and prefab files through the components' field declarations.
 #include "runtime/core/Content.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -541,27 +542,64 @@ bool Content::RegisterScenes(std::string* error) {
 bool Content::ValidateAll(std::string* error) {
   json list;
   if (!ReadJsonFile(PathOf("scenes.json"), &list, error)) return false;
-  std::vector<std::string> files;
+  std::vector<std::string> scenes, prefabs;
   for (const json& s : list)
-    if (s.is_object() && s.contains("file") && s["file"].is_string()) files.push_back(s["file"].get<std::string>());
+    if (s.is_object() && s.contains("file") && s["file"].is_string()) scenes.push_back(s["file"].get<std::string>());
   std::error_code ec;
   for (auto& e : fs::recursive_directory_iterator(PathOf("prefabs"), ec))
-    if (e.path().extension() == ".json") files.push_back(fs::relative(e.path(), g_root).string());
-  // Scenes may refer to persistent objects of the splash: keep the splash while checking.
-  std::vector<GameObject*> keep;
+    if (e.path().extension() == ".json") prefabs.push_back(fs::relative(e.path(), g_root).string());
+  std::sort(prefabs.begin(), prefabs.end());
+
+  auto destroy = [](std::vector<GameObject*>& roots) {
+    for (auto* r : roots) {
+      RefBase ref(r);
+      if (ref.raw()) Engine::Get().DestroyNow(r);
+    }
+    roots.clear();
+  };
+  std::vector<GameObject*> splash, kept;
   bool ok = true;
   SceneManager::BeginBuild();
-  for (size_t i = 0; i < files.size() && ok; ++i) {
-    auto roots = Load(files[i], nullptr, error);
+  // Scenes may refer to persistent objects of the splash (the first scene): it stays
+  // loaded while the others are checked.
+  if (!scenes.empty()) {
+    splash = Load(scenes[0], nullptr, error);
+    ok = error->empty();
+  }
+  // Prefabs may refer to objects of other prefabs that the game instantiates first
+  // (shared materials): they stay loaded together, and a file whose references are
+  // still dangling is tried again once the others are in, until nothing changes.
+  std::vector<std::string> pending = prefabs;
+  while (ok && !pending.empty()) {
+    std::vector<std::string> again;
+    std::string firstDangling;
+    for (const std::string& file : pending) {
+      std::string err;
+      auto roots = Load(file, nullptr, &err);
+      if (err.empty()) {
+        kept.insert(kept.end(), roots.begin(), roots.end());
+      } else if (err.find("no object at") != std::string::npos) {
+        if (firstDangling.empty()) firstDangling = err;
+        again.push_back(file);
+      } else {
+        *error = err;
+        ok = false;
+        break;
+      }
+    }
+    if (ok && again.size() == pending.size()) {
+      *error = firstDangling;
+      ok = false;
+    }
+    pending = std::move(again);
+  }
+  destroy(kept);
+  for (size_t i = 1; i < scenes.size() && ok; ++i) {
+    auto roots = Load(scenes[i], nullptr, error);
     if (!error->empty()) ok = false;
-    if (i == 0) keep = roots;
-    else
-      for (auto* r : roots) Engine::Get().DestroyNow(r);
+    destroy(roots);
   }
-  for (auto* r : keep) {
-    RefBase ref(r);
-    if (ref.raw()) Engine::Get().DestroyNow(r);
-  }
+  destroy(splash);
   SceneManager::EndBuild();
   return ok;
 }

@@ -131,3 +131,40 @@ TEST(ProtocolScenario, AnswersStayOnStdoutAndLogsGoToStderr) {
   for (const json& a : answers) EXPECT_FALSE(a.is_discarded()) << r.out;
   EXPECT_TRUE(answers[1]["lines"].is_array());
 }
+
+TEST(ProtocolScenario, PlatformRequestsChangeWhatTheGameSees) {
+  TempDir data;
+  ControlSession s({"--data-dir", data.path()});
+  s.Send({{"cmd", "frames"}, {"count", 2}});
+  json p = s.Send({{"cmd", "platform"}});
+  ASSERT_TRUE(p["ok"]) << p.dump();
+  EXPECT_EQ(p["sleepTimeout"], "never") << "the loading screen keeps the screen awake";
+  double before = p["clock"]["now"];
+
+  json c = s.Send({{"cmd", "clock"}, {"shift", 86400}});
+  ASSERT_TRUE(c["ok"]) << c.dump();
+  EXPECT_NEAR(c["now"].get<double>() - before, 86400, 1.0);
+  EXPECT_EQ(c["shift"], 86400.0);
+
+  json n = s.Send({{"cmd", "network"}, {"reachable", false}});
+  EXPECT_EQ(n["reachable"], false) << n.dump();
+  EXPECT_EQ(n["via"], "none");
+  json back = s.Send({{"cmd", "network"}, {"via", "carrier"}});
+  EXPECT_EQ(back["reachable"], true) << back.dump();
+
+  json a = s.Send({{"cmd", "app"}, {"paused", true}});
+  EXPECT_EQ(a["paused"], true) << a.dump();
+  EXPECT_EQ(s.Send({{"cmd", "platform"}})["paused"], true);
+  EXPECT_FALSE(s.Send({{"cmd", "network"}, {"via", "pigeon"}})["ok"]);
+  EXPECT_EQ(s.Quit(), 0);
+}
+
+TEST(ProtocolScenario, HeadlessRunsRepeatExactly) {
+  // Same seed, same requests: the same answers, wall clock included.
+  std::string input = R"({"cmd":"advance","seconds":9})" "\n" R"({"cmd":"platform"})" "\n" R"({"cmd":"prefs"})" "\n";
+  TempDir a, b;
+  RunResult first = RunBusway({"--headless", "--control", "--seed", "7", "--data-dir", a.path()}, input);
+  RunResult second = RunBusway({"--headless", "--control", "--seed", "7", "--data-dir", b.path()}, input);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+}
