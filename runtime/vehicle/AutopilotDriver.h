@@ -1,0 +1,60 @@
+// AutopilotDriver: a test driver that takes a vehicle along a polyline of waypoints
+// (pure-pursuit steering, speed held below a cruise speed and slowed for bends) and
+// brakes it to a stop at the last point.
+#pragma once
+
+#include <vector>
+
+#include "runtime/core/Component.h"
+#include "runtime/core/Fields.h"
+#include "runtime/core/Object.h"
+
+namespace bw {
+
+class CarController;
+
+class AutopilotDriver : public Component {
+  BW_COMPONENT(AutopilotDriver)
+ public:
+  std::vector<Vector3> waypoints;  // world positions; only x and z steer
+  bool loop = false;               // drive round and round instead of stopping
+  float cruiseSpeed = 35;          // km/h on straights
+  float cornerSpeed = 15;          // km/h through a right-angle bend
+  float lookAhead = 6;             // metres to the pursuit point at a standstill
+  float lookAheadPerKmh = 0.15f;   // metres more per km/h
+  float arriveRadius = 2.5f;       // metres from the last point that count as arrived
+  float comfortBrake = 2.5f;       // m/s² planned for the final stop
+
+  void Fields(FieldVisitor& v) override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+  // Starts (or restarts) the drive along `points`.
+  void SetRoute(std::vector<Vector3> points, bool loopRoute = false);
+  // Stopped at the end of the route.
+  bool finished() const { return finished_; }
+  // Metres along the route from its start to the vehicle's nearest point.
+  float progress() const { return progress_; }
+  // Metres left to the end (0 when looping).
+  float remaining() const;
+  // Sideways distance of the vehicle from the route at the last step, metres.
+  float crossTrackError() const { return crossTrack_; }
+  CarController* car() const { return car_.get(); }
+
+ private:
+  void Rebuild();
+  Vector3 PointAt(float s) const;
+  float BendAhead(float s, float span) const;
+
+  Ref<CarController> car_;
+  std::vector<float> cumulative_;  // route length up to each waypoint
+  float length_ = 0;
+  float progress_ = 0;
+  float crossTrack_ = 0;
+  bool finished_ = false;
+  size_t builtFor_ = 0;
+};
+
+}  // namespace bw
