@@ -80,18 +80,18 @@ Vector3 AutopilotDriver::PointAt(float s) const {
 }
 
 float AutopilotDriver::BendAhead(float s, float span) const {
-  // Largest change of heading between points 4 m apart over the next `span` metres.
-  float worst = 0;
+  // How far the heading turns over the next `span` metres, degrees.
+  float turned = 0;
   Vector3 prev = Flat(PointAt(s + 4) - PointAt(s));
   for (float d = 4; d < span; d += 4) {
     Vector3 next = Flat(PointAt(s + d + 4) - PointAt(s + d));
     if (prev.sqrMagnitude() > 1e-6f && next.sqrMagnitude() > 1e-6f) {
       float c = std::clamp(Vector3::Dot(prev.normalized(), next.normalized()), -1.0f, 1.0f);
-      worst = std::max(worst, std::acos(c) * kRad2Deg);
+      turned += std::acos(c) * kRad2Deg;
     }
     prev = next;
   }
-  return worst;
+  return turned;
 }
 
 float AutopilotDriver::remaining() const { return loop ? 0.0f : std::max(0.0f, length_ - progress_); }
