@@ -124,6 +124,7 @@ BW_REQUEST_GROUP(ads) {
                return json{{"networks", networks},
                            {"fullscreen", fullscreen},
                            {"rewardsGranted", AdSimulator::Get().rewardsGranted()},
+                           {"rewardActionsRun", AdsController::rewardActionsRun},
                            {"debugger", AdSimulator::Get().debuggerOpen()},
                            {"showingAppOpen", AdsController::showingAppOpen}};
              }});

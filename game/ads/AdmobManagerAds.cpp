@@ -288,7 +288,9 @@ void AdmobManager::ShowRewardedAd(int index, Action reward, Action failed) {
   AdsController::FullScreenAd_Shown.Raise();
   // The reward is granted only when the network reports it; closing early grants nothing.
   _rewardedAd[index]->Show([reward](const Reward&) {
-    if (reward) reward();
+    if (!reward) return;
+    ++AdsController::rewardActionsRun;
+    reward();
   });
   if (adsController) adsController->OnShowRewardedAd.Invoke();
 }
@@ -343,7 +345,9 @@ void AdmobManager::ShowRewardedInterstitalAd(int index, Action reward, Action fa
   AdsController::FullScreenAd_Shown.Raise();
   if (adsController) adsController->OnShowRewardedInterstitialAd.Invoke();
   _rewardedInterstitialAd[index]->Show([reward](const Reward&) {
-    if (reward) reward();
+    if (!reward) return;
+    ++AdsController::rewardActionsRun;
+    reward();
   });
 }
 

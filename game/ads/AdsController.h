@@ -72,6 +72,8 @@ class AdsController : public bw::Behaviour {
   static inline bw::Signal<> FullScreenAd_Shown;
   static inline bw::Signal<> FullScreenAd_Closed;
   static inline bool showingAppOpen = false;
+  // Reward actions the adapters have run since start (diagnostics for tests and tools).
+  static inline int rewardActionsRun = 0;
 
   bool TestMode = true;
   bool DebugMode = false;

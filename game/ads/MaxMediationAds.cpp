@@ -297,6 +297,7 @@ void MaxMediation::OnRewardedReceivedReward(std::string id, Reward, AdInfo) {
   if (UnitsWithId(Kind::Rewarded, id).empty() || rewardGiven || !_reward) return;
   rewardGiven = true;
   Action reward = _reward;
+  ++AdsController::rewardActionsRun;
   reward();
 }
 
