@@ -22,8 +22,10 @@ struct BadArgument : std::runtime_error {
 };
 
 namespace detail {
+// By value: a `const std::string&` parameter binds to the returned temporary for the
+// duration of the call.
 template <class T>
-T ArgFrom(const nlohmann::json& j) {
+std::decay_t<T> ArgFrom(const nlohmann::json& j) {
   using D = std::decay_t<T>;
   if constexpr (std::is_same_v<D, bool>) {
     if (!j.is_boolean()) throw BadArgument("expected a boolean");
@@ -84,10 +86,29 @@ class OperationVisitor {
       return Call(self, m, args, std::index_sequence_for<A...>{});
     });
   }
+  // Const members too (read-only queries such as a list of names).
+  template <class C, class R, class... A>
+  void Op(const char* name, C* self, R (C::*m)(A...) const) {
+    Operation(name, static_cast<int>(sizeof...(A)), [self, m](const nlohmann::json& args) -> nlohmann::json {
+      if (!args.is_array() || args.size() != sizeof...(A))
+        throw BadArgument("expected " + std::to_string(sizeof...(A)) + " argument(s)");
+      return CallConst(self, m, args, std::index_sequence_for<A...>{});
+    });
+  }
 
  private:
   template <class C, class R, class... A, size_t... I>
   static nlohmann::json Call(C* self, R (C::*m)(A...), const nlohmann::json& args, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+      (self->*m)(detail::ArgFrom<A>(args[I])...);
+      return nullptr;
+    } else {
+      return detail::ResultOf((self->*m)(detail::ArgFrom<A>(args[I])...));
+    }
+  }
+  template <class C, class R, class... A, size_t... I>
+  static nlohmann::json CallConst(C* self, R (C::*m)(A...) const, const nlohmann::json& args,
+                                  std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
       (self->*m)(detail::ArgFrom<A>(args[I])...);
       return nullptr;
