@@ -1,0 +1,150 @@
+// The gameplay controller's pause menu, level completion with its coin reward, and the
+// restart / next / main-menu navigation.
+#include "game/career/CareerServices.h"
+#include "game/career/GameplayHooks.h"
+#include "game/career/GameplayManager.h"
+#include "game/core/Loading.h"
+#include "game/core/SharedPref.h"
+#include "game/core/SoundManager.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/core/Random.h"
+#include "runtime/core/Scene.h"
+#include "runtime/core/Time.h"
+#include "runtime/physics/Rigidbody.h"
+#include "runtime/ui/Slider.h"
+#include "runtime/ui/Text.h"
+#include "runtime/vehicle/CarController.h"
+
+using namespace bw;
+
+void GameplayManager::HoldBusInputs() {
+  if (CarController* bus = myBus.get()) bus->SetInputs(0, 0, 0);
+}
+
+void GameplayManager::pausefun() {
+  PlayClick();
+  isPaused = !isPaused;
+  SoundManager* sound = CareerServices::Sound();
+  if (isPaused) {
+    if (Slider* m = musicSlider.get()) m->SetValue(SharedPref::Get(SharedPref::music, 1.0f));
+    if (Slider* s = soundSlider.get()) s->SetValue(SharedPref::Get(SharedPref::sfx, 1.0f));
+    CareerServices::SetShown(pausePanel, true);
+    Time::SetTimeScale(0);
+    HoldBusInputs();
+    current.clear();
+    for (auto& a : allAudios) {
+      AudioSource* src = a.get();
+      if (!src || !src->isPlaying()) continue;
+      src->Pause();
+      current.push_back(src);
+    }
+    // The menu music plays under the pause menu, unless the player turned music off.
+    if (sound && SharedPref::Get(SharedPref::music, 1.0f) != 0 && !sound->audios.empty() && sound->audios[0])
+      sound->audios[0]->Play();
+    CareerServices::HideAllBanners();
+    if (CareerServices::RemoteOn("TopLeftBanner")) CareerServices::ShowBannerMax(0);
+    if (CareerServices::RemoteOn("TopRightBannerAdmob")) CareerServices::ShowBannerAdmob(1);
+    if (CareerServices::RemoteOn("BottomLeft")) CareerServices::ShowBannerMax(1);
+    if (CareerServices::RemoteOn("FailPassCompleteInterstitial")) CareerServices::InterstitialViaLoading();
+    if (FreeRoam() && GameplayHooks::PlayCounterTimerCoroutine) GameplayHooks::PlayCounterTimerCoroutine();
+    CareerServices::LogEvent(kPausedEvent);
+  } else {
+    CareerServices::SetShown(pausePanel, false);
+    Time::SetTimeScale(1);
+    for (auto& a : current) {
+      AudioSource* src = a.get();
+      if (!src || src->isPlaying()) continue;
+      if (src->isPaused()) src->UnPause();
+      else src->Play();
+    }
+    current.clear();
+    CareerServices::HideAllBanners();
+    if (CareerServices::RemoteOn("TopBannerAdmobGameplay")) CareerServices::ShowBannerAdmob(0);
+    if (FreeRoam() && GameplayHooks::StopCounterTimerCoroutine) GameplayHooks::StopCounterTimerCoroutine();
+  }
+}
+
+void GameplayManager::CompleteFun(int lvl) {
+  pausefun();
+  if (CarController* bus = myBus.get())
+    if (Rigidbody* rb = bus->rigid()) rb->SetKinematic(true);
+  CareerServices::SetShown(completePanel, true);
+  if (SoundManager* s = CareerServices::Sound()) s->StopRaining();
+
+  int base = SharedPref::Get(SharedPref::Level, 0) * kRewardPerLevel + kRewardBase;
+  int bonus = Random::Range(kBonusMin, kBonusMax + 1);
+  if (Text* t = winrewardText1.get()) t->text = std::to_string(base);
+  if (Text* t = winrewardText2.get()) t->text = std::to_string(bonus);
+  if (Text* t = winrewardText3.get()) t->text = std::to_string(base + bonus);
+  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + base + bonus);
+
+  if (!GameplayHooks::gamplayMissionOn) {
+    const std::string prefix = std::to_string(SharedPref::Get(SharedPref::Mode, 0)) + "Level";
+    SharedPref::Set(prefix + std::to_string(lvl), kLevelCompleted);
+    SharedPref::Set(prefix + std::to_string(lvl + 1), kLevelUnlocked);
+  }
+  CareerServices::LogEvent(kCompleteEvent);
+}
+
+void GameplayManager::restart() {
+  BeginNavigation();
+  if (modeNumberSelectedFromMenu != 0) {
+    nextIndex = kOpenWorldScene;
+    GameplayHooks::gamplayMissionOn = false;
+  } else {
+    nextIndex = kCareerScene;
+  }
+  LoadNext();
+}
+
+void GameplayManager::next() {
+  BeginNavigation();
+  int lvl = SharedPref::Get(SharedPref::Level, 0);
+  if (lvl >= LevelCount() - 1 && !GameplayHooks::gamplayMissionOn) {
+    // After the last level: back to the menu, and the next career start is the first level.
+    SharedPref::Set(SharedPref::Level, 0);
+    nextIndex = kMenuScene;
+  } else if (modeNumberSelectedFromMenu != 0) {
+    nextIndex = kOpenWorldScene;
+    GameplayHooks::gamplayMissionOn = false;
+  } else {
+    SharedPref::Set(SharedPref::Level, lvl + 1);
+    nextIndex = kCareerScene;
+    if (SharedPref::Get("FirstRun", 0) == 0) {
+      nextIndex = kMenuScene;
+      SharedPref::Set(SharedPref::garage, 1);
+    }
+  }
+  if (CareerServices::RemoteOn("NextGameplayInterstitial")) CareerServices::InterstitialViaLoading();
+  CareerServices::LogEvent(kNextEvent);
+  LoadNext();
+}
+
+void GameplayManager::mainmenu() {
+  BeginNavigation();
+  if (GameplayHooks::gamplayMissionOn) {
+    nextIndex = kOpenWorldScene;
+    GameplayHooks::gamplayMissionOn = false;
+  } else {
+    nextIndex = kMenuScene;
+    CareerServices::LogEvent(kMenuEvent);
+  }
+  if (CareerServices::RemoteOn("HomeGameplayInterstitial")) CareerServices::InterstitialViaLoading();
+  LoadNext();
+}
+
+void GameplayManager::BeginNavigation() {
+  pausefun();
+  if (SoundManager* s = CareerServices::Sound()) s->ReverseStop();
+  PlayClick();
+}
+
+void GameplayManager::LoadNext() { StartCoroutine(LoadAfter(nextIndex)); }
+
+Coroutine GameplayManager::LoadAfter(int index) {
+  // Real time: the toggle above may have paused the game (a button pressed while
+  // driving), and the load must still happen.
+  co_await WaitForSecondsRealtime(kLoadDelay);
+  if (Loading* l = CareerServices::LoadingScreen()) l->SceneLoad(index);
+  else SceneManager::LoadScene(index);
+}
