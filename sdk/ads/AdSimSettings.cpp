@@ -197,11 +197,13 @@ bool AdSimSettings::FromJson(const json& doc, AdSimSettings* out, std::string* e
     Reader gr(*ga, "gameanalytics", error);
     gr.Text("gameKey", s.gaGameKey);
     gr.Text("secretKey", s.gaSecretKey);
+    gr.Text("url", s.gaUploadUrl);
     gr.Finish();
   }
   if (const json* se = r.Get("solarengine")) {
     Reader sr(*se, "solarengine", error);
     sr.Text("appKey", s.solarAppKey);
+    sr.Text("url", s.solarUploadUrl);
     sr.Finish();
   }
   r.Finish();

@@ -12,8 +12,8 @@
 //    "consent": {"geography": "eea", "latency": 0.3, "updateFails": false, "formFails": false},
 //    "tracking": "authorized",
 //    "geo": {"url": "http://127.0.0.1:8080/country/", "timeout": 3} or {"country": "FR"},
-//    "gameanalytics": {"gameKey": "...", "secretKey": "..."},
-//    "solarengine": {"appKey": "..."}}
+//    "gameanalytics": {"gameKey": "...", "secretKey": "...", "url": "https://..."},
+//    "solarengine": {"appKey": "...", "url": "https://..."}}
 //
 // Formats: "banner", "mrec", "interstitial", "rewarded", "rewardedInterstitial", "appOpen".
 // Unknown keys and wrong types are refused with the key's path, so a scripted failure
@@ -81,6 +81,7 @@ struct AdSimSettings {
   int trackingStatus = 3;  // 0 not determined, 1 restricted, 2 denied, 3 authorised
   GeoSettings geo;
   std::string maxSdkKey, solarAppKey, gaGameKey, gaSecretKey;
+  std::string gaUploadUrl, solarUploadUrl;  // where their records go; empty: local log only
 
   // Realistic defaults: loads of 0.2 to 3 s; eCPM banner 0.5-2, interstitial 5-15,
   // rewarded 10-25 USD.

@@ -5,6 +5,7 @@
 
 #include "runtime/core/Log.h"
 #include "sdk/ads/AdSimulator.h"
+#include "sdk/ads/ServiceUploader.h"
 #include "sdk/firebase/AnalyticsLog.h"
 
 namespace sdk::gameanalytics {
@@ -14,7 +15,10 @@ std::atomic<bool> g_keys{false};
 
 void EnsureResetListener() {
   static const bool once = [] {
-    ads::AdSimulator::Get().AddResetListener([] { g_init = g_keys = false; });
+    ads::AdSimulator::Get().AddResetListener([] {
+      g_init = g_keys = false;
+      ads::ServiceUploader::GameAnalytics().Stop();
+    });
     return true;
   }();
   (void)once;
@@ -37,6 +41,8 @@ void GameAnalytics::Initialize() {
   const auto& s = ads::AdSimulator::Get().settings();
   g_keys = !s.gaGameKey.empty() && !s.gaSecretKey.empty();
   if (!g_keys) bw::Debug::LogWarning("GameAnalytics: no game key or secret key in the settings; events stay local");
+  // Only the game key travels, in a header; the secret key never leaves the device.
+  if (g_keys) ads::ServiceUploader::GameAnalytics().Configure(s.gaUploadUrl, {{"X-GA-Game-Key", s.gaGameKey}});
   g_init = true;
 }
 
@@ -45,11 +51,12 @@ bool GameAnalytics::hasKeys() { return g_keys; }
 
 void GameAnalytics::NewAdEvent(GAAdAction action, GAAdType adType, const std::string& adSdkName,
                                const std::string& adPlacement) {
-  AnalyticsLog::Get().Record("gameanalytics", "ad_event",
-                             {{"action", GAAdActionName(action)},
-                              {"adType", GAAdTypeName(adType)},
-                              {"adSdkName", adSdkName},
-                              {"adPlacement", adPlacement}});
+  const nlohmann::json params = {{"action", GAAdActionName(action)},
+                                 {"adType", GAAdTypeName(adType)},
+                                 {"adSdkName", adSdkName},
+                                 {"adPlacement", adPlacement}};
+  AnalyticsLog::Get().Record("gameanalytics", "ad_event", params);
+  ads::ServiceUploader::GameAnalytics().Enqueue({{"category", "ads"}, {"name", "ad_event"}, {"params", params}});
 }
 
 }  // namespace sdk::gameanalytics

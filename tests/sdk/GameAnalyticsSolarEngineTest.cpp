@@ -1,9 +1,13 @@
 // GameAnalytics and SolarEngine stand-ins write their records to the durable analytics
 // log under their own service names; keys come from settings and are never logged.
+#include <mutex>
+
 #include "sdk/ads/GameAnalyticsSdk.h"
+#include "sdk/ads/ServiceUploader.h"
 #include "sdk/ads/SolarEngineSdk.h"
 #include "tests/sdk/AdSimTestSupport.h"
 #include "tests/sdk/AnalyticsTestSupport.h"
+#include "tests/sdk/HttpTestServer.h"
 
 using namespace bwtest;
 using namespace sdk::gameanalytics;
@@ -63,4 +67,45 @@ TEST_F(AdSimTest, SolarEngineImpressionRecordKeepsEveryField) {
   EXPECT_DOUBLE_EQ(p["ecpm"].get<double>(), 2.0);
   EXPECT_EQ(p["is_rendered"], true);
   EXPECT_EQ(p["custom_properties"]["placement"], "menu");
+}
+
+TEST_F(AdSimTest, RecordsAreUploadedWhenAnAddressIsConfigured) {
+  HttpTestServer server;
+  std::mutex mu;
+  std::vector<nlohmann::json> bodies;
+  std::vector<std::string> keys;
+  int failFirst = 1;  // the first attempt fails: the batch is retried, not lost
+  server.server().Post("/upload", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mu);
+    if (failFirst-- > 0) {
+      res.status = 503;
+      return;
+    }
+    bodies.push_back(nlohmann::json::parse(req.body));
+    keys.push_back(req.get_header_value("X-GA-Game-Key") + req.get_header_value("X-SE-App-Key"));
+    res.status = 200;
+  });
+  ASSERT_TRUE(server.Start());
+  sdk::ads::AdSimSettings s = InstantAds();
+  s.gaGameKey = "game-key";
+  s.gaSecretKey = "secret-key";
+  s.gaUploadUrl = server.Url("/upload");
+  s.solarUploadUrl = server.Url("/upload");
+  sdk::ads::AdSimulator::Get().Configure(s);
+  GameAnalytics::Initialize();
+  for (int i = 0; i < 3; ++i) GameAnalytics::NewAdEvent(GAAdAction::Show, GAAdType::Banner, "ADMOB", "b");
+  EXPECT_TRUE(sdk::ads::ServiceUploader::GameAnalytics().WaitUntilSent(5));
+  SolarEngine::InitSeSdk("se-key", {}, {});
+  SolarEngine::TrackAdImpression(ImpressionAttributes{});
+  EXPECT_TRUE(sdk::ads::ServiceUploader::SolarEngine().WaitUntilSent(5));
+  std::lock_guard lock(mu);
+  size_t gaEvents = 0, seEvents = 0;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    auto& b = bodies[i];
+    (b["service"] == "gameanalytics" ? gaEvents : seEvents) += b["events"].size();
+    EXPECT_EQ(keys[i], b["service"] == "gameanalytics" ? "game-key" : "se-key");
+    EXPECT_EQ(b.dump().find("secret-key"), std::string::npos);  // the secret never travels
+  }
+  EXPECT_EQ(gaEvents, 3u);
+  EXPECT_EQ(seEvents, 1u);
 }
