@@ -113,8 +113,17 @@ void AnalyticsUploader::StartLocked() {
 
 void AnalyticsUploader::AppendLocked(const Item& item) {
   if (dir_.empty()) return;
-  std::ofstream out(fs::path(dir_) / kOutboxFile, std::ios::app | std::ios::binary);
+  fs::path path = fs::path(dir_) / kOutboxFile;
+  std::ofstream out(path, std::ios::app | std::ios::binary);
   out << item.line;
+  out.flush();
+  if (!out && !outboxFailed_) {
+    // Still sent while the game runs; only a restart before that would lose them.
+    bw::ReportError("analytics upload queue " + path.string() + " cannot be written; unsent events will not survive a restart");
+    outboxFailed_ = true;
+  } else if (out) {
+    outboxFailed_ = false;
+  }
 }
 
 void AnalyticsUploader::RewriteLocked() {
@@ -125,8 +134,10 @@ void AnalyticsUploader::RewriteLocked() {
   {
     std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
     for (auto& it : queue_) out << it.line;
+    out.flush();
     if (!out) {
-      bw::Debug::LogError("[Analytics] upload queue " + path.string() + " cannot be written");
+      if (!outboxFailed_) bw::ReportError("analytics upload queue " + path.string() + " cannot be written");
+      outboxFailed_ = true;
       return;
     }
   }
@@ -266,7 +277,7 @@ void AnalyticsUploader::Reset() {
   dir_.clear();
   url_.clear();
   instanceId_.clear();
-  started_ = stopping_ = sending_ = false;
+  started_ = stopping_ = sending_ = outboxFailed_ = false;
   failures_ = 0;
   nextAttempt_ = {};
   overflowReported_ = false;

@@ -78,6 +78,7 @@ class AnalyticsUploader {
   int failures_ = 0;
   std::chrono::steady_clock::time_point nextAttempt_{}, oldest_{};
   bool overflowReported_ = false;
+  bool outboxFailed_ = false;  // reported once until a write works again
   bw::HttpCancel* cancel_ = nullptr;
   std::thread thread_;
 };

@@ -40,6 +40,9 @@ std::string Settings::dataDirectory() {
     std::lock_guard lk(g_mu);
     if (!g_values.dataDir.empty()) return g_values.dataDir;
   }
+  // Headless runs keep everything in the process unless a directory was given (the
+  // driver passes --data-dir; tests their own), so no test writes into a player's home.
+  if (bw::Platform::mode() != bw::PlatformMode::Windowed) return "";
   return bw::Platform::DataDirectory();
 }
 void Settings::SetDependencyStatus(int status) {

@@ -20,8 +20,8 @@ class Settings {
   static std::string analyticsUrl();
 
   // Where the analytics log, the upload queue and the app instance id live: this
-  // override when set, else the platform's data directory (bw::Platform). Resolve on
-  // the main thread; dataDirectory() is empty when there is none.
+  // setting when given, else (windowed runs) the platform's data directory. Empty when
+  // there is none: nothing goes to disk. Resolve on the main thread.
   static void SetDataDir(const std::string& dir);
   static std::string dataDirectory();
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "runtime/core/Time.h"
+#include "runtime/platform/Platform.h"
 #include "sdk/firebase/AnalyticsNames.h"
 #include "tests/sdk/HttpTestServer.h"
 #include "tests/sdk/AnalyticsTestSupport.h"
@@ -162,4 +163,13 @@ TEST_F(AnalyticsClient, LogFileIsRotatedBeforeItGrowsTooBig) {
   EXPECT_LE(old, AnalyticsLog::kMaxFileBytes);
   EXPECT_GT(current, 0u);
   EXPECT_EQ(AnalyticsLog::Get().Records().size(), n);
+}
+
+TEST_F(AnalyticsClient, HeadlessRunsWithoutADataDirectoryWriteNothing) {
+  Settings::SetDataDir("");
+  ASSERT_EQ(bw::Platform::mode(), bw::PlatformMode::Headless);
+  EXPECT_EQ(Settings::dataDirectory(), "");
+  EXPECT_TRUE(Analytics::LogEvent("GAME PAUSED"));
+  EXPECT_EQ(AnalyticsLog::Get().FilePath(), "");
+  EXPECT_EQ(AnalyticsLog::Get().Records().size(), 1u);
 }

@@ -174,3 +174,16 @@ TEST_F(AnalyticsUpload, NoUploadUrlMeansNothingQueued) {
   EXPECT_FALSE(std::filesystem::exists(dir / AnalyticsUploader::kOutboxFile));
   EXPECT_EQ(sdk::AnalyticsLog::Get().Records().size(), 1u);
 }
+
+TEST_F(AnalyticsUpload, UnwritableQueueStillUploadsAndSaysSo) {
+  std::ofstream(dir / "plainfile") << "x";
+  Settings::SetDataDir((dir / "plainfile" / "sub").string());
+  Collector c;
+  ASSERT_TRUE(c.server.Start());
+  Settings::SetAnalyticsUrl(c.server.Url("/mp/collect"));
+  AnalyticsUploader::Get().SetOptions(Fast());
+  ASSERT_TRUE(Analytics::LogEvent("LEVEL COMPLETE"));
+  ASSERT_TRUE(AnalyticsUploader::Get().WaitUntilSent(5));
+  EXPECT_EQ(c.Names(), (std::vector<std::string>{"LEVEL_COMPLETE"}));
+  EXPECT_TRUE(Captured("upload queue"));
+}
