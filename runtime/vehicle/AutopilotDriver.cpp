@@ -20,6 +20,8 @@ constexpr float kThrottleGain = 0.12f, kBrakeGain = 0.1f;
 }  // namespace
 
 void AutopilotDriver::Fields(FieldVisitor& v) {
+  v.Field("vehicle", vehicle);
+  v.Field("route", route);
   v.Field("waypoints", waypoints);
   v.Field("loop", loop);
   v.Field("cruiseSpeed", cruiseSpeed);
@@ -30,9 +32,17 @@ void AutopilotDriver::Fields(FieldVisitor& v) {
   v.Field("comfortBrake", comfortBrake);
 }
 
-void AutopilotDriver::Awake() { car_ = gameObject()->GetComponentInParent<CarController>(); }
+void AutopilotDriver::Awake() {
+  car_ = vehicle ? vehicle.get() : gameObject()->GetComponentInParent<CarController>();
+}
 
 void AutopilotDriver::OnEnable() {
+  if (vehicle) car_ = vehicle.get();
+  if (Transform* r = route.get(); r && waypoints.empty()) {
+    std::vector<Vector3> pts;
+    for (Transform* p : r->children()) pts.push_back(p->position());
+    SetRoute(std::move(pts), loop);
+  }
   if (CarController* c = car_.get()) c->externalController = true;
 }
 
@@ -48,6 +58,7 @@ void AutopilotDriver::SetRoute(std::vector<Vector3> points, bool loopRoute) {
   loop = loopRoute;
   finished_ = false;
   progress_ = -1;  // search the whole route for the start
+  travelled_ = 0;
   builtFor_ = 0;
 }
 
@@ -131,6 +142,11 @@ void AutopilotDriver::FixedUpdate() {
     }
   }
   if (best < 1e29f) {
+    if (progress_ >= 0) {
+      float moved = bestS - progress_;
+      if (loop && length_ > 0) moved = std::fmod(moved + 1.5f * length_, length_) - 0.5f * length_;
+      travelled_ += moved;
+    }
     progress_ = bestS;
     crossTrack_ = bestCross;
   } else if (progress_ < 0) {

@@ -16,6 +16,8 @@ class CarController;
 class AutopilotDriver : public Component {
   BW_COMPONENT(AutopilotDriver)
  public:
+  Ref<CarController> vehicle;      // the driven vehicle; null: the one this sits on
+  Ref<Transform> route;            // when set, its children's positions are the waypoints
   std::vector<Vector3> waypoints;  // world positions; only x and z steer
   bool loop = false;               // drive round and round instead of stopping
   float cruiseSpeed = 35;          // km/h on straights
@@ -39,6 +41,10 @@ class AutopilotDriver : public Component {
   float progress() const { return progress_; }
   // Metres left to the end (0 when looping).
   float remaining() const;
+  // Metres driven along the route since it was set, and the length of one lap.
+  float travelled() const { return travelled_; }
+  float routeLength() const { return length_; }
+  int lapsCompleted() const { return loop && length_ > 0 ? int(travelled_ / length_) : 0; }
   // Sideways distance of the vehicle from the route at the last step, metres.
   float crossTrackError() const { return crossTrack_; }
   CarController* car() const { return car_.get(); }
@@ -52,6 +58,7 @@ class AutopilotDriver : public Component {
   std::vector<float> cumulative_;  // route length up to each waypoint
   float length_ = 0;
   float progress_ = 0;
+  float travelled_ = 0;
   float crossTrack_ = 0;
   bool finished_ = false;
   size_t builtFor_ = 0;

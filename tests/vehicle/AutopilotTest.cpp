@@ -9,8 +9,8 @@ using namespace bw::test;
 
 namespace {
 
-// A rounded rectangle, 120 m by 70 m, of right-hand bends: from the origin heading +z,
-// round, and back to 10 m past the start.
+// A rounded rectangle, 120 m by 70 m, of right-hand bends; a bus at the origin heading
+// +z is on its left straight.
 std::vector<Vector3> Loop() {
   std::vector<Vector3> pts;
   const float w = 70, h = 120, r = 15;
@@ -20,12 +20,18 @@ std::vector<Vector3> Loop() {
       pts.push_back(c + Vector3{std::cos(a) * r, 0, std::sin(a) * r});
     }
   };
-  pts.push_back({0, 0, 0});
-  arc({r, 0, h - r}, 180, 90);      // up the left side, turning right at the top
+  arc({r, 0, h - r}, 180, 90);  // turning right at the top of the left side
   arc({w - r, 0, h - r}, 90, 0);
   arc({w - r, 0, r}, 0, -90);
   arc({r, 0, r}, -90, -180);
-  pts.push_back({0, 0, 10});
+  return pts;
+}
+
+// Once round from the origin and on up the left side to a stop 40 m from the start.
+std::vector<Vector3> Lap() {
+  std::vector<Vector3> pts = Loop();
+  pts.insert(pts.begin(), Vector3{0, 0, 0});
+  pts.push_back({0, 0, 40});
   return pts;
 }
 
@@ -36,7 +42,7 @@ TEST_F(VehicleTest, AutopilotDrivesTheLoopCloselyAndStopsAtTheEnd) {
   CarController* car = MakeTestBus();
   car->SetSemiAutomaticGear(true);
   auto* pilot = car->gameObject()->AddComponent<AutopilotDriver>();
-  std::vector<Vector3> route = Loop();
+  std::vector<Vector3> route = Lap();
   pilot->SetRoute(route);
   EXPECT_TRUE(car->externalController);
   float worst = 0, top = 0;
@@ -61,16 +67,18 @@ TEST_F(VehicleTest, AutopilotDrivesTheLoopCloselyAndStopsAtTheEnd) {
 
 TEST_F(VehicleTest, AutopilotLoopsWithoutStopping) {
   MakeFlatGround();
-  CarController* car = MakeTestBus();
+  CarController* car = MakeTestBus("Bus", {0, 0, 20});  // on the left straight
   auto* pilot = car->gameObject()->AddComponent<AutopilotDriver>();
   pilot->SetRoute(Loop(), true);
-  float lastProgress = 0, laps = 0;
+  float worst = 0;
   for (int i = 0; i < 50 * 90; ++i) {
     Steps(1);
-    if (pilot->progress() + 100 < lastProgress) ++laps;
-    lastProgress = pilot->progress();
+    if (i > 100) worst = std::max(worst, std::fabs(pilot->crossTrackError()));
   }
-  EXPECT_GE(laps, 1);
+  EXPECT_GE(pilot->lapsCompleted(), 1);
+  EXPECT_LE(pilot->lapsCompleted(), 3);  // about 340 m a lap at up to 35 km/h
+  EXPECT_NEAR(pilot->routeLength(), 2 * (120 - 30) + 2 * (70 - 30) + 2 * kPi * 15, 1.0f);
+  EXPECT_LT(worst, 2.5f);
   EXPECT_FALSE(pilot->finished());
   EXPECT_GT(car->speed(), 10);
 }
