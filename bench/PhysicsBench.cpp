@@ -7,9 +7,11 @@
 
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Scene.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PlaneCollider.h"
 #include "runtime/physics/Rigidbody.h"
+#include "runtime/vehicle/AutopilotDriver.h"
 #include "runtime/vehicle/CarController.h"
 
 using namespace bw;
@@ -91,5 +93,32 @@ void BM_PhysicsStep_Bus50Vehicles200Triggers(benchmark::State& state) {
   Engine::Get().Reset();
 }
 BENCHMARK(BM_PhysicsStep_Bus50Vehicles200Triggers)->Unit(benchmark::kMicrosecond);
+
+// Headless speed of the test driver lapping the track: frames of 1/60 s, as the
+// headless driver runs them; "simulated" is game seconds per wall-clock second.
+void BM_AutopilotOnTrack(benchmark::State& state) {
+  Engine::Get().Reset();
+  Content::SetRoot(BUSWAY_SOURCE_DIR "/content");
+  SceneManager::ClearRegistry();
+  SceneManager::Register(0, "track", [](std::string* error) {
+    Content::Load("scenes/Track.json", nullptr, error);
+    return error->empty();
+  });
+  Content::InstantiatePrefab("prefabs/buses/BusMaterials.json");
+  SceneManager::LoadScene("track");
+  SceneManager::ProcessPending();
+  GameObject* driver = GameObject::Find("TestDriver");
+  if (!driver) {
+    state.SkipWithError("track scene did not load");
+    return;
+  }
+  driver->GetComponent<AutopilotDriver>()->SetEnabled(true);
+  for (auto _ : state) Engine::Get().Frame(1.0 / 60);
+  state.counters["simulated"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+  SceneManager::ClearRegistry();
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_AutopilotOnTrack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -556,8 +556,7 @@ void PhysicsWorld::PoseWheelModels(Rigidbody* rb) {
     Transform* model = w->wheelModel.get();
     if (!model) continue;
     w->GetWorldPose(nullptr, &rot);
-    model->SetPosition(pos);
-    model->SetRotation(rot);
+    model->SetPositionAndRotation(pos, rot);
   }
 }
 

@@ -282,23 +282,19 @@ void GlRenderer::CollectItems() {
   }
 }
 
-void GlRenderer::Upload(const std::vector<const Item*>& items, std::vector<Batch>* batches) {
-  upload_.resize(items.size() * kInstanceFloats);
+void GlRenderer::Upload(const std::vector<Draw>& draws, std::vector<Batch>* batches) {
+  upload_.resize(draws.size() * kInstanceFloats);
   batches->clear();
-  for (size_t i = 0; i < items.size(); ++i) {
-    std::memcpy(&upload_[i * kInstanceFloats], items[i]->data, kInstanceStride);
-    if (batches->empty() || batches->back().mesh != items[i]->mesh || batches->back().material != items[i]->material)
-      batches->push_back({items[i]->mesh, items[i]->material, i, 0});
+  for (size_t i = 0; i < draws.size(); ++i) {
+    std::memcpy(&upload_[i * kInstanceFloats], draws[i].item->data, kInstanceStride);
+    if (batches->empty() || batches->back().mesh != draws[i].mesh || batches->back().material != draws[i].item->material)
+      batches->push_back({draws[i].mesh, draws[i].item->material, i, 0});
     batches->back().count++;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   size_t bytes = upload_.size() * sizeof(float);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-  } else {
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan last pass's copy
-  }
+  if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan the last pass's copy
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
 }
 
@@ -391,18 +387,25 @@ void GlRenderer::ShadowPass() {
   shadowMatrix_ = bias * vp;
 
   Frustum fr(vp);
-  std::vector<const Item*> casters;
+  // Shadows are soft and small: the coarse version of a mesh casts them.
+  std::vector<Draw> casters;
   for (const Item& it : items_)
-    if (it.castShadows && fr.Sphere(it.center, it.radius)) casters.push_back(&it);
-  std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
-  // Depth does not care about materials: batch by mesh only.
-  std::vector<Batch> batches;
+    if (it.castShadows && fr.Sphere(it.center, it.radius))
+      casters.push_back({&it, it.mesh->lod ? it.mesh->lod.get() : it.mesh, 0, 0});
+  // Depth does not care about materials, only about which faces are culled: closed
+  // surfaces first, double-sided ones after, each batched by mesh.
+  auto byMesh = [](const Draw& a, const Draw& b) { return a.mesh < b.mesh; };
+  auto mid = std::partition(casters.begin(), casters.end(), [](const Draw& d) { return !d.item->material->doubleSided; });
+  std::sort(casters.begin(), mid, byMesh);
+  std::sort(mid, casters.end(), byMesh);
+  size_t closedCount = static_cast<size_t>(mid - casters.begin());
+  std::vector<Batch> closed, open;
   upload_.resize(casters.size() * kInstanceFloats);
   for (size_t i = 0; i < casters.size(); ++i) {
-    std::memcpy(&upload_[i * kInstanceFloats], casters[i]->data, kInstanceStride);
-    if (batches.empty() || batches.back().mesh != casters[i]->mesh)
-      batches.push_back({casters[i]->mesh, nullptr, i, 0});
-    batches.back().count++;
+    std::memcpy(&upload_[i * kInstanceFloats], casters[i].item->data, kInstanceStride);
+    std::vector<Batch>& list = i < closedCount ? closed : open;
+    if (list.empty() || list.back().mesh != casters[i].mesh) list.push_back({casters[i].mesh, nullptr, i, 0});
+    list.back().count++;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   size_t bytes = upload_.size() * sizeof(float);
@@ -417,12 +420,19 @@ void GlRenderer::ShadowPass() {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(depth_);
   glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, vp.m);
-  DrawBatches(batches, true);
+  // Closed meshes cast with their back faces: fewer pixels (a ground plane drops out
+  // entirely) and no acne on the lit side. Double-sided surfaces cast with both.
+  glFrontFace(GL_CW);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  DrawBatches(closed, true);
+  glDisable(GL_CULL_FACE);
+  DrawBatches(open, true);
+  glCullFace(GL_BACK);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   stats_.shadowCasters = static_cast<int>(casters.size());
@@ -489,20 +499,45 @@ void GlRenderer::DrawCamera(Camera* cam) {
   Matrix4 vp = cam->viewProjection();
   Frustum fr(vp);
   Vector3 camPos = cam->transform()->position();
-  std::vector<const Item*> opaque, transparent;
+  // How big an object of radius r at distance d is on screen, as a share of the view
+  // height: below kLodShare the coarse mesh is drawn.
+  const float kLodShare = 0.06f;
+  float tanHalf = std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * kDeg2Rad * 0.5f);
+  auto share = [&](float r, float d) {
+    return cam->orthographic ? r / std::max(cam->orthographicSize, 1e-3f) : r / std::max(d * tanHalf, 1e-3f);
+  };
+  std::vector<Draw> opaque, transparent;
   for (const Item& it : items_) {
     if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
     if (!fr.Sphere(it.center, it.radius)) continue;
-    (it.material->transparent ? transparent : opaque).push_back(&it);
+    float d = (it.center - camPos).magnitude();
+    Mesh* mesh = it.mesh->lod && share(it.radius, d) < kLodShare ? it.mesh->lod.get() : it.mesh;
+    (it.material->transparent ? transparent : opaque).push_back({&it, mesh, d, d + it.radius});
   }
   stats_.objects += static_cast<int>(opaque.size() + transparent.size());
-  std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
-    return a->material != b->material ? a->material < b->material : a->mesh < b->mesh;
+  // Opaque batches go by the nearest far side of their objects' spheres, so small and
+  // near things draw first and big ground-like pieces (whose far side is far away) last:
+  // the depth test then skips the pixels they hide, which is most of a frame's cost on
+  // a CPU renderer. Within a batch, near to far for the same reason.
+  std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+    return a.item->material != b.item->material ? a.item->material < b.item->material : a.mesh < b.mesh;
+  });
+  for (size_t i = 0; i < opaque.size();) {
+    size_t j = i;
+    float order = opaque[i].order;
+    while (j < opaque.size() && opaque[j].item->material == opaque[i].item->material && opaque[j].mesh == opaque[i].mesh)
+      order = std::min(order, opaque[j++].order);
+    for (size_t k = i; k < j; ++k) opaque[k].order = order;
+    i = j;
+  }
+  std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.item->material != b.item->material) return a.item->material < b.item->material;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.distance < b.distance;
   });
   // Far to near, so blending sees what lies behind.
-  std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
-    return (a->center - camPos).sqrMagnitude() > (b->center - camPos).sqrMagnitude();
-  });
+  std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
 
   glUseProgram(surface_);
   glUniformMatrix4fv(su_.viewProj, 1, GL_FALSE, vp.m);
@@ -588,7 +623,15 @@ void GlRenderer::RenderFrame() {
   bool screenCleared = false;
   for (Camera* c : cams) {
     if (!c->targetTexture.get() && !screenCleared) {
-      // Whatever no camera covers is the backdrop colour, not last frame's pixels.
+      screenCleared = true;
+      // Whatever no camera covers is the backdrop colour, not last frame's pixels; a
+      // first camera that clears the whole screen itself makes that clear unneeded.
+      bool clearsAll = (c->clearFlags == Camera::ClearFlags::Skybox || c->clearFlags == Camera::ClearFlags::SolidColor) &&
+                       c->rect.x <= 0 && c->rect.y <= 0 && c->rect.x + c->rect.width >= 1 && c->rect.y + c->rect.height >= 1;
+      if (clearsAll) {
+        DrawCamera(c);
+        continue;
+      }
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, screenW_, screenH_);
       glDisable(GL_SCISSOR_TEST);
@@ -596,7 +639,6 @@ void GlRenderer::RenderFrame() {
       glClearColor(bg.r, bg.g, bg.b, 1);
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      screenCleared = true;
     }
     DrawCamera(c);
   }

@@ -70,6 +70,13 @@ class GlRenderer : public Renderer {
     size_t first;  // instance offset in the upload
     size_t count;
   };
+  // One instance as one camera draws it: which version of the mesh, and in what order.
+  struct Draw {
+    const Item* item;
+    Mesh* mesh;
+    float distance;  // camera to the bounding sphere's centre, metres
+    float order;     // of its batch: the nearest far side of its instances' spheres
+  };
   struct SurfaceUniforms {
     GLint viewProj, shadowMatrix, color, emission, gloss, unlit, tex, tiling, worldUV, plainTops, sunDir, sunColor,
         ambient, camPos, fogMode, fogParams, fogColor, shadowMap, shadowOn, shadowStrength, pointCount, pointPos,
@@ -81,7 +88,7 @@ class GlRenderer : public Renderer {
   void ShadowPass();
   void DrawCamera(Camera* cam);
   void DrawBatches(const std::vector<Batch>& batches, bool depthOnly);
-  void Upload(const std::vector<const Item*>& items, std::vector<Batch>* batches);
+  void Upload(const std::vector<Draw>& draws, std::vector<Batch>* batches);
   void BindMaterial(Material* m);
   void DrawSky(const Matrix4& viewProj);
   GpuMesh* MeshFor(Mesh* m);
@@ -110,8 +117,8 @@ class GlRenderer : public Renderer {
   std::vector<float> upload_;
 
   // Sun shadow map.
-  int shadowRes_ = 2048;
-  float shadowDistance_ = 80;
+  int shadowRes_ = 1024;
+  float shadowDistance_ = 60;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowTexRes_ = 0;
   bool shadowOn_ = false;

@@ -247,10 +247,10 @@ std::shared_ptr<Mesh> Mesh::Find(const std::string& name) {
   if (name == "Box" || name == "Cube") m = Box();
   else if (name == "Plane") m = Plane();
   else if (name == "Quad") m = Quad();
-  else if (name == "Cylinder") m = Cylinder();
-  else if (name == "Sphere") m = Sphere();
-  else if (name == "Capsule") m = Capsule();
-  else if (name == "Cone") m = Cone();
+  else if (name == "Cylinder") m = Cylinder(), m->lod = Cylinder(10);
+  else if (name == "Sphere") m = Sphere(), m->lod = Sphere(10, 6);
+  else if (name == "Capsule") m = Capsule(), m->lod = Capsule(10, 3);
+  else if (name == "Cone") m = Cone(), m->lod = Cone(10);
   if (m) r[name] = m;
   return m;
 }

@@ -43,6 +43,10 @@ class Mesh {
   Vector3 boundsCenter() const { return (min_ + max_) * 0.5f; }
   float boundsRadius() const { return (max_ - min_).magnitude() * 0.5f; }
   size_t triangleCount() const { return indices.size() / 3; }
+  // A coarser version drawn when the object is small on screen (and for shadows);
+  // the built-in round primitives have one.
+  std::shared_ptr<Mesh> lod;
+
   // Unique for the life of the program (GPU copies are kept by id), and bumped on
   // every change so the GPU copy is refreshed.
   uint64_t id() const { return id_; }

@@ -71,12 +71,8 @@ float SunShadow(vec3 n) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, uSunDir), 0.0, 1.0);
   float ref = p.z - (0.0008 + 0.0025 * slope);
-  vec2 t = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.6, -0.6) * t, ref));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.6, -0.6) * t, ref));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.6, 0.6) * t, ref));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.6, 0.6) * t, ref));
-  lit *= 0.25;
+  // One lookup: linear filtering on a depth-compare texture gives 2x2 PCF.
+  float lit = texture(uShadowMap, vec3(p.xy, ref));
   // Fade out towards the border of the shadowed area instead of a hard edge.
   vec2 e = min(p.xy, 1.0 - p.xy);
   lit = mix(1.0, lit, clamp(min(e.x, e.y) * 20.0, 0.0, 1.0));

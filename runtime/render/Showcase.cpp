@@ -264,11 +264,13 @@ GameObject* BuildShowcase(const ShowcaseOptions& o) {
   l->shadowStrength = 0.62f;
 
   Transform* world = GameObject::Create("World", r)->transform();
-  Prop("Ground", world, "Plane", m.grass, {0, 0, 0}, {60, 1, 60});
-  Prop("Road", world, "Box", m.road, {0, 0.02f, 0}, {10, 0.04f, 600});
-  Prop("CrossRoad", world, "Box", m.road, {0, 0.025f, 60}, {10, 0.04f, 600}, {0, 90, 0});
-  Prop("WalkL", world, "Box", m.walk, {-8, 0.08f, 0}, {6, 0.16f, 600});
-  Prop("WalkR", world, "Box", m.walk, {8, 0.08f, 0}, {6, 0.16f, 600});
+  // Flat ground pieces catch shadows but cast none worth drawing.
+  for (GameObject* g : {Prop("Ground", world, "Plane", m.grass, {0, 0, 0}, {60, 1, 60}),
+                        Prop("Road", world, "Box", m.road, {0, 0.02f, 0}, {10, 0.04f, 600}),
+                        Prop("CrossRoad", world, "Box", m.road, {0, 0.025f, 60}, {10, 0.04f, 600}, {0, 90, 0}),
+                        Prop("WalkL", world, "Box", m.walk, {-8, 0.08f, 0}, {6, 0.16f, 600}),
+                        Prop("WalkR", world, "Box", m.walk, {8, 0.08f, 0}, {6, 0.16f, 600})})
+    g->GetComponent<MeshRenderer>()->castShadows = false;
   Random::InitState(7);
   for (int side = -1; side <= 1; side += 2)
     for (int i = 0; i < 14; ++i) {
@@ -301,7 +303,7 @@ GameObject* BuildShowcase(const ShowcaseOptions& o) {
 
   GameObject* cam = GameObject::Create("MainCamera", r);
   cam->tag = "MainCamera";
-  cam->transform()->localPosition = {7.5f, 5.2f, -6};
+  cam->transform()->localPosition = {3.5f, 4.6f, -7};
   cam->transform()->LookAt({-2.6f, 1.8f, 13});
   Camera* camera = cam->AddComponent<Camera>();
   camera->fieldOfView = 55;

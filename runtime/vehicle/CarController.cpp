@@ -167,24 +167,39 @@ void CarController::ToggleGear() {
 
 // ---- body and wheels ----------------------------------------------------------------
 
-Rigidbody* CarController::rigid() const { return gameObject()->GetComponent<Rigidbody>(); }
+Rigidbody* CarController::rigid() const {
+  if (!rigid_) rigid_ = gameObject()->GetComponent<Rigidbody>();
+  return rigid_.get();
+}
 
 std::vector<WheelCollider*> CarController::wheels() const { return gameObject()->GetComponentsInChildren<WheelCollider>(); }
 
 void CarController::ResolveWheels() {
   steered_.clear();
   driven_.clear();
-  all_.clear();
-  for (WheelCollider* w : wheels()) all_.push_back(w);
   for (auto& w : frontWheels)
     if (w) steered_.push_back(w);
   for (auto& w : rearWheels)
     if (w) driven_.push_back(w);
+  Transform* t = transform();
   if (steered_.empty() && driven_.empty()) {
-    Transform* t = transform();
     for (WheelCollider* w : wheels()) {
       float z = t->InverseTransformPoint(w->transform()->position()).z;
       (z > 0 ? steered_ : driven_).push_back(w);
+    }
+  }
+  // Axles: a left and a right wheel at about the same length position.
+  axles_.clear();
+  std::vector<WheelCollider*> all = wheels();
+  std::vector<bool> used(all.size(), false);
+  for (size_t i = 0; i < all.size(); ++i) {
+    Vector3 pi = t->InverseTransformPoint(all[i]->transform()->position());
+    for (size_t j = i + 1; j < all.size() && !used[i]; ++j) {
+      Vector3 pj = t->InverseTransformPoint(all[j]->transform()->position());
+      if (used[j] || std::fabs(pi.z - pj.z) > 0.5f || (pi.x < 0) == (pj.x < 0)) continue;
+      used[i] = used[j] = true;
+      axles_.push_back(pi.x < 0 ? std::make_pair(Ref<WheelCollider>(all[i]), Ref<WheelCollider>(all[j]))
+                                : std::make_pair(Ref<WheelCollider>(all[j]), Ref<WheelCollider>(all[i])));
     }
   }
   wheelsResolved_ = true;
@@ -206,32 +221,18 @@ void CarController::ResetVehicle(Vector3 position, Quaternion rotation) {
 }
 
 void CarController::ApplyAntiRoll(Rigidbody* rb) {
-  // Pair the wheels of each axle (left and right at about the same length position),
-  // lift the more compressed side and pull the other down: the body leans, but less.
+  // Lift the more compressed side of each axle and pull the other down: the body
+  // leans, but less.
   if (antiRoll <= 0) return;
-  std::vector<WheelCollider*> all;
-  for (auto& w : all_)
-    if (w) all.push_back(w.get());
   Transform* t = transform();
-  std::vector<bool> used(all.size(), false);
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (used[i]) continue;
-    Vector3 pi = t->InverseTransformPoint(all[i]->transform()->position());
-    for (size_t j = i + 1; j < all.size(); ++j) {
-      if (used[j]) continue;
-      Vector3 pj = t->InverseTransformPoint(all[j]->transform()->position());
-      if (std::fabs(pi.z - pj.z) > 0.5f || (pi.x < 0) == (pj.x < 0)) continue;
-      used[i] = used[j] = true;
-      WheelCollider* left = pi.x < 0 ? all[i] : all[j];
-      WheelCollider* right = pi.x < 0 ? all[j] : all[i];
-      bool gl = left->isGrounded(), gr = right->isGrounded();
-      float diff = left->suspensionCompression() - right->suspensionCompression();
-      float f = diff * antiRoll;
-      Vector3 up = t->up();
-      if (gl) rb->AddForceAtPosition(up * f, left->transform()->position());
-      if (gr) rb->AddForceAtPosition(up * -f, right->transform()->position());
-      break;
-    }
+  Vector3 up = t->up();
+  for (auto& [l, r] : axles_) {
+    WheelCollider* left = l.get();
+    WheelCollider* right = r.get();
+    if (!left || !right) continue;
+    float f = (left->suspensionCompression() - right->suspensionCompression()) * antiRoll;
+    if (left->isGrounded()) rb->AddForceAtPosition(up * f, left->transform()->position());
+    if (right->isGrounded()) rb->AddForceAtPosition(up * -f, right->transform()->position());
   }
 }
 

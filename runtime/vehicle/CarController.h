@@ -2,6 +2,7 @@
 // on the ray-cast wheels of its Rigidbody; the player's or a script's inputs drive it.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "runtime/core/Component.h"
@@ -143,7 +144,9 @@ class CarController : public Component {
   bool neutral_ = false;
   float stoppedBrakeTime_ = 0;
   float flippedFor_ = 0;
-  std::vector<Ref<WheelCollider>> steered_, driven_, all_;
+  std::vector<Ref<WheelCollider>> steered_, driven_;
+  std::vector<std::pair<Ref<WheelCollider>, Ref<WheelCollider>>> axles_;  // left, right
+  mutable Ref<Rigidbody> rigid_;
   bool wheelsResolved_ = false;
 
   static inline ControllerType controllerType_ = ControllerType::Keyboard;

@@ -1,0 +1,159 @@
+// Frame cost of the renderer on the showcase street at 1280x720: the whole frame, the
+// frame with 2,000 extra props, and the UI pass alone. Each reports the median and the
+// 99th percentile (ms, glFinish included) and the draw calls. Runs under a private Xvfb
+// (or SDL's offscreen driver); Mesa's thread count is LP_NUM_THREADS, so compare
+//   LP_NUM_THREADS=2 busway_bench --benchmark_filter=Render
+// with the default.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/GameObject.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/RenderSystem.h"
+#include "runtime/render/Showcase.h"
+
+using namespace bw;
+
+namespace {
+
+// A display for the benchmark: a private Xvfb, stopped at exit; offscreen when none.
+struct Display {
+  pid_t xvfb = 0;
+  bool ok = false;
+  std::string why;
+  Display() {
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+    struct stat st;
+    for (int n = 150; n < 190 && ::stat("/usr/bin/Xvfb", &st) == 0; ++n) {
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (::stat(sock.c_str(), &st) == 0 || ::stat(lock.c_str(), &st) == 0) continue;
+      std::string disp = ":" + std::to_string(n);
+      pid_t pid = fork();
+      if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl("/usr/bin/Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr);
+        _exit(127);
+      }
+      for (int i = 0; i < 100 && ::stat(sock.c_str(), &st) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (::stat(sock.c_str(), &st) == 0) {
+        xvfb = pid;
+        setenv("DISPLAY", disp.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+      } else {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+      break;
+    }
+    WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    o.resizable = false;
+    o.offscreen = xvfb == 0;
+    ok = RenderSystem::Init(o, &why);
+  }
+  ~Display() {
+    RenderSystem::Shutdown();
+    if (xvfb) {
+      kill(xvfb, SIGTERM);
+      waitpid(xvfb, nullptr, 0);
+    }
+  }
+};
+
+Display& TheDisplay() {
+  static Display d;
+  return d;
+}
+
+// CPU seconds used by the whole process (the main thread and Mesa's raster threads).
+double ProcessCpuSeconds() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  RenderStats s = RenderSystem::Stats();
+  state.counters["draws"] = s.drawCalls;
+  state.counters["tris"] = s.triangles;
+  state.counters["objects"] = s.objects;
+}
+
+void RunFrames(benchmark::State& state, const ShowcaseOptions& o, bool camerasOn, int shadowMap = 1024) {
+  Display& d = TheDisplay();
+  if (!d.ok) {
+    state.SkipWithError(("no GL ES context: " + d.why).c_str());
+    return;
+  }
+  Engine::Get().Reset();
+  RenderSystem::SetShadows(shadowMap, 60);
+  BuildShowcase(o);
+  if (!camerasOn)
+    for (Camera* c : Camera::allCameras()) c->gameObject()->SetActive(false);
+  for (int i = 0; i < 5; ++i) Engine::Get().Frame(1 / 60.0);  // warm caches and GPU copies
+  glFinish();
+  std::vector<double> ms;
+  double cpu0 = ProcessCpuSeconds();
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    Engine::Get().Frame(1 / 60.0);  // the Render hook draws and presents
+    glFinish();
+    double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(dt);
+    ms.push_back(dt * 1000);
+  }
+  // Work per frame over all threads: unlike wall time, it does not grow when other
+  // programs share the machine.
+  state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpu0) * 1000 / std::max<size_t>(1, ms.size());
+  ReportPercentiles(state, ms);
+  Engine::Get().Reset();
+}
+
+void BM_RenderShowcaseFrame(benchmark::State& state) { RunFrames(state, {}, true); }
+
+void BM_RenderShowcase2000Extra(benchmark::State& state) {
+  ShowcaseOptions o;
+  o.extraObjects = 2000;
+  RunFrames(state, o, true);
+}
+
+void BM_RenderShowcaseNoUi(benchmark::State& state) {
+  ShowcaseOptions o;
+  o.ui = false;
+  RunFrames(state, o, true);
+}
+
+void BM_RenderShowcaseNoShadows(benchmark::State& state) { RunFrames(state, {}, true, 0); }
+
+// The UI over a cleared screen: what the canvas costs by itself.
+void BM_RenderUiPassAlone(benchmark::State& state) { RunFrames(state, {}, false); }
+
+}  // namespace
+
+BENCHMARK(BM_RenderShowcaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderShowcase2000Extra)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderShowcaseNoUi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderShowcaseNoShadows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderUiPassAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
