@@ -4,6 +4,7 @@
 #include "runtime/physics/CapsuleCollider.h"
 #include "runtime/physics/HeightFieldCollider.h"
 #include "runtime/physics/MeshCollider.h"
+#include "runtime/physics/Physics.h"
 #include "runtime/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestUtil.h"
 
@@ -261,4 +262,44 @@ TEST_F(PhysicsTest, SameSceneAndInputsGiveBitIdenticalRuns) {
   std::vector<float> b = run();
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << i;  // to the last bit
+}
+
+TEST_F(PhysicsTest, ConvexMeshMovesWithABodyButAConcaveOneIsRefused) {
+  MakeGround();
+  // A tetrahedron hull, 1 m tall: rests with its flat base on the ground.
+  GameObject* rock = GameObject::Create("Rock");
+  rock->transform()->localPosition = {0, 2, 0};
+  rock->AddComponent<Rigidbody>()->mass = 5;
+  auto* hull = rock->AddComponent<MeshCollider>();
+  hull->convex = true;
+  hull->vertices = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0, 0, 0.5f}, {0, 1, 0}};
+  // The same mesh as triangles cannot move with a dynamic body: ignored (falls through).
+  GameObject* bad = GameObject::Create("Bad");
+  bad->transform()->localPosition = {5, 2, 0};
+  bad->AddComponent<Rigidbody>()->mass = 5;
+  auto* tri = bad->AddComponent<MeshCollider>();
+  tri->vertices = hull->vertices;
+  tri->triangles = {0, 1, 2, 0, 3, 1, 1, 3, 2, 2, 3, 0};
+  Steps(150);
+  EXPECT_NEAR(rock->transform()->position().y, 0, 0.05f);
+  EXPECT_LT(bad->transform()->position().y, -5);
+  EXPECT_TRUE(bad->GetComponent<Rigidbody>()->colliders().empty());
+}
+
+TEST_F(PhysicsTest, HeightFieldCarriesBodiesOnItsSlopes) {
+  // A 20 m square rising 5 m along x: samples 0, 2.5, 5.
+  GameObject* hill = GameObject::Create("Hill");
+  auto* h = hill->AddComponent<HeightFieldCollider>();
+  h->SetHeights(3, 3, {20, 20}, {0, 2.5f, 5, 0, 2.5f, 5, 0, 2.5f, 5});
+  EXPECT_NEAR(h->SampleHeight(10, 10), 2.5f, 1e-4f);
+  EXPECT_NEAR(h->SampleHeight(15, 3), 3.75f, 1e-4f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({15, 20, 7}, {0, -1, 0}, 100, Physics::AllLayers, &hit));
+  EXPECT_NEAR(hit.point.y, 3.75f, 0.01f);
+  EXPECT_NEAR(hit.normal.x, -0.243f, 0.01f);  // facing down the slope
+  // Resizing the collider takes effect through Refresh (SetHeights calls it).
+  h->SetHeights(2, 2, {20, 20}, {1, 1, 1, 1});
+  Steps(1);
+  ASSERT_TRUE(Physics::Raycast({15, 20, 7}, {0, -1, 0}, 100, Physics::AllLayers, &hit));
+  EXPECT_NEAR(hit.point.y, 1, 0.01f);
 }
