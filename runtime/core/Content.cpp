@@ -294,7 +294,7 @@ class Writer : public FieldVisitor {
   bool self_ = false;
 };
 
-const std::set<std::string> kComponentReserved = {"type", "enabled"};
+const std::set<std::string> kComponentReserved = {"type", "enabled", "add"};
 const std::set<std::string> kObjectKeys = {"name",   "active",   "tag",        "layer",    "position",
                                            "rotation", "scale",  "components", "children", "persistent",
                                            "prefab"};
@@ -345,9 +345,12 @@ class Builder {
           return Fail(where, "a component needs a \"type\"");
         std::string type = c["type"].get<std::string>();
         Component* comp = nullptr;
+        bool add = c.contains("add");
+        if (add && (!c["add"].is_boolean() || !c["add"].get<bool>() || src != &node || body == &node))
+          return Fail(where, type + ": \"add\": true is for a component that a prefab instance adds");
         if (type == "Transform") {
           comp = go->transform();
-        } else if (src == &node && body != &node) {
+        } else if (src == &node && body != &node && !add) {
           comp = go->GetComponentByTypeName(type);  // override of a prefab component's fields
           if (!comp) return Fail(where, "the prefab has no " + type + " to override");
           overrides_.push_back({comp, &c, where});

@@ -7,6 +7,11 @@
 //                 "children": [...]},
 //                {"prefab": "prefabs/Bus.json", "name": "Bus0", "position": [0,0,5]}]}
 //
+// A prefab instance lists fields of the prefab's root components to override
+// ({"type": "CarController", "fuelTank": 30}) and may add components the prefab lacks,
+// marked so that a misspelt override is still an error ({"type": "Seat", "add": true}),
+// and children.
+//
 // References are object paths: absolute from a scene root ("Canvas/mainMenu"), or
 // relative to the object that holds the component ("./Panel/Button", "../Sibling").
 // A reference field takes the object itself or its first component of the field's type.
