@@ -47,6 +47,17 @@ json Lookup(ControlSession& s, const std::string& key) {
   return r["result"];
 }
 
+// Headless frames run on a virtual clock, faster than a real fetch: advance in small
+// steps until the store is ready, at most a few seconds of wall time.
+bool WaitReady(ControlSession& s) {
+  for (int i = 0; i < 300; ++i) {
+    if (s.Send({{"cmd", "get"}, {"target", "FirebaseRemoteConfigHandler.initialized"}})["value"] == true) return true;
+    s.Send({{"cmd", "frames"}, {"count", 1}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 bool HasEvent(ControlSession& s, const std::string& name) {
   json r = s.Send({{"cmd", "events"}});
   for (auto& e : r["events"])
@@ -61,10 +72,7 @@ TEST(RemoteConfigScenario, ServedValuesReachTheGame) {
   TempDir data;
   ControlSession s({"--data-dir", data.path(), "--remote-config", server.Url()});
   ASSERT_TRUE(s.running());
-  json adv = s.Send({{"cmd", "advance"}, {"seconds", 1}});
-  ASSERT_TRUE(adv["ok"]) << adv.dump();
-  json ready = s.Send({{"cmd", "get"}, {"target", "FirebaseRemoteConfigHandler.initialized"}});
-  ASSERT_EQ(ready["value"], true) << ready.dump() << s.stderrText();
+  ASSERT_TRUE(WaitReady(s)) << s.stderrText();
   EXPECT_EQ(Lookup(s, "TopLeftBanner"), "False");
   EXPECT_EQ(Lookup(s, "topleftbanner"), "False");
   EXPECT_EQ(Lookup(s, "AdCoolDownCounter"), "12");
@@ -94,9 +102,7 @@ TEST(RemoteConfigScenario, DeadServerLeavesTheDefaultsAndTheGameRuns) {
   TempDir data;
   ControlSession s({"--data-dir", data.path(), "--remote-config", "http://127.0.0.1:" + std::to_string(deadPort) + "/rc"});
   ASSERT_TRUE(s.running());
-  json adv = s.Send({{"cmd", "advance"}, {"seconds", 1}});
-  ASSERT_TRUE(adv["ok"]) << adv.dump();
-  EXPECT_EQ(s.Send({{"cmd", "get"}, {"target", "FirebaseRemoteConfigHandler.initialized"}})["value"], true);
+  ASSERT_TRUE(WaitReady(s)) << s.stderrText();
   EXPECT_EQ(Lookup(s, "TopLeftBanner"), "True");
   EXPECT_EQ(Lookup(s, "InternetCheckPanel"), "False");
   // Offline with the check off: no panel.
@@ -104,7 +110,7 @@ TEST(RemoteConfigScenario, DeadServerLeavesTheDefaultsAndTheGameRuns) {
   s.Send({{"cmd", "advance"}, {"seconds", 0.5}});
   EXPECT_EQ(s.Send({{"cmd", "find"}, {"path", "InternetChecker/NoInternetPanel"}})["active"], false);
   // The splash still hands over to the menu on time.
-  adv = s.Send({{"cmd", "advance"}, {"seconds", 7.5}});
+  json adv = s.Send({{"cmd", "advance"}, {"seconds", 8}});
   EXPECT_EQ(adv["scene"]["index"], 1) << adv.dump();
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
