@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kSignUpProperty = "sign_up_method";
 constexpr const char* kSignUpMethod = "Google";
 constexpr const char* kAppOpenEvent = "app_open";
+constexpr const char* kInitializing = "Initializing Firebase Analytics...";
+constexpr const char* kInitialized = "Firebase Analytics initialized.";
 }  // namespace
 
 void FirebaseAnalyticsHandler::Awake() {
@@ -42,7 +44,7 @@ void FirebaseAnalyticsHandler::OnDestroy() {
 
 void FirebaseAnalyticsHandler::InitializeFirebase_Analytics() {
   if (isInitialized) return;
-  PrintStatus("Initializing Firebase Analytics...");
+  PrintStatus(kInitializing);
   Analytics::SetAnalyticsCollectionEnabled(true);
   Analytics::SetUserProperty(kSignUpProperty, kSignUpMethod);
   Analytics::SetSessionTimeoutDuration(kSessionTimeoutMinutes * 60);
@@ -50,7 +52,7 @@ void FirebaseAnalyticsHandler::InitializeFirebase_Analytics() {
   OnInitialized.Raise();
   onInitialized.Invoke();
   Analytics::LogEvent(kAppOpenEvent);
-  PrintStatus("Firebase Analytics initialized.");
+  PrintStatus(kInitialized);
 }
 
 void FirebaseAnalyticsHandler::LogFirebaseEvent(const std::string& eventName) {

@@ -78,7 +78,7 @@ Coroutine InternetChecker::InternetRoutine() {
 
 void InternetChecker::OpenWifiSettings() {
   std::string error;
-  if (!StartHostActivity(kWifiSettingsAction, &error)) Debug::LogError("Failed to open WiFi settings: " + error);
+  if (!StartHostActivity(kWifiSettingsAction, &error)) Debug::LogError(kWifiSettingsFailed + error);
 }
 
 void InternetChecker::Fields(FieldVisitor& v) { v.Field("checkInterval", checkInterval); }

@@ -13,6 +13,7 @@ class InternetChecker : public bw::Behaviour {
  public:
   static constexpr const char* kFlagKey = "InternetCheckPanel";
   static constexpr const char* kWifiSettingsAction = "android.settings.WIFI_SETTINGS";
+  static constexpr const char* kWifiSettingsFailed = "Failed to open WiFi settings: ";
 
   float checkInterval = 0.1f;  // game seconds between two checks
   bw::CoroutineHandle internetRoutine;  // the running check loop; none when off

@@ -24,6 +24,37 @@ using sdk::firebase::ValueSource;
 BW_REGISTER_COMPONENT(FirebaseRemoteConfigHandler);
 
 namespace {
+// The store's status lines and error messages.
+constexpr const char* kInstanceSet = "FirebaseRemoteConfigHandler: instance set";
+constexpr const char* kStartUpRan = "FirebaseRemoteConfigHandler: start-up has run";
+constexpr const char* kInitialized = "Firebase RemoteConfig initialized successfully.";
+constexpr const char* kInitFailed = "Remote Config Init Failed: {0}";
+constexpr const char* kInitFailedLoadingManual = "Remote Config Init Failed: {0} So loading manual";
+constexpr const char* kFetching = "Fetching data...";
+constexpr const char* kFetchCanceled = "Fetch canceled.";
+constexpr const char* kFetchFaulted = "Fetch encountered an error.";
+constexpr const char* kFetchCompleted = "Fetch completed successfully!";
+constexpr const char* kLoadedAndReady = "Remote data loaded and ready (last fetch time {0}).";
+constexpr const char* kThrottledUntil = "Fetch throttled until {0}";
+constexpr const char* kFetchFailedUnknown = "Fetch failed for unknown reason";
+constexpr const char* kStillPending = "Latest Fetch call still pending";
+constexpr const char* kLoadManualCalled = "LoadManual_RemoteData Called";
+constexpr const char* kKeyNotFound = "Key '{0}' not found in Remote Config \u2014 using default: {1}";
+constexpr const char* kTypeMismatch = "Type mismatch for key '{0}': Expected {1}, got incompatible value. Using empty.";
+constexpr const char* kFetchedFromServer = "Fetched value for key '{0}': {1} (from server)";
+constexpr const char* kOnlyInDefaults = "Key '{0}' found only in defaults \u2014 using default: {1}";
+constexpr const char* kNotOnServer = "Key '{0}' does NOT exist on server \u2014 using default: {1}";
+constexpr const char* kFetchedDefault = "Fetched value for key {0}: {1}";
+constexpr const char* kByStringNoKey = "GetRemoteDataValueByString: Key is null or empty.";
+constexpr const char* kByStringNoData = "GetRemoteDataValueByString: RemoteData array is null or empty.";
+constexpr const char* kByStringEmpty = "GetRemoteDataValueByString: Value for key '{0}' is empty. Returning default.";
+constexpr const char* kByStringNotFound = "GetRemoteDataValueByString: Key '{0}' not found.";
+constexpr const char* kByIndexNoData = "GetRemoteDataValueByIndex: RemoteData array is null or empty.";
+constexpr const char* kByIndexOutOfRange = "GetRemoteDataValueByIndex: Index {0} out of range (0 to {1}).";
+constexpr const char* kByIndexEmpty = "At GetRemoteDataValueByIndex: Value at index {0} is empty. Returning default.";
+const std::string kAlreadyHaveKey = "Already have this key: ";
+const std::string kKeyAdded = "Key added to Remote Config: ";
+
 RemoteConfig& Service() { return RemoteConfig::DefaultInstance(); }
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
@@ -51,7 +82,7 @@ void FirebaseRemoteConfigHandler::Awake() {
   }
   Instance = this;
   if (!transform()->parent()) Object::DontDestroyOnLoad(gameObject());
-  PrintStatus("FirebaseRemoteConfigHandler: instance set");
+  PrintStatus(kInstanceSet);
 }
 
 void FirebaseRemoteConfigHandler::Start() {
@@ -71,7 +102,7 @@ Coroutine FirebaseRemoteConfigHandler::StartUp() {
     co_await started;
   }
   CheckInitilization();
-  PrintStatus("FirebaseRemoteConfigHandler: start-up has run");
+  PrintStatus(kStartUpRan);
 }
 
 void FirebaseRemoteConfigHandler::CheckInitilization() { StartCoroutine(InitializeFirebase_RemoteConfig(dict)); }
@@ -83,18 +114,18 @@ Coroutine FirebaseRemoteConfigHandler::InitializeFirebase_RemoteConfig(sdk::fire
   co_await defaultsSet;
   if (!defaults.IsCompletedSuccessfully()) {
     LoadManual_DefaultData();
-    PrintStatus("Remote Config Init Failed: " + defaults.Error() + " So loading manual", true);
+    PrintStatus(fmt::format(kInitFailedLoadingManual, defaults.Error()), true);
     co_return;
   }
   int mine = ++fetchesStarted_;
   FetchDataAsync();
   Wait fetched = WaitUntil([this, mine] { return fetchesCompleted_ >= mine; });
   co_await fetched;
-  PrintStatus("Firebase RemoteConfig initialized successfully.");
+  PrintStatus(kInitialized);
 }
 
 void FirebaseRemoteConfigHandler::FetchDataAsync() {
-  PrintStatus("Fetching data...");
+  PrintStatus(kFetching);
   Task<> fetch = Service().FetchAsync(0);
   Ref<FirebaseRemoteConfigHandler> self = this;
   fetch.ContinueWithOnMainThread([self](Task<> done) {
@@ -103,9 +134,9 @@ void FirebaseRemoteConfigHandler::FetchDataAsync() {
 }
 
 void FirebaseRemoteConfigHandler::FetchComplete(Task<> fetchTask) {
-  if (fetchTask.IsCanceled()) PrintStatus("Fetch canceled.");
-  else if (fetchTask.IsFaulted()) PrintStatus("Fetch encountered an error.");
-  else PrintStatus("Fetch completed successfully!");
+  if (fetchTask.IsCanceled()) PrintStatus(kFetchCanceled);
+  else if (fetchTask.IsFaulted()) PrintStatus(kFetchFaulted);
+  else PrintStatus(kFetchCompleted);
 
   sdk::firebase::ConfigInfo info = Service().Info();
   switch (info.lastFetchStatus) {
@@ -115,7 +146,7 @@ void FirebaseRemoteConfigHandler::FetchComplete(Task<> fetchTask) {
         FirebaseRemoteConfigHandler* me = self.get();
         if (!me) return;
         me->LoadManual_RemoteData();
-        PrintStatus(fmt::format("Remote data loaded and ready (last fetch time {0}).",
+        PrintStatus(fmt::format(kLoadedAndReady,
                                 sdk::firebase::FormatUtc(Service().Info().fetchTime)));
       });
       break;
@@ -123,13 +154,13 @@ void FirebaseRemoteConfigHandler::FetchComplete(Task<> fetchTask) {
     case sdk::firebase::LastFetchStatus::Failure:
       OnRemoteConfigFailed.Raise();
       if (info.lastFetchFailureReason == sdk::firebase::FetchFailureReason::Throttled)
-        PrintStatus("Fetch throttled until " + sdk::firebase::FormatUtc(info.throttledEndTime));
+        PrintStatus(fmt::format(kThrottledUntil, sdk::firebase::FormatUtc(info.throttledEndTime)));
       else if (info.lastFetchFailureReason == sdk::firebase::FetchFailureReason::Error)
-        PrintStatus("Fetch failed for unknown reason");
+        PrintStatus(kFetchFailedUnknown);
       LoadManual_RemoteData();
       break;
     case sdk::firebase::LastFetchStatus::Pending:
-      PrintStatus("Latest Fetch call still pending");
+      PrintStatus(kStillPending);
       break;
   }
   ++fetchesCompleted_;
@@ -141,13 +172,13 @@ void FirebaseRemoteConfigHandler::RaiseUpdated() {
 }
 
 void FirebaseRemoteConfigHandler::LoadManual_RemoteData() {
-  PrintStatus("LoadManual_RemoteData Called");
+  PrintStatus(kLoadManualCalled);
   std::vector<std::string> keys = Service().Keys();
   for (remoteData& e : RemoteData) {
     auto known = std::find_if(keys.begin(), keys.end(), [&](const std::string& k) { return EqualsIgnoreCase(k, e.key); });
     if (known == keys.end()) {
       e.value = e.defaultvalue;
-      PrintStatus("Key '" + e.key + "' not found in Remote Config \u2014 using default: " + e.defaultvalue);
+      PrintStatus(fmt::format(kKeyNotFound, e.key, e.defaultvalue));
       continue;
     }
     ConfigValue cv = Service().GetValue(*known);
@@ -155,23 +186,22 @@ void FirebaseRemoteConfigHandler::LoadManual_RemoteData() {
                     (e.valueType == Type::Number && !sdk::firebase::ParseConfigNumber(cv.StringValue()));
     if (mismatch) {
       e.value.clear();
-      Debug::LogError(fmt::format("Type mismatch for key '{0}': Expected {1}, got incompatible value. Using empty.", e.key,
-                                  ValueTypeName(e.valueType)));
+      Debug::LogError(fmt::format(kTypeMismatch, e.key, ValueTypeName(e.valueType)));
       continue;
     }
     std::string text = GetValueByType(cv, e.valueType);
     switch (cv.Source()) {
       case ValueSource::RemoteValue:
         e.value = text;
-        PrintStatus("Fetched value for key '" + e.key + "': " + text + " (from server)");
+        PrintStatus(fmt::format(kFetchedFromServer, e.key, text));
         break;
       case ValueSource::DefaultValue:
         e.value = e.defaultvalue;
-        Debug::LogError("Key '" + e.key + "' found only in defaults \u2014 using default: " + e.defaultvalue);
+        Debug::LogError(fmt::format(kOnlyInDefaults, e.key, e.defaultvalue));
         break;
       case ValueSource::StaticValue:
         e.value = e.defaultvalue;
-        Debug::LogError("Key '" + e.key + "' does NOT exist on server \u2014 using default: " + e.defaultvalue);
+        Debug::LogError(fmt::format(kNotOnServer, e.key, e.defaultvalue));
         break;
     }
   }
@@ -180,14 +210,14 @@ void FirebaseRemoteConfigHandler::LoadManual_RemoteData() {
 }
 
 void FirebaseRemoteConfigHandler::LoadManual_DefaultData() {
-  PrintStatus("LoadManual_RemoteData Called");
+  PrintStatus(kLoadManualCalled);
   std::string why;
   if (!sdk::firebase::App::Usable(&why)) {
     // The service cannot even be asked: every entry takes its default at once.
     for (remoteData& e : RemoteData) e.value = e.defaultvalue;
     initialized = true;
     RaiseUpdated();
-    PrintStatus("Remote Config Init Failed: " + why, true);
+    PrintStatus(fmt::format(kInitFailed, why), true);
     return;
   }
   // Index loop: a ready handler may look entries up while the list is being filled.
@@ -197,43 +227,43 @@ void FirebaseRemoteConfigHandler::LoadManual_DefaultData() {
     initialized = true;
     RaiseUpdated();
     if (i < RemoteData.size())
-      PrintStatus("Fetched value for key " + RemoteData[i].key + ": " + RemoteData[i].defaultvalue);
+      PrintStatus(fmt::format(kFetchedDefault, RemoteData[i].key, RemoteData[i].defaultvalue));
   }
 }
 
 std::string FirebaseRemoteConfigHandler::GetRemoteDataValueByString(std::string key) {
   if (key.empty()) {
-    Debug::LogError("GetRemoteDataValueByString: Key is null or empty.");
+    Debug::LogError(kByStringNoKey);
     return kDefault;
   }
   if (RemoteData.empty()) {
-    Debug::LogError("GetRemoteDataValueByString: RemoteData array is null or empty.");
+    Debug::LogError(kByStringNoData);
     return kDefault;
   }
   for (const remoteData& e : RemoteData) {
     if (!EqualsIgnoreCase(e.key, key)) continue;
     std::string v = Trim(e.value);
     if (!v.empty()) return v;
-    Debug::LogError("GetRemoteDataValueByString: Value for key '" + key + "' is empty. Returning default.");
+    Debug::LogError(fmt::format(kByStringEmpty, key));
     return kDefault;
   }
-  Debug::LogError("GetRemoteDataValueByString: Key '" + key + "' not found.");
+  Debug::LogError(fmt::format(kByStringNotFound, key));
   return kDefault;
 }
 
 std::string FirebaseRemoteConfigHandler::GetRemoteDataValueByIndex(int index) {
   if (RemoteData.empty()) {
-    Debug::LogError("GetRemoteDataValueByIndex: RemoteData array is null or empty.");
+    Debug::LogError(kByIndexNoData);
     return kDefault;
   }
   if (index < 0 || index >= static_cast<int>(RemoteData.size())) {
-    Debug::LogError(fmt::format("GetRemoteDataValueByIndex: Index {0} out of range (0 to {1}).", index,
+    Debug::LogError(fmt::format(kByIndexOutOfRange, index,
                                 static_cast<int>(RemoteData.size()) - 1));
     return kDefault;
   }
   std::string v = Trim(RemoteData[static_cast<size_t>(index)].value);
   if (!v.empty()) return v;
-  Debug::LogError(fmt::format("At GetRemoteDataValueByIndex: Value at index {0} is empty. Returning default.", index));
+  Debug::LogError(fmt::format(kByIndexEmpty, index));
   return kDefault;
 }
 
@@ -250,7 +280,7 @@ bool FirebaseRemoteConfigHandler::IsKeyMatchValue(std::string key, std::string e
 std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(std::string key, std::string value, std::string defaultValue) {
   for (const std::string& k : Service().Keys()) {
     if (EqualsIgnoreCase(k, key)) {
-      PrintStatus("Already have this key: " + key);
+      PrintStatus(kAlreadyHaveKey + key);
       return Service().GetValue(k).StringValue();
     }
   }
@@ -258,7 +288,7 @@ std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(std::string key, std::st
   Service().FetchAsync(0).ContinueWithOnMainThread([key](Task<> fetched) {
     if (!fetched.IsCompletedSuccessfully()) return;
     Service().ActivateAsync();
-    PrintStatus("Key added to Remote Config: " + key);
+    PrintStatus(kKeyAdded + key);
   });
   return value;
 }
