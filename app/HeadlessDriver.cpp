@@ -116,8 +116,12 @@ int PlainLoop(const Options& o, Session& s) {
 }  // namespace
 
 int RunHeadless(const Options& o) {
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  // Without SA_RESTART, so a blocking read of the next request returns on Ctrl-C.
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
   std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away ends the loop, not the process
 
   if (!o.script.empty() && !std::ifstream(o.script)) {

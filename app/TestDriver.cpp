@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runtime/components/Minimap.h"
 #include "runtime/core/Engine.h"
@@ -39,6 +40,46 @@ RouteDrawer* ActiveDrawer(CarController* car) {
 
 float Flat(Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
+// The point `ahead` metres further along `path` than the point of the path nearest to
+// `pos` (ground plane). Ties go to the later segment: the route starts at the bus and
+// may double back to the nearest road node behind it.
+Vector3 LookAhead(const std::vector<Vector3>& path, Vector3 pos, float ahead) {
+  if (path.size() < 2) return path.empty() ? pos : path.back();
+  size_t best = 0;
+  float bestDist = 1e30f, bestT = 0;
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    Vector3 a = path[i], b = path[i + 1];
+    Vector3 ab(b.x - a.x, 0, b.z - a.z), ap(pos.x - a.x, 0, pos.z - a.z);
+    float len2 = ab.x * ab.x + ab.z * ab.z;
+    float t = len2 > 1e-6f ? std::clamp((ap.x * ab.x + ap.z * ab.z) / len2, 0.0f, 1.0f) : 1.0f;
+    float d = Flat(ap - ab * t);
+    if (d <= bestDist + 0.5f) {
+      best = i;
+      bestDist = std::min(d, bestDist);
+      bestT = t;
+    }
+  }
+  Vector3 at = path[best] + (path[best + 1] - path[best]) * bestT;
+  for (size_t i = best + 1; i < path.size(); ++i) {
+    float seg = Flat(path[i] - at);
+    if (seg >= ahead) return at + (path[i] - at) * (ahead / seg);
+    ahead -= seg;
+    at = path[i];
+  }
+  return path.back();
+}
+
+// Brakes down to walking pace, then holds on the handbrake: the brake pedal held at
+// rest would engage reverse.
+void Hold(CarController* car, DrivingInput* in) {
+  if (car && car->speed() > TestDriver::kStandstillKmh) {
+    in->brake = 1;
+  } else {
+    in->brake = 0;
+    in->handbrake = true;
+  }
+}
+
 }  // namespace
 
 void TestDriver::SetEnabled(bool on) {
@@ -72,7 +113,7 @@ void TestDriver::Drive() {
   RouteDrawer* drawer = car ? ActiveDrawer(car) : nullptr;
   s.drawer = drawer;
   if (!car || !drawer) {
-    in.brake = 1;  // nowhere to go: stand still
+    Hold(car, &in);  // nowhere to go: stand still
     Input::SetDrivingOverride(in);
     return;
   }
@@ -82,30 +123,27 @@ void TestDriver::Drive() {
   float toGoal = Flat(goal - pos);
   s.arrived = toGoal <= kArrivedMetres;
 
-  // The first route point beyond the look-ahead distance, else the goal itself.
-  Vector3 aim = goal;
-  for (const Vector3& p : drawer->route())
-    if (Flat(p - pos) > kLookaheadMetres) {
-      aim = p;
-      break;
-    }
+  std::vector<Vector3> path = drawer->route();
+  path.push_back(goal);
+  Vector3 aim = LookAhead(path, pos, kLookaheadMetres);
   Vector3 fwd = bus->forward();
   Vector3 dir = aim - pos;
   float heading = std::atan2(fwd.x, fwd.z), wanted = std::atan2(dir.x, dir.z);
   float error = std::remainder(wanted - heading, 2.0f * 3.14159265f) * 57.29578f;  // degrees, + is to the right
   in.steer = std::clamp(error / kFullLockDegrees, -1.0f, 1.0f);
 
+  if (s.arrived) {
+    Hold(car, &in);
+    Input::SetDrivingOverride(in);
+    return;
+  }
   float target = std::fabs(error) > 30 ? kTurnKmh : kCruiseKmh;
   if (toGoal < kApproachMetres) target = std::min(target, kApproachKmh);
-  if (s.arrived) target = 0;
+  // Rolling backwards counts as negative speed: throttle puts it back in drive.
   float speed = car->direction() > 0 ? car->speed() : -car->speed();
   float diff = target - speed;
-  if (diff > 0) {
-    in.throttle = std::clamp(diff / 10.0f, 0.15f, 1.0f);
-  } else {
-    in.brake = std::clamp(-diff / 10.0f, 0.1f, 1.0f);
-    if (target == 0) in.brake = 1;
-  }
+  if (diff > 0) in.throttle = std::clamp(diff / 10.0f, 0.15f, 1.0f);
+  else if (speed > kStandstillKmh) in.brake = std::clamp(-diff / 10.0f, 0.1f, 1.0f);
   Input::SetDrivingOverride(in);
 }
 

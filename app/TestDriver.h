@@ -20,6 +20,7 @@ class TestDriver {
   static constexpr float kApproachKmh = 10;
   static constexpr float kApproachMetres = 25;
   static constexpr float kArrivedMetres = 3;
+  static constexpr float kStandstillKmh = 1;
   static constexpr float kLookaheadMetres = 8;
   // Degrees of heading error that give full lock.
   static constexpr float kFullLockDegrees = 35;

@@ -91,5 +91,5 @@ TEST(StartupScenario, SceneChangeKeepsTheLongPanelUpFiveSeconds) {
   s.Send({{"cmd", "advance"}, {"seconds", 0.4}});
   json down = s.Send({{"cmd", "expect"}, {"path", "Loading/Canvas/longPanel"}, {"active", false}});
   EXPECT_TRUE(down["ok"]) << down.dump();
-  EXPECT_EQ(s.Quit(), 0);
+  EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
