@@ -11,7 +11,7 @@
 #include "game/career/Level.h"
 #include "game/career/Pessenger.h"
 #include "game/career/TimeLineManager.h"
-#include "game/career/myRCCAI.h"
+#include "game/core/myRCCAI.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/SharedPref.h"

@@ -5,7 +5,7 @@
 #include "game/career/GameplayManager.h"
 #include "game/career/LevelManager.h"
 #include "game/career/myITSEdit.h"
-#include "game/career/myRCCAI.h"
+#include "game/core/myRCCAI.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/Loading.h"

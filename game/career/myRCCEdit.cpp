@@ -7,7 +7,7 @@
 #include "game/career/GameplayManager.h"
 #include "game/career/LevelManager.h"
 #include "game/career/Pessenger.h"
-#include "game/career/myRCCAI.h"
+#include "game/core/myRCCAI.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/CameraBrain.h"
