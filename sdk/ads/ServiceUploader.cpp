@@ -54,11 +54,13 @@ void ServiceUploader::Stop() {
     queue_.clear();
     cv_.notify_all();
   }
-  cancel_->Cancel();
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    cancel_->Cancel();
+    thread_.join();
+    cancel_ = std::make_unique<bw::HttpCancel>();  // a fresh switch for the next Configure
+  }
   std::lock_guard lock(mu_);
   stopping_ = false;
-  cancel_ = std::make_unique<bw::HttpCancel>();  // a fresh switch for the next Configure
 }
 
 void ServiceUploader::Run() {
