@@ -455,7 +455,9 @@ void MenuManager::UpdateCoin() {
 void MenuManager::UpdateCoin(int from, int to) {
   Text* t = coinText.get();
   if (!t) return;
-  if (auto* count = t->GetComponent<TextCount>()) count->CountIt(from, to);
+  // A hidden coin bar cannot run the count: it just shows the new balance.
+  auto* count = t->GetComponent<TextCount>();
+  if (count && count->isActiveAndEnabled()) count->CountIt(from, to);
   else t->text = std::to_string(to);
 }
 
