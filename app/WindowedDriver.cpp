@@ -23,6 +23,9 @@ namespace {
 // A longer frame (a debugger stop, a dragged window) counts as this much real time, so
 // curtains and countdowns do not jump ahead (seconds).
 constexpr double kMaxFrameSeconds = 0.25;
+// Frames are never shorter than this (seconds): without a display refresh to wait for
+// (offscreen, virtual displays, vsync refused) the loop would spin every core.
+constexpr double kMinFrameSeconds = 1.0 / 120;
 
 void NoDisplay(const std::string& why) {
   std::fprintf(stderr,
@@ -90,8 +93,8 @@ int RunWindowed(const Options& o) {
         win->ToggleFullscreen();
         UpdateScreenSize();
       }
-    // An offscreen window does not wait for a display refresh: pace it near 60 fps.
-    if (RenderSystem::window() && RenderSystem::window()->offscreen()) SDL_Delay(16);
+    double spent = std::chrono::duration<double>(Clock::now() - now).count();
+    if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000));
   }
   StopGame();
   return 0;

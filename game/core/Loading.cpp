@@ -87,7 +87,10 @@ Coroutine Loading::WaitForScene(int index) {
   };
   if (op->isDone) release();
   else op->completed.push_back(release);
-  co_await WaitUntil([op] { return op->isDone; });
+  // The frame's `op` keeps the operation alive; the predicate takes a plain pointer (a
+  // closure holding a shared_ptr as a co_await temporary is destroyed twice by g++ 12).
+  AsyncOperation* pending = op.get();
+  co_await WaitUntil([pending] { return pending->isDone; });
   // Replaces the tracked close sequence without cancelling it: an earlier one shares
   // `time`, which the new one restarts, so it cannot lift the panel any sooner.
   corot = StartCoroutine(LongEnd());
