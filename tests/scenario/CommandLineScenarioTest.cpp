@@ -85,3 +85,13 @@ TEST(CommandLineScenario, WithoutADisplayTheWindowedGameSaysHowToRunHeadless) {
   EXPECT_NE(r.err.find("busway --headless --control"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(data)) << "nothing is written before the window opens";
 }
+
+TEST(CommandLineScenario, PlainHeadlessRunStopsAfterItsSecondsAndKeepsTheStore) {
+  TempDir data;
+  RunResult run = RunBusway({"--headless", "--seconds", "9", "--data-dir", data.path()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
+  RunResult check = RunBusway({"--headless", "--script", "/dev/stdin", "--data-dir", data.path()},
+                              R"({"cmd":"expect","pref":"Coin","equals":500})" "\n");
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+}
