@@ -97,9 +97,9 @@ void FirebaseRemoteConfigHandler::OnDestroy() {
 Coroutine FirebaseRemoteConfigHandler::StartUp() {
   if (FirebaseInitializer::Instance) {
     Task<> startUp = FirebaseInitializer::WaitForFirebaseInitializedAsync();
-    // Named waits: g++ 12 destroys a capturing wait built inside `co_await` twice.
-    Wait started = WaitUntil([startUp] { return startUp.IsCompleted(); });
-    co_await started;
+    // Named predicate: g++ 12 destroys an owning lambda built inside `co_await` twice.
+    auto started = [startUp] { return startUp.IsCompleted(); };
+    co_await WaitUntil(started);
   }
   CheckInitilization();
   PrintStatus(kStartUpRan);
@@ -110,8 +110,8 @@ void FirebaseRemoteConfigHandler::CheckInitilization() { StartCoroutine(Initiali
 Coroutine FirebaseRemoteConfigHandler::InitializeFirebase_RemoteConfig(sdk::firebase::ConfigDefaults dictionary) {
   if (initialized) co_return;
   Task<> defaults = Service().SetDefaultsAsync(dictionary);
-  Wait defaultsSet = WaitUntil([defaults] { return defaults.IsCompleted(); });
-  co_await defaultsSet;
+  auto defaultsSet = [defaults] { return defaults.IsCompleted(); };
+  co_await WaitUntil(defaultsSet);
   if (!defaults.IsCompletedSuccessfully()) {
     LoadManual_DefaultData();
     PrintStatus(fmt::format(kInitFailedLoadingManual, defaults.Error()), true);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace bw {
@@ -83,10 +84,26 @@ inline Wait NextFrame() { return Wait{Wait::Kind::NextFrame}; }
 Wait WaitForSeconds(double seconds);
 // Seconds of real time: unaffected by the time scale.
 Wait WaitForSecondsRealtime(double seconds);
+// g++ 12 destroys a lambda temporary written inside a co_await operand twice. A lambda
+// that owns something (a shared_ptr, a string, a std::function) must therefore be named
+// before the co_await:  auto done = [op] { return op->isDone; }; co_await WaitUntil(done);
+// Temporaries that own nothing (captures of this, references, pointers, Refs) are fine.
+template <class F>
+constexpr void CheckWaitPredicate() {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+                "name this predicate before co_await: g++ 12 would destroy the temporary twice");
+}
+
 // Checked once per frame, after Update; the first check is on the next frame.
-inline Wait WaitUntil(std::function<bool()> pred) { return Wait{Wait::Kind::Until, 0, std::move(pred)}; }
-inline Wait WaitWhile(std::function<bool()> pred) {
-  return Wait{Wait::Kind::Until, 0, [p = std::move(pred)] { return !p(); }};
+template <class F>
+Wait WaitUntil(F&& pred) {
+  CheckWaitPredicate<F>();
+  return Wait{Wait::Kind::Until, 0, std::function<bool()>(std::forward<F>(pred))};
+}
+template <class F>
+Wait WaitWhile(F&& pred) {
+  CheckWaitPredicate<F>();
+  return Wait{Wait::Kind::Until, 0, [p = std::function<bool()>(std::forward<F>(pred))] { return !p(); }};
 }
 inline Wait WaitForEndOfFrame() { return Wait{Wait::Kind::EndOfFrame}; }
 inline Wait WaitForFixedUpdate() { return Wait{Wait::Kind::FixedStep}; }

@@ -1,6 +1,8 @@
 // Sequences: waits under time scale, nesting, stopping.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "runtime/core/Engine.h"
 
 using namespace bw;
@@ -138,4 +140,24 @@ TEST_F(SeqTest, WaitUntilChecksOncePerFrameFromTheNext) {
   Run(1);
   EXPECT_EQ(checks, 1);
   EXPECT_EQ(done, 1);
+}
+
+namespace {
+Coroutine WaitOnShared(std::shared_ptr<int> flag, int* done) {
+  auto ready = [flag] { return *flag != 0; };  // named: it owns a reference count
+  co_await WaitUntil(ready);
+  ++*done;
+}
+}  // namespace
+
+TEST_F(SeqTest, NamedOwningPredicateKeepsItsCountsRight) {
+  auto flag = std::make_shared<int>(0);
+  int done = 0;
+  host->StartCoroutine(WaitOnShared(flag, &done));
+  Run(2);
+  EXPECT_EQ(done, 0);
+  *flag = 1;
+  Run(1);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(flag.use_count(), 1);  // every copy the sequence made is gone, none twice
 }
