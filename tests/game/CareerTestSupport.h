@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -112,6 +113,7 @@ struct CareerTest : ::testing::Test {
     sdk::firebase::Settings::SetDataDir(
         (std::filesystem::temp_directory_path() / ("busway-career-" + std::to_string(::getpid()))).string());
     std::filesystem::create_directories(sdk::firebase::Settings::dataDirectory());
+    Debug::SetLogEnabled(true);  // the loading screen switches it off
     Debug::TakeCaptured();
   }
 
