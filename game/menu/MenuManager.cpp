@@ -213,7 +213,12 @@ void MenuManager::PanelHooks(GameObject* menu) {
     if (SharedPref::Check(SharedPref::playerAge))
       if (InputField* f = ageBar.get())
         f->SetText(ProfileText(SharedPref::Get(SharedPref::playerAge, std::string()), kMaxAgeChars));
-    if (SharedPref::Check(SharedPref::playerGender)) GenderSelection(StoredIndex(SharedPref::playerGender, genders.size()));
+    if (SharedPref::Check(SharedPref::playerGender)) {
+      // Any value but 0 reads as male: one past the buttons re-selects the male one.
+      int g = SharedPref::Get(SharedPref::playerGender, 0);
+      if (g < 0 || g >= static_cast<int>(genders.size())) g = g != 0 && genders.size() > 1 ? 1 : 0;
+      GenderSelection(g);
+    }
   } else if (menu == avatarPanel.get()) {
     if (SharedPref::Check(SharedPref::playerAvatar)) AvatarSelection(StoredIndex(SharedPref::playerAvatar, avatars.size()));
   } else if (menu == countryPanel.get()) {

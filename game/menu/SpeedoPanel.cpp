@@ -40,20 +40,25 @@ void SpeedoPanel::Fields(FieldVisitor& v) {
 
 void SpeedoPanel::Operations(OperationVisitor& o) { o.Op("StartBus", this, &SpeedoPanel::StartBus); }
 
-void SpeedoPanel::StartBus() { StartCoroutine(Dashboard()); }
+void SpeedoPanel::StartBus() {
+  Component* host = MenuManager::Instance ? static_cast<Component*>(MenuManager::Instance) : this;
+  host->StartCoroutine(Dashboard(Ref<SpeedoPanel>(this)));
+}
 
-Coroutine SpeedoPanel::Dashboard() {
-  speed = 0;
-  rpm = 0;
+Coroutine SpeedoPanel::Dashboard(Ref<SpeedoPanel> self) {
+  if (!self) co_return;
+  self->speed = 0;
+  self->rpm = 0;
   if (SoundManager::instance) SoundManager::instance->StartBusEngine();
-  while (speed <= kTop) {
-    Step();
+  while (self && self->speed <= kTop) {
+    self->Step();
     co_await NextFrame();
   }
+  if (!self) co_return;
   MenuManager* m = MenuManager::Instance;
   if (m) m->EnableMenu(m->welcomePanlel.get());
   co_await WaitForSeconds(kWelcomeSeconds);
-  HandOff();
+  if (self) self->HandOff();
 }
 
 void SpeedoPanel::Step() {

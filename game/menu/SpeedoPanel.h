@@ -28,6 +28,8 @@ class SpeedoPanel : public bw::Behaviour {
   bw::Ref<bw::Text> rpmText, kmhText;
   bw::Ref<bw::Image> rpmImage, kmhImage, heatImage, fuelImage;
 
+  // Runs on the menu controller when there is one: the switch to the welcome panel
+  // hides the dashboard, which would stop a sequence of its own.
   void StartBus();
   float currentSpeed() const { return speed; }
   float currentRpm() const { return rpm; }
@@ -36,7 +38,7 @@ class SpeedoPanel : public bw::Behaviour {
   void Operations(bw::OperationVisitor& o) override;
 
  private:
-  bw::Coroutine Dashboard();
+  static bw::Coroutine Dashboard(bw::Ref<SpeedoPanel> self);
   void Step();
   void Show();
   void HandOff();
