@@ -14,6 +14,7 @@
 #include "runtime/core/Scene.h"
 #include "runtime/audio/AudioSystem.h"
 #include "runtime/input/Input.h"
+#include "runtime/net/NetworkInterfaces.h"
 #include "runtime/platform/Platform.h"
 #include "runtime/render/RenderSystem.h"
 #include "runtime/store/PrefStore.h"
@@ -103,6 +104,16 @@ bool StartGame(const Options& o, std::string* error) {
   }
 
   Platform::SetMode(o.headless ? PlatformMode::Headless : PlatformMode::Windowed);
+  if (!o.headless) {
+    // A window reports what the machine's interfaces say (headless follows `network`).
+    Platform::SetReachabilityProbe([] {
+      switch (SystemNetworkInterfaces()) {
+        case InterfaceNetwork::None: return NetworkReachability::NotReachable;
+        case InterfaceNetwork::CarrierData: return NetworkReachability::ViaCarrierDataNetwork;
+        default: return NetworkReachability::ViaLocalAreaNetwork;
+      }
+    });
+  }
   if (!o.dataDir.empty()) Platform::SetDataDirOverride(o.dataDir);
   std::string dirError;
   std::string dataDir = Platform::DataDirectory(&dirError);

@@ -23,6 +23,8 @@ struct State {
   std::string notice;
   std::string clipboard;
   NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
+  bool reachabilitySet = false;
+  std::function<NetworkReachability()> probe;
   double clockShift = 0;            // seconds
   std::optional<double> pinnedBase;  // epoch seconds at real time 0
   bool paused = false;
@@ -119,11 +121,19 @@ std::string Platform::GetClipboardText() {
   return S().clipboard;
 }
 
-NetworkReachability Platform::internetReachability() { return S().reachability; }
-void Platform::SetNetworkReachable(bool reachable) {
-  S().reachability = reachable ? NetworkReachability::ViaLocalAreaNetwork : NetworkReachability::NotReachable;
+NetworkReachability Platform::internetReachability() {
+  State& s = S();
+  if (!s.reachabilitySet && s.probe) return s.probe();
+  return s.reachability;
 }
-void Platform::SetInternetReachability(NetworkReachability r) { S().reachability = r; }
+void Platform::SetNetworkReachable(bool reachable) {
+  SetInternetReachability(reachable ? NetworkReachability::ViaLocalAreaNetwork : NetworkReachability::NotReachable);
+}
+void Platform::SetInternetReachability(NetworkReachability r) {
+  S().reachability = r;
+  S().reachabilitySet = true;
+}
+void Platform::SetReachabilityProbe(std::function<NetworkReachability()> probe) { S().probe = std::move(probe); }
 
 Platform::Clock::time_point Platform::Now() {
   using namespace std::chrono;

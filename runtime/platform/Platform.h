@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,13 @@ class Platform {
   static void SetClipboardText(const std::string& text);
   static std::string GetClipboardText();
 
-  // What the system reports; settable (the control protocol's network request).
+  // What the system reports: a value set here (the control protocol's network request)
+  // wins; otherwise the probe's answer (windowed runs install one that reads the
+  // machine's network interfaces); otherwise reachable over a local network.
   static NetworkReachability internetReachability();
   static void SetNetworkReachable(bool reachable);
   static void SetInternetReachability(NetworkReachability r);
+  static void SetReachabilityProbe(std::function<NetworkReachability()> probe);
 
   // Local wall clock: the system clock (or a pinned start that advances with real
   // time, for repeatable headless runs) moved by a shift in seconds.
