@@ -101,7 +101,8 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
   state.counters["objects"] = s.objects;
 }
 
-void RunFrames(benchmark::State& state, const ShowcaseOptions& o, bool camerasOn, int shadowMap = 1024) {
+void RunFrames(benchmark::State& state, const ShowcaseOptions& o, bool camerasOn, int shadowMap = 1024,
+               bool profile = false, float renderScale = 1) {
   Display& d = TheDisplay();
   if (!d.ok) {
     state.SkipWithError(("no GL ES context: " + d.why).c_str());
@@ -109,9 +110,11 @@ void RunFrames(benchmark::State& state, const ShowcaseOptions& o, bool camerasOn
   }
   Engine::Get().Reset();
   RenderSystem::SetShadows(shadowMap, 60);
+  RenderSystem::SetRenderScale(renderScale);
   BuildShowcase(o);
   if (!camerasOn)
     for (Camera* c : Camera::allCameras()) c->gameObject()->SetActive(false);
+  RenderSystem::SetProfiling(profile);
   for (int i = 0; i < 5; ++i) Engine::Get().Frame(1 / 60.0);  // warm caches and GPU copies
   glFinish();
   std::vector<double> ms;
@@ -128,6 +131,15 @@ void RunFrames(benchmark::State& state, const ShowcaseOptions& o, bool camerasOn
   // programs share the machine.
   state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpu0) * 1000 / std::max<size_t>(1, ms.size());
   ReportPercentiles(state, ms);
+  if (profile) {
+    RenderStats s = RenderSystem::Stats();
+    state.counters["shadow_cpu_ms"] = s.shadowMs;
+    state.counters["minimap_cpu_ms"] = s.textureCamerasMs;
+    state.counters["main_camera_cpu_ms"] = s.screenCamerasMs;
+    state.counters["ui_cpu_ms"] = s.uiMs;
+  }
+  RenderSystem::SetProfiling(false);
+  RenderSystem::SetRenderScale(1);
   Engine::Get().Reset();
 }
 
@@ -147,6 +159,17 @@ void BM_RenderShowcaseNoUi(benchmark::State& state) {
 
 void BM_RenderShowcaseNoShadows(benchmark::State& state) { RunFrames(state, {}, true, 0); }
 
+// The 3D at three quarters of the resolution (about half the pixels), the UI sharp.
+void BM_RenderShowcaseScaled(benchmark::State& state) { RunFrames(state, {}, true, 1024, false, 0.75f); }
+void BM_RenderShowcase2000ExtraScaled(benchmark::State& state) {
+  ShowcaseOptions o;
+  o.extraObjects = 2000;
+  RunFrames(state, o, true, 1024, false, 0.75f);
+}
+
+// Where a showcase frame's work goes (each pass waited for: slower than the others).
+void BM_RenderShowcasePassCosts(benchmark::State& state) { RunFrames(state, {}, true, 1024, true); }
+
 // The UI over a cleared screen: what the canvas costs by itself.
 void BM_RenderUiPassAlone(benchmark::State& state) { RunFrames(state, {}, false); }
 
@@ -156,4 +179,7 @@ BENCHMARK(BM_RenderShowcaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_RenderShowcase2000Extra)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_RenderShowcaseNoUi)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_RenderShowcaseNoShadows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderShowcaseScaled)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderShowcase2000ExtraScaled)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderShowcasePassCosts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_RenderUiPassAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -1,6 +1,8 @@
 // The GL ES 3.0 frame: shadow map, cameras with instanced batches, sky, fog, UI.
 #include "runtime/render/GlRenderer.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -70,21 +72,17 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window* w, std::string* error) {
 
 bool GlRenderer::Init(Window* w, std::string* error) {
   window_ = w;
-  surface_ = gl::Program(shaders::kSurfaceVs, shaders::kSurfaceFs, error);
-  if (!surface_) return false;
+  // The plainest and the fullest surface programs: if these build, every variant does.
+  if (!Surface(0, error) || !Surface(kTexture | kWorldUV | kPlainTops | kShadows | kFog | kPoints | kSpecular, error))
+    return false;
   depth_ = gl::Program(shaders::kDepthVs, shaders::kDepthFs, error);
   if (!depth_) return false;
   sky_ = gl::Program(shaders::kSkyVs, shaders::kSkyFs, error);
   if (!sky_) return false;
-  auto u = [this](const char* n) { return glGetUniformLocation(surface_, n); };
-  su_ = {u("uViewProj"),  u("uShadowMatrix"), u("uColor"),      u("uEmission"),   u("uGloss"),
-         u("uUnlit"),     u("uTex"),          u("uTiling"),     u("uWorldUV"),    u("uPlainTops"),
-         u("uSunDir"),    u("uSunColor"),     u("uAmbient"),    u("uCamPos"),     u("uFogMode"),
-         u("uFogParams"), u("uFogColor"),     u("uShadowMap"),  u("uShadowOn"),   u("uShadowStrength"),
-         u("uPointCount"), u("uPointPos"),    u("uPointColor")};
   depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
   auto s = [this](const char* n) { return glGetUniformLocation(sky_, n); };
   skyInv_ = s("uInvViewProj");
+  skyCamPos_ = s("uCamPos");
   skyTop_ = s("uTop");
   skyHorizon_ = s("uHorizon");
   skyBottom_ = s("uBottom");
@@ -116,13 +114,46 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [k, p] : patterns_) glDeleteTextures(1, &p.tex);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (sceneFbo_) {
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteRenderbuffers(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+  }
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &skyVao_);
-  glDeleteProgram(surface_);
+  for (auto& [f, sp] : surfaces_) glDeleteProgram(sp.id);
   glDeleteProgram(depth_);
   glDeleteProgram(sky_);
+}
+
+void GlRenderer::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
+bool GlRenderer::SceneTarget(int w, int h) {
+  if (sceneFbo_ && sceneW_ == w && sceneH_ == h) return true;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    ReportError("render: the scaled scene target is not complete; drawing at full resolution");
+    renderScale_ = 1;
+    return false;
+  }
+  sceneW_ = w;
+  sceneH_ = h;
+  return true;
 }
 
 void GlRenderer::SetShadows(int resolution, float distance) {
@@ -276,6 +307,14 @@ void GlRenderer::CollectItems() {
     float sx = m.MultiplyVector({1, 0, 0}).magnitude(), sy = m.MultiplyVector({0, 1, 0}).magnitude(),
           sz = m.MultiplyVector({0, 0, 1}).magnitude();
     it.radius = mesh->boundsRadius() * std::max({sx, sy, sz});
+    // World box: the centre moved, the half extents through the absolute matrix.
+    Vector3 c = mesh->boundsCenter(), e = (mesh->boundsMax() - mesh->boundsMin()) * 0.5f;
+    Vector3 wc = m.MultiplyPoint3x4(c);
+    Vector3 we{std::fabs(m.at(0, 0)) * e.x + std::fabs(m.at(0, 1)) * e.y + std::fabs(m.at(0, 2)) * e.z,
+               std::fabs(m.at(1, 0)) * e.x + std::fabs(m.at(1, 1)) * e.y + std::fabs(m.at(1, 2)) * e.z,
+               std::fabs(m.at(2, 0)) * e.x + std::fabs(m.at(2, 1)) * e.y + std::fabs(m.at(2, 2)) * e.z};
+    it.boxMin = wc - we;
+    it.boxMax = wc + we;
     it.layer = r->gameObject()->layer;
     it.castShadows = r->castShadows && !it.material->transparent;
     items_.push_back(it);
@@ -298,17 +337,103 @@ void GlRenderer::Upload(const std::vector<Draw>& draws, std::vector<Batch>* batc
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
 }
 
-void GlRenderer::BindMaterial(Material* m) {
-  glUniform4f(su_.color, m->color.r, m->color.g, m->color.b, m->transparent ? m->color.a : 1.0f);
-  glUniform3f(su_.emission, m->emission.r, m->emission.g, m->emission.b);
-  glUniform1f(su_.gloss, std::clamp(m->glossiness, 0.0f, 1.0f));
-  glUniform1i(su_.unlit, m->shader == Material::Shader::Unlit ? 1 : 0);
+GlRenderer::SurfaceProgram* GlRenderer::Surface(uint32_t f, std::string* error) {
+  auto it = surfaces_.find(f);
+  if (it != surfaces_.end()) return it->second.id ? &it->second : nullptr;
+  std::string defs = "#version 300 es\n";
+  const std::pair<uint32_t, const char*> names[] = {{kTexture, "TEXTURE"}, {kWorldUV, "WORLD_UV"},
+                                                    {kPlainTops, "PLAIN_TOPS"}, {kShadows, "SHADOWS"},
+                                                    {kFog, "FOG"}, {kPoints, "POINTS"},
+                                                    {kSpecular, "SPECULAR"}, {kUnlit, "UNLIT"}};
+  for (auto& [bit, name] : names)
+    if (f & bit) defs += std::string("#define ") + name + "\n";
+  std::string vs = defs + shaders::kSurfaceVs, fs = defs + shaders::kSurfaceFs;
+  SurfaceProgram sp;
+  std::string err;
+  sp.id = gl::Program(vs.c_str(), fs.c_str(), &err);
+  if (!sp.id) {
+    ReportError(fmt::format("render: surface shader {:#x} does not build: {}", f, err));
+    if (error) *error = err;
+    surfaces_[f] = sp;  // do not try again every frame
+    return nullptr;
+  }
+  auto u = [&](const char* n) { return glGetUniformLocation(sp.id, n); };
+  sp.viewProj = u("uViewProj");
+  sp.shadowMatrix = u("uShadowMatrix");
+  sp.color = u("uColor");
+  sp.emission = u("uEmission");
+  sp.gloss = u("uGloss");
+  sp.tex = u("uTex");
+  sp.tiling = u("uTiling");
+  sp.sunDir = u("uSunDir");
+  sp.sunColor = u("uSunColor");
+  sp.ambient = u("uAmbient");
+  sp.camPos = u("uCamPos");
+  sp.fogMode = u("uFogMode");
+  sp.fogParams = u("uFogParams");
+  sp.fogColor = u("uFogColor");
+  sp.shadowMap = u("uShadowMap");
+  sp.shadowStrength = u("uShadowStrength");
+  sp.pointCount = u("uPointCount");
+  sp.pointPos = u("uPointPos");
+  sp.pointColor = u("uPointColor");
+  return &(surfaces_[f] = sp);
+}
+
+uint32_t GlRenderer::FeaturesOf(Material* m) {
+  uint32_t f = 0;
+  bool plain = false;
+  if (!m->texture.empty() && PatternTexture(m->texture, &plain) != white_) {
+    f |= kTexture;
+    if (m->worldUV) f |= kWorldUV;
+    if (plain) f |= kPlainTops;
+  }
+  if (RenderSettings::fog) f |= kFog;
+  if (m->shader == Material::Shader::Unlit) return f | kUnlit;
+  if (shadowOn_) f |= kShadows;
+  if (cam_.points > 0) f |= kPoints;
+  if (m->glossiness > 0.05f) f |= kSpecular;
+  return f;
+}
+
+void GlRenderer::UseMaterial(Material* m) {
+  SurfaceProgram* sp = Surface(FeaturesOf(m), nullptr);
+  if (!sp) {
+    currentProgram_ = 0;
+    return;
+  }
+  if (currentProgram_ != sp->id) {
+    glUseProgram(sp->id);
+    currentProgram_ = sp->id;
+  }
+  if (sp->stamp != cam_.stamp) {
+    sp->stamp = cam_.stamp;
+    glUniformMatrix4fv(sp->viewProj, 1, GL_FALSE, cam_.viewProj.m);
+    glUniformMatrix4fv(sp->shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
+    glUniform3f(sp->sunDir, sunDir_.x, sunDir_.y, sunDir_.z);
+    glUniform3f(sp->sunColor, sunColor_.x, sunColor_.y, sunColor_.z);
+    Vector3 amb = Rgb(RenderSettings::ambientLight);
+    glUniform3f(sp->ambient, amb.x, amb.y, amb.z);
+    glUniform3f(sp->camPos, cam_.camPos.x, cam_.camPos.y, cam_.camPos.z);
+    glUniform1i(sp->fogMode, static_cast<int>(RenderSettings::fogMode));
+    glUniform3f(sp->fogParams, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                RenderSettings::fogEndDistance);
+    Vector3 fc = Rgb(RenderSettings::fogColor);
+    glUniform3f(sp->fogColor, fc.x, fc.y, fc.z);
+    glUniform1i(sp->tex, 0);
+    glUniform1i(sp->shadowMap, 1);
+    glUniform1f(sp->shadowStrength, shadowStrength_);
+    glUniform1i(sp->pointCount, cam_.points);
+    glUniform4fv(sp->pointPos, 4, cam_.pointPos);
+    glUniform4fv(sp->pointColor, 4, cam_.pointColor);
+  }
+  glUniform4f(sp->color, m->color.r, m->color.g, m->color.b, m->transparent ? m->color.a : 1.0f);
+  glUniform3f(sp->emission, m->emission.r, m->emission.g, m->emission.b);
+  glUniform1f(sp->gloss, std::clamp(m->glossiness, 0.0f, 1.0f));
+  glUniform2f(sp->tiling, m->tiling.x, m->tiling.y);
   bool plain = false;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, PatternTexture(m->texture, &plain));
-  glUniform2f(su_.tiling, m->tiling.x, m->tiling.y);
-  glUniform1i(su_.worldUV, m->worldUV ? 1 : 0);
-  glUniform1i(su_.plainTops, plain ? 1 : 0);
   if (m->doubleSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
 }
@@ -319,9 +444,10 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, bool depthOnly) 
     GpuMesh* g = MeshFor(b.mesh);
     if (!g) continue;
     if (!depthOnly && b.material != bound) {
-      BindMaterial(b.material);
+      UseMaterial(b.material);
       bound = b.material;
     }
+    if (!depthOnly && !currentProgram_) continue;
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t base = b.first * kInstanceStride;
@@ -377,7 +503,7 @@ void GlRenderer::ShadowPass() {
   float texel = shadowDistance_ / shadowRes_;
   lc.x = std::floor(lc.x / texel) * texel;
   lc.y = std::floor(lc.y / texel) * texel;
-  const float depthReach = 400;  // metres towards the sun that can still cast
+  const float depthReach = 200;  // metres towards the sun that can still cast
   Matrix4 view = Matrix4::Translate({-lc.x, -lc.y, -lc.z + depthReach * 0.5f}) * rotOnly;
   Matrix4 proj = Matrix4::OrthoOffCenter(-half, half, -half, half, 0.0f, depthReach);
   Matrix4 vp = proj * view;
@@ -449,8 +575,10 @@ void GlRenderer::DrawSky(const Matrix4& viewProj) {
   }();
   if (!sky) sky = fallback;
   glUseProgram(sky_);
+  currentProgram_ = sky_;
   Matrix4 inv = viewProj.Inverse();
   glUniformMatrix4fv(skyInv_, 1, GL_FALSE, inv.m);
+  glUniform3f(skyCamPos_, cam_.camPos.x, cam_.camPos.y, cam_.camPos.z);
   glUniform3f(skyTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
   glUniform3f(skyHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
   glUniform3f(skyBottom_, sky->bottomColor.r, sky->bottomColor.g, sky->bottomColor.b);
@@ -473,14 +601,23 @@ void GlRenderer::DrawSky(const Matrix4& viewProj) {
 }
 
 void GlRenderer::DrawCamera(Camera* cam) {
-  GLuint fbo = 0;
+  GLuint fbo = screenFbo_;
+  float scale = screenScale_;
   if (RenderTexture* rt = cam->targetTexture.get()) {
     GpuTarget* t = TargetFor(rt, true);
     fbo = t->fbo;
+    scale = 1;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   int x, y, w, h;
   cam->PixelRect(&x, &y, &w, &h);
+  if (scale < 1) {
+    int x1 = static_cast<int>(std::lround((x + w) * scale)), y1 = static_cast<int>(std::lround((y + h) * scale));
+    x = static_cast<int>(std::lround(x * scale));
+    y = static_cast<int>(std::lround(y * scale));
+    w = std::max(1, x1 - x);
+    h = std::max(1, y1 - y);
+  }
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
@@ -507,18 +644,28 @@ void GlRenderer::DrawCamera(Camera* cam) {
     return cam->orthographic ? r / std::max(cam->orthographicSize, 1e-3f) : r / std::max(d * tanHalf, 1e-3f);
   };
   std::vector<Draw> opaque, transparent;
+  // Drawing order. Most of a frame's cost on a CPU renderer is shading pixels that
+  // something nearer covers later, so opaque things go near to far and the depth test
+  // skips what they hide. Objects the camera is inside or close to (ground, roads:
+  // their sphere reaches past the camera) go after all others, nearest surface first
+  // (a road above the ground before the ground).
+  const float kLarge = 1e6f;
+  auto orderOf = [&](const Item& it, float d) {
+    if (it.radius < d) return d;
+    Vector3 q{std::max({it.boxMin.x - camPos.x, 0.0f, camPos.x - it.boxMax.x}),
+              std::max({it.boxMin.y - camPos.y, 0.0f, camPos.y - it.boxMax.y}),
+              std::max({it.boxMin.z - camPos.z, 0.0f, camPos.z - it.boxMax.z})};
+    return kLarge + q.magnitude();
+  };
   for (const Item& it : items_) {
     if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
     if (!fr.Sphere(it.center, it.radius)) continue;
     float d = (it.center - camPos).magnitude();
     Mesh* mesh = it.mesh->lod && share(it.radius, d) < kLodShare ? it.mesh->lod.get() : it.mesh;
-    (it.material->transparent ? transparent : opaque).push_back({&it, mesh, d, d + it.radius});
+    (it.material->transparent ? transparent : opaque).push_back({&it, mesh, d, orderOf(it, d)});
   }
   stats_.objects += static_cast<int>(opaque.size() + transparent.size());
-  // Opaque batches go by the nearest far side of their objects' spheres, so small and
-  // near things draw first and big ground-like pieces (whose far side is far away) last:
-  // the depth test then skips the pixels they hide, which is most of a frame's cost on
-  // a CPU renderer. Within a batch, near to far for the same reason.
+  // A batch draws at the place of its first object; within it, near to far.
   std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
     return a.item->material != b.item->material ? a.item->material < b.item->material : a.mesh < b.mesh;
   });
@@ -539,47 +686,28 @@ void GlRenderer::DrawCamera(Camera* cam) {
   // Far to near, so blending sees what lies behind.
   std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
 
-  glUseProgram(surface_);
-  glUniformMatrix4fv(su_.viewProj, 1, GL_FALSE, vp.m);
-  glUniformMatrix4fv(su_.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
-  glUniform3f(su_.sunDir, sunDir_.x, sunDir_.y, sunDir_.z);
-  glUniform3f(su_.sunColor, sunColor_.x, sunColor_.y, sunColor_.z);
-  Vector3 amb = Rgb(RenderSettings::ambientLight);
-  glUniform3f(su_.ambient, amb.x, amb.y, amb.z);
-  glUniform3f(su_.camPos, camPos.x, camPos.y, camPos.z);
-  glUniform1i(su_.fogMode, RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
-  glUniform3f(su_.fogParams, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
-              RenderSettings::fogEndDistance);
-  Vector3 fc = Rgb(RenderSettings::fogColor);
-  glUniform3f(su_.fogColor, fc.x, fc.y, fc.z);
-  glUniform1i(su_.tex, 0);
-  glUniform1i(su_.shadowMap, 1);
+  cam_.viewProj = vp;
+  cam_.camPos = camPos;
+  cam_.stamp++;
+  currentProgram_ = 0;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowOn_ ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(su_.shadowOn, shadowOn_ ? 1 : 0);
-  glUniform1f(su_.shadowStrength, shadowStrength_);
   // The four point lights nearest the camera.
   std::vector<Light*> points = Light::PointLights();
   std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
     return (a->transform()->position() - camPos).sqrMagnitude() < (b->transform()->position() - camPos).sqrMagnitude();
   });
-  float pp[16] = {}, pc[16] = {};
-  int np = std::min<int>(4, static_cast<int>(points.size()));
-  for (int i = 0; i < np; ++i) {
-    Vector3 p = points[i]->transform()->position();
-    pp[i * 4 + 0] = p.x;
-    pp[i * 4 + 1] = p.y;
-    pp[i * 4 + 2] = p.z;
-    pp[i * 4 + 3] = std::max(points[i]->range, 0.01f);
-    Vector3 c = Rgb(points[i]->color, points[i]->intensity);
-    pc[i * 4 + 0] = c.x;
-    pc[i * 4 + 1] = c.y;
-    pc[i * 4 + 2] = c.z;
+  cam_.points = std::min<int>(4, static_cast<int>(points.size()));
+  for (int i = 0; i < 4; ++i) {
+    Vector3 p = i < cam_.points ? points[i]->transform()->position() : Vector3{};
+    Vector3 c = i < cam_.points ? Rgb(points[i]->color, points[i]->intensity) : Vector3{};
+    float range = i < cam_.points ? std::max(points[i]->range, 0.01f) : 1.0f;
+    float* pp = &cam_.pointPos[i * 4];
+    float* pc = &cam_.pointColor[i * 4];
+    pp[0] = p.x, pp[1] = p.y, pp[2] = p.z, pp[3] = range;
+    pc[0] = c.x, pc[1] = c.y, pc[2] = c.z, pc[3] = 0;
   }
-  glUniform1i(su_.pointCount, np);
-  glUniform4fv(su_.pointPos, 4, pp);
-  glUniform4fv(su_.pointColor, 4, pc);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -591,7 +719,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
   DrawBatches(batches, false);
   if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(vp);
   if (!transparent.empty()) {
-    glUseProgram(surface_);
+    currentProgram_ = 0;  // the sky took over the program
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -604,9 +732,24 @@ void GlRenderer::DrawCamera(Camera* cam) {
   stats_.cameras++;
 }
 
+static double ProcessCpuMs() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
+}
+
+void GlRenderer::Mark(double* slot) {
+  if (!profiling_) return;
+  glFinish();
+  double now = ProcessCpuMs();
+  if (slot) *slot += now - lastMark_;
+  lastMark_ = now;
+}
+
 void GlRenderer::RenderFrame() {
   ++frame_;
   stats_ = {};
+  Mark(nullptr);
   window_->DrawableSize(&screenW_, &screenH_);
   RenderSystem::SetScreenSize(screenW_, screenH_);
   Light* sun = Light::Sun();
@@ -619,7 +762,15 @@ void GlRenderer::RenderFrame() {
   }
   CollectItems();
   ShadowPass();
+  Mark(&stats_.shadowMs);
   std::vector<Camera*> cams = Camera::allCameras();
+  screenFbo_ = 0;
+  screenScale_ = 1;
+  int sw = static_cast<int>(std::lround(screenW_ * renderScale_)), sh = static_cast<int>(std::lround(screenH_ * renderScale_));
+  if (renderScale_ < 0.999f && SceneTarget(std::max(1, sw), std::max(1, sh))) {
+    screenFbo_ = sceneFbo_;
+    screenScale_ = static_cast<float>(sceneW_) / screenW_;
+  }
   bool screenCleared = false;
   for (Camera* c : cams) {
     if (!c->targetTexture.get() && !screenCleared) {
@@ -630,10 +781,11 @@ void GlRenderer::RenderFrame() {
                        c->rect.x <= 0 && c->rect.y <= 0 && c->rect.x + c->rect.width >= 1 && c->rect.y + c->rect.height >= 1;
       if (clearsAll) {
         DrawCamera(c);
+        Mark(&stats_.screenCamerasMs);
         continue;
       }
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, screenW_, screenH_);
+      glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+      glViewport(0, 0, screenFbo_ ? sceneW_ : screenW_, screenFbo_ ? sceneH_ : screenH_);
       glDisable(GL_SCISSOR_TEST);
       Color bg = Theme::kBackground;
       glClearColor(bg.r, bg.g, bg.b, 1);
@@ -641,6 +793,15 @@ void GlRenderer::RenderFrame() {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     DrawCamera(c);
+    Mark(c->targetTexture.get() ? &stats_.textureCamerasMs : &stats_.screenCamerasMs);
+  }
+  if (screenFbo_ && screenCleared) {
+    // Up to the screen in one filtered copy.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    Mark(&stats_.screenCamerasMs);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screenW_, screenH_);
@@ -651,6 +812,7 @@ void GlRenderer::RenderFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   ui_->Render(screenW_, screenH_, &stats_);
+  Mark(&stats_.uiMs);
   Prune();
   gl::CheckError("frame");
 }

@@ -33,10 +33,14 @@ class GlRenderer : public Renderer {
   bool ReadFrame(PixelBuffer* out, std::string* error) override;
   bool ReadRenderTexture(RenderTexture* rt, PixelBuffer* out, std::string* error) override;
   RenderStats stats() const override { return stats_; }
+  void SetProfiling(bool on) override { profiling_ = on; }
 
   // Sun shadows: side of the shadow map in texels (0 turns them off) and how far from
   // the main camera they reach, metres.
   void SetShadows(int resolution, float distance);
+  // Screen cameras draw at this fraction of the screen's resolution (0.25..1), scaled
+  // up before the UI, which keeps the full resolution.
+  void SetRenderScale(float scale);
 
   // For the UI pass: the GL texture of a render texture (0 when it was never drawn).
   GLuint RenderTextureColor(RenderTexture* rt);
@@ -61,6 +65,7 @@ class GlRenderer : public Renderer {
     float data[28];  // model matrix, normal matrix rows (w of the last: receives shadows)
     Vector3 center;  // world bounding sphere
     float radius;
+    Vector3 boxMin, boxMax;  // world bounding box
     int layer;
     bool castShadows;
   };
@@ -75,12 +80,25 @@ class GlRenderer : public Renderer {
     const Item* item;
     Mesh* mesh;
     float distance;  // camera to the bounding sphere's centre, metres
-    float order;     // of its batch: the nearest far side of its instances' spheres
+    float order;     // drawing order of its batch (see DrawCamera)
   };
-  struct SurfaceUniforms {
-    GLint viewProj, shadowMatrix, color, emission, gloss, unlit, tex, tiling, worldUV, plainTops, sunDir, sunColor,
-        ambient, camPos, fogMode, fogParams, fogColor, shadowMap, shadowOn, shadowStrength, pointCount, pointPos,
-        pointColor;
+  // Features a surface program is compiled with (see Shaders.h).
+  enum SurfaceFeature : uint32_t {
+    kTexture = 1, kWorldUV = 2, kPlainTops = 4, kShadows = 8, kFog = 16, kPoints = 32, kSpecular = 64, kUnlit = 128
+  };
+  struct SurfaceProgram {
+    GLuint id = 0;
+    GLint viewProj, shadowMatrix, color, emission, gloss, tex, tiling, sunDir, sunColor, ambient, camPos, fogMode,
+        fogParams, fogColor, shadowMap, shadowStrength, pointCount, pointPos, pointColor;
+    uint64_t stamp = 0;  // the camera pass whose values it holds
+  };
+  // What every surface program of one camera pass is given.
+  struct CameraState {
+    Matrix4 viewProj;
+    Vector3 camPos;
+    int points = 0;
+    float pointPos[16] = {}, pointColor[16] = {};
+    uint64_t stamp = 0;
   };
 
   bool Init(Window* w, std::string* error);
@@ -89,7 +107,11 @@ class GlRenderer : public Renderer {
   void DrawCamera(Camera* cam);
   void DrawBatches(const std::vector<Batch>& batches, bool depthOnly);
   void Upload(const std::vector<Draw>& draws, std::vector<Batch>* batches);
-  void BindMaterial(Material* m);
+  SurfaceProgram* Surface(uint32_t features, std::string* error);
+  uint32_t FeaturesOf(Material* m);
+  // Binds the program for `m` (giving it this pass's camera values when it has not got
+  // them yet) and the material's own values.
+  void UseMaterial(Material* m);
   void DrawSky(const Matrix4& viewProj);
   GpuMesh* MeshFor(Mesh* m);
   GpuTarget* TargetFor(RenderTexture* rt, bool create);
@@ -97,10 +119,12 @@ class GlRenderer : public Renderer {
   void Prune();
 
   Window* window_ = nullptr;
-  GLuint surface_ = 0, depth_ = 0, sky_ = 0;
-  SurfaceUniforms su_{};
+  GLuint depth_ = 0, sky_ = 0;
+  std::map<uint32_t, SurfaceProgram> surfaces_;
+  CameraState cam_;
+  GLuint currentProgram_ = 0;
   GLint depthViewProj_ = -1;
-  GLint skyInv_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1, skyExp_ = -1, skySunDir_ = -1,
+  GLint skyInv_ = -1, skyCamPos_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1, skyExp_ = -1, skySunDir_ = -1,
         skySunColor_ = -1, skyFogOn_ = -1, skyFogColor_ = -1;
   GLuint skyVao_ = 0;
   GLuint instanceVbo_ = 0;
@@ -124,6 +148,14 @@ class GlRenderer : public Renderer {
   bool shadowOn_ = false;
   Matrix4 shadowMatrix_;
 
+  // The screen cameras' target when drawing below full resolution.
+  float renderScale_ = 1;
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
+  GLuint screenFbo_ = 0;    // this frame's target of the screen cameras
+  float screenScale_ = 1;
+  bool SceneTarget(int w, int h);
+
   // Per frame.
   Vector3 sunDir_{0, 1, 0};
   Vector3 sunColor_{0, 0, 0};
@@ -131,6 +163,10 @@ class GlRenderer : public Renderer {
   int screenW_ = 0, screenH_ = 0;
   uint64_t frame_ = 0;
   RenderStats stats_;
+  bool profiling_ = false;
+  // Adds the CPU time since the last mark to `slot` (profiling only).
+  void Mark(double* slot);
+  double lastMark_ = 0;
   std::unique_ptr<UiRenderer> ui_;
 };
 

@@ -4,7 +4,7 @@
 // drawn with it changes when its colour changes.
 //
 // Scene data: {"type": "Material", "color": "#FFB627", "emission": [0, 0, 0, 1],
-//              "transparent": false, "glossiness": 0.3, "texture": "Windows",
+//              "transparent": false, "glossiness": 0.6, "texture": "Windows",
 //              "tiling": [0.25, 0.25], "worldUV": true}
 // Sky materials ("shader": 2) use topColor, horizonColor, bottomColor and exponent.
 #pragma once
@@ -26,7 +26,8 @@ class Material : public Component {
   Color emission{0, 0, 0, 1};         // added light, unaffected by sun and shadow (neon, lamps)
   bool transparent = false;           // alpha-blended, drawn after opaque objects
   bool doubleSided = false;           // no back-face culling
-  float glossiness = 0.2f;            // 0 matte .. 1 shiny highlight
+  // 0 matte .. 1 shiny: a sun highlight (bus paint, glass). Matte costs less to draw.
+  float glossiness = 0;
   // A built-in surface pattern multiplied with the colour: "" (none), "Noise",
   // "Checker", "Asphalt", "Road", "Grass", "Windows", "Bricks", "Stripes".
   std::string texture;

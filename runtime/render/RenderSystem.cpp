@@ -87,6 +87,12 @@ void RenderSystem::SetScreenSize(int w, int h) {
   }
 }
 
+void RenderSystem::SetRenderScale(float scale) {
+  if (auto* gl = dynamic_cast<GlRenderer*>(S().renderer.get())) gl->SetRenderScale(scale);
+}
+
+void RenderSystem::SetProfiling(bool on) { renderer()->SetProfiling(on); }
+
 void RenderSystem::SetShadows(int resolution, float distance) {
   if (auto* gl = dynamic_cast<GlRenderer*>(S().renderer.get())) gl->SetShadows(resolution, distance);
 }

@@ -36,6 +36,12 @@ class RenderSystem {
   // drawable size, or the requested size when headless.
   static void ScreenSize(int* w, int* h);
   static void SetScreenSize(int w, int h);
+  // Screen cameras draw at this fraction of the resolution (0.25..1; 1 by default) and
+  // are scaled up; the UI stays sharp. On a CPU renderer the 3D pixels are most of a
+  // frame's cost: 0.75 draws about half of them.
+  static void SetRenderScale(float scale);
+  // Per-pass costs in Stats() (each pass is waited for, so frames get slower).
+  static void SetProfiling(bool on);
   // Sun shadow map side in texels (0: no shadows) and reach from the camera, metres.
   static void SetShadows(int resolution, float distance);
 };

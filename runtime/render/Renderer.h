@@ -18,6 +18,9 @@ struct RenderStats {
   int cameras = 0;
   int uiQuads = 0;
   int shadowCasters = 0;
+  // With profiling on (RenderSystem::SetProfiling): CPU milliseconds over all threads
+  // (the CPU renderer's workers included) of each pass, each finished before the next.
+  double shadowMs = 0, textureCamerasMs = 0, screenCamerasMs = 0, uiMs = 0;
 };
 
 // RGBA8 pixels, rows top to bottom.
@@ -38,6 +41,7 @@ class Renderer {
   virtual bool ReadFrame(PixelBuffer* out, std::string* error) = 0;
   virtual bool ReadRenderTexture(RenderTexture* rt, PixelBuffer* out, std::string* error) = 0;
   virtual RenderStats stats() const = 0;
+  virtual void SetProfiling(bool on) { (void)on; }
 
   // Draws the current state again and writes it to a PNG file.
   bool Screenshot(const std::string& path, std::string* error);

@@ -3,9 +3,13 @@
 
 namespace bw::shaders {
 
-// Instanced lit/unlit surfaces: per-vertex position, normal, uv; per-instance model
-// matrix (locations 3-6) and normal matrix rows (7-9; row 3's w = receives shadows).
-inline const char* kSurfaceVs = R"(#version 300 es
+// Instanced surfaces: per-vertex position, normal, uv; per-instance model matrix
+// (locations 3-6) and normal matrix rows (7-9; row 3's w = receives shadows).
+// Compiled once per feature set (the #defines of SurfaceFeatures): a CPU renderer pays
+// for every instruction of a shader, switched off by a uniform or not. Sun and ambient
+// light are summed per vertex (exact on flat faces); shadows, fog, highlights and point
+// lights are per pixel.
+inline const char* kSurfaceVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -17,108 +21,131 @@ layout(location = 7) in vec4 iN0;
 layout(location = 8) in vec4 iN1;
 layout(location = 9) in vec4 iN2;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
+uniform vec3 uSunDir;    // towards the sun
+uniform vec3 uSunColor;  // colour x intensity
+uniform vec3 uAmbient;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vShadow;
-out float vReceive;
+out vec3 vAmbient;
+out vec3 vSun;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+out vec3 vShadow;
+#endif
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
+  vec3 n = normalize(mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal);
+  vNormal = n;
   vUv = aUv;
-  vShadow = uShadowMatrix * w;
-  vReceive = iN2.w;
+  vAmbient = uAmbient * (0.72 + 0.28 * n.y);
+  vSun = uSunColor * max(dot(n, uSunDir), 0.0);
+#ifdef SHADOWS
+  // Orthographic light: no divide needed; objects that do not receive get a depth
+  // in front of everything.
+  vShadow = (uShadowMatrix * w).xyz;
+  if (iN2.w < 0.5) vShadow.z = -1.0;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-inline const char* kSurfaceFs = R"(#version 300 es
+inline const char* kSurfaceFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vShadow;
-in float vReceive;
+in vec3 vAmbient;
+in vec3 vSun;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform float uGloss;
-uniform int uUnlit;
+uniform vec3 uCamPos;
+#ifdef TEXTURE
 uniform sampler2D uTex;
 uniform vec2 uTiling;
-uniform int uWorldUV;
-uniform int uPlainTops;
-uniform vec3 uSunDir;      // towards the sun
-uniform vec3 uSunColor;    // colour x intensity
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform int uFogMode;      // 0 off, 1 linear, 2 exp, 3 exp2
+#endif
+#ifdef SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+#endif
+#ifdef SPECULAR
+uniform float uGloss;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+#endif
+#ifdef FOG
+uniform int uFogMode;      // 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogParams;   // density, start, end
 uniform vec3 uFogColor;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
-uniform float uShadowStrength;
+#endif
+#ifdef POINTS
 uniform int uPointCount;
 uniform vec4 uPointPos[4];    // xyz, range
 uniform vec4 uPointColor[4];  // rgb x intensity
+#endif
 out vec4 fragColor;
 
-float SunShadow(vec3 n) {
-  if (uShadowOn == 0 || vReceive < 0.5) return 1.0;
-  vec3 p = vShadow.xyz / vShadow.w;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float slope = 1.0 - clamp(dot(n, uSunDir), 0.0, 1.0);
-  float ref = p.z - (0.0008 + 0.0025 * slope);
-  // One lookup: linear filtering on a depth-compare texture gives 2x2 PCF.
-  float lit = texture(uShadowMap, vec3(p.xy, ref));
-  // Fade out towards the border of the shadowed area instead of a hard edge.
-  vec2 e = min(p.xy, 1.0 - p.xy);
-  lit = mix(1.0, lit, clamp(min(e.x, e.y) * 20.0, 0.0, 1.0));
-  return mix(1.0 - uShadowStrength, 1.0, lit);
-}
-
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
+  vec4 base = uColor;
+#ifdef TEXTURE
   vec2 uv = vUv;
-  vec3 an = abs(n);
-  if (uWorldUV == 1) {
-    if (an.y >= an.x && an.y >= an.z) uv = vWorld.xz;
-    else if (an.x >= an.z) uv = vec2(vWorld.z, vWorld.y);
-    else uv = vWorld.xy;
-  }
+#ifdef WORLD_UV
+  vec3 an = abs(vNormal);
+  if (an.y >= an.x && an.y >= an.z) uv = vWorld.xz;
+  else if (an.x >= an.z) uv = vWorld.zy;
+  else uv = vWorld.xy;
+#endif
   vec4 tex = texture(uTex, uv * uTiling);
-  if (uPlainTops == 1 && an.y > 0.7) tex = vec4(0.78, 0.78, 0.78, 1.0);
-  vec4 base = uColor * tex;
+#ifdef PLAIN_TOPS
+  if (abs(vNormal.y) > 0.7) tex = vec4(0.78, 0.78, 0.78, 1.0);
+#endif
+  base *= tex;
+#endif
   vec3 col = base.rgb;
-  if (uUnlit == 0) {
-    float ndl = max(dot(n, uSunDir), 0.0);
-    float sh = SunShadow(n);
-    float hemi = 0.72 + 0.28 * n.y;
-    vec3 light = uAmbient * hemi + uSunColor * (ndl * sh);
-    vec3 v = normalize(uCamPos - vWorld);
-    vec3 h = normalize(uSunDir + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uGloss)) * uGloss * sh * (ndl > 0.0 ? 1.0 : 0.0);
-    for (int i = 0; i < 4; ++i) {
-      if (i >= uPointCount) break;
-      vec3 d = uPointPos[i].xyz - vWorld;
-      float dist = length(d);
-      float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-      light += uPointColor[i].rgb * (att * att * max(dot(n, d / max(dist, 1e-4)), 0.0));
-    }
-    col = base.rgb * light + uSunColor * spec * 0.5;
+#ifndef UNLIT
+  float sh = 1.0;
+#ifdef SHADOWS
+  // One lookup: linear filtering on a depth-compare texture gives 2x2 PCF. Outside
+  // the shadowed area (and for non-receivers, z < 0) everything is lit.
+  vec3 p = vShadow;
+  if (p.z > 0.0 && p.z < 1.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p.xy, vec2(1.0)))) {
+    float lit = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+    vec2 e = min(p.xy, 1.0 - p.xy);
+    lit = mix(1.0, lit, clamp(min(e.x, e.y) * 20.0, 0.0, 1.0));
+    sh = mix(1.0 - uShadowStrength, 1.0, lit);
   }
+#endif
+  vec3 light = vAmbient + vSun * sh;
+#ifdef POINTS
+  vec3 pn = normalize(vNormal);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uPointCount) break;
+    vec3 d = uPointPos[i].xyz - vWorld;
+    float dist = length(d);
+    float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+    light += uPointColor[i].rgb * (att * att * max(dot(pn, d / max(dist, 1e-4)), 0.0));
+  }
+#endif
+  col = base.rgb * light;
+#ifdef SPECULAR
+  vec3 n = normalize(vNormal);
+  vec3 h = normalize(uSunDir + normalize(uCamPos - vWorld));
+  float ndl = dot(n, uSunDir);
+  col += uSunColor * (pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uGloss)) * uGloss * 0.5 * sh * step(0.0, ndl));
+#endif
+#endif
   col += uEmission;
-  if (uFogMode != 0) {
-    float d = length(vWorld - uCamPos);
-    float f;
-    if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.x * d);
-    else f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
-    col = mix(uFogColor, col, f);
-  }
+#ifdef FOG
+  float d = length(vWorld - uCamPos);
+  float f;
+  if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+  else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+  else f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+  col = mix(uFogColor, col, f);
+#endif
   fragColor = vec4(col, base.a);
 }
 )";
@@ -142,18 +169,22 @@ void main() { fragColor = vec4(1.0); }
 
 // The sky gradient on a full-screen triangle at the far plane, behind everything drawn.
 inline const char* kSkyVs = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  // The far-plane point before the divide is linear across the screen, and so is its
+  // offset from the camera scaled by w: the view ray, interpolated exactly.
+  vec4 f = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = f.xyz - uCamPos * f.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline const char* kSkyFs = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -164,9 +195,7 @@ uniform int uFogOn;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vDir);
   float t = dir.y;
   vec3 c;
   if (t >= 0.0) c = mix(uHorizon, uTop, 1.0 - pow(1.0 - t, max(uExponent, 0.01)));

@@ -133,7 +133,7 @@ void BuildUi(Transform* parent) {
   Img(fill, "pill", Theme::kSecondary);
   GameObject* handleArea = Stretch("HandleArea", sgo->transform());
   GameObject* handle = Ui("Handle", handleArea->transform(), {0, 0.5f}, {0, 0}, {60, 60});
-  Img(handle, "circle", Theme::kText);
+  Img(handle, "circle", Theme::kText)->preserveAspect = true;  // the slider stretches its rect
   auto* slider = sgo->AddComponent<Slider>();
   slider->fillRect = fill->GetComponent<RectTransform>();
   slider->handleRect = handle->GetComponent<RectTransform>();
@@ -209,7 +209,7 @@ GameObject* BuildShowcase(const ShowcaseOptions& o) {
   Transform* r = root->transform();
   Transform* mats = GameObject::Create("Materials", r)->transform();
   auto mat = [&](const char* name, Color c, const char* tex = "", Vector2 tiling = {1, 1}, bool world = false,
-                 float gloss = 0.15f) {
+                 float gloss = 0) {
     Material* m = Material::Create(name, c, mats);
     m->texture = tex;
     m->tiling = tiling;
@@ -218,17 +218,17 @@ GameObject* BuildShowcase(const ShowcaseOptions& o) {
     return m;
   };
   Mats m{};
-  m.grass = mat("Grass", Hex(0x6FB043), "Grass", {0.08f, 0.08f}, true, 0.05f);
-  m.road = mat("Road", Hex(0xFFFFFF), "Road", {1, 0.05f}, false, 0.1f);
-  m.walk = mat("Sidewalk", Hex(0xC9CCD1), "Noise", {0.25f, 0.25f}, true, 0.05f);
+  m.grass = mat("Grass", Hex(0x6FB043), "Grass", {0.08f, 0.08f}, true);
+  m.road = mat("Road", Hex(0xFFFFFF), "Road", {1, 0.05f});
+  m.walk = mat("Sidewalk", Hex(0xC9CCD1), "Noise", {0.25f, 0.25f}, true);
   m.bus = mat("BusBody", Theme::kAccent, "", {1, 1}, false, 0.65f);
   m.bus2 = mat("BusBody2", Hex(0xE8484E), "", {1, 1}, false, 0.65f);
   m.glass = mat("BusWindow", Hex(0x22384F), "", {1, 1}, false, 0.95f);
-  m.tyre = mat("Tyre", Hex(0x26282C), "", {1, 1}, false, 0.1f);
+  m.tyre = mat("Tyre", Hex(0x26282C));
   m.rim = mat("Rim", Hex(0xD8DCE2), "", {1, 1}, false, 0.8f);
   m.roof = mat("BusRoof", Hex(0xF2F2F2), "", {1, 1}, false, 0.4f);
   m.trunk = mat("Trunk", Hex(0x7A5230));
-  m.leaves = mat("Leaves", Hex(0x3E8E41), "Noise", {1, 1}, false, 0.05f);
+  m.leaves = mat("Leaves", Hex(0x3E8E41), "Noise", {1, 1});
   m.lampPost = mat("LampPost", Hex(0x4A5058), "", {1, 1}, false, 0.5f);
   m.lamp = mat("Lamp", Hex(0xFFF3C4));
   m.lamp->emission = Hex(0xFFE9A8);

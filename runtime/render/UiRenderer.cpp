@@ -24,42 +24,51 @@ const char* kUiVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
+layout(location = 3) in float aSmooth;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
+out float vSmooth;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vMode = aMode;
+  vSmooth = aSmooth;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// Atlas sprites and glyphs. vSmooth 0: the texel is the coverage; above 0: the texel
+// is a distance field and vSmooth half the field step of one screen pixel (worked out
+// per vertex: derivatives cost a CPU renderer more than the rest of the shader).
 const char* kUiFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
+in float vSmooth;
 uniform sampler2D uAtlas;
-uniform sampler2D uImage;
 out vec4 fragColor;
 void main() {
-  if (vMode > 1.5) {
-    fragColor = vColor * texture(uImage, vUv);
-    return;
-  }
   float t = texture(uAtlas, vUv).r;
-  float a = t;
-  if (vMode > 0.5) {
-    // Distance field: about one screen pixel of smoothing at any size.
-    float w = max(fwidth(t) * 0.7, 0.004);
-    a = smoothstep(0.5 - w, 0.5 + w, t);
-  }
+  float a = vSmooth > 0.0 ? smoothstep(0.5 - vSmooth, 0.5 + vSmooth, t) : t;
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
+
+// Full-colour pictures (render textures).
+const char* kImageFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vSmooth;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uAtlas, vUv); }
+)";
+
+// Distance-field value change per atlas texel: sprites ramp over 2 x 8 texels, glyphs
+// over 255 / (128 / 6) texels (stb_truetype's onedge 128, 6 texels of padding).
+constexpr float kSpriteFieldPerTexel = 1.0f / 16;
+constexpr float kGlyphFieldPerTexel = (128.0f / 6) / 255;
 
 using PV = std::vector<float>;
 
@@ -89,13 +98,15 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
   std::unique_ptr<UiRenderer> u(new UiRenderer());
   u->owner_ = owner;
   u->program_ = gl::Program(kUiVs, kUiFs, error);
-  if (!u->program_) {
+  if (u->program_) u->imageProgram_ = gl::Program(kUiVs, kImageFs, error);
+  if (!u->program_ || !u->imageProgram_) {
     *error = "UI shader: " + *error;
     return nullptr;
   }
   u->screenLoc_ = glGetUniformLocation(u->program_, "uScreen");
   u->atlasLoc_ = glGetUniformLocation(u->program_, "uAtlas");
-  u->imageLoc_ = glGetUniformLocation(u->program_, "uImage");
+  u->imageScreenLoc_ = glGetUniformLocation(u->imageProgram_, "uScreen");
+  u->imageLoc_ = glGetUniformLocation(u->imageProgram_, "uAtlas");
   if (!Sprites::Build(u->atlas_)) ReportError("render: the UI atlas is too small for the sprites");
   std::string ferr;
   if (!u->regular_.Load(std::string(Theme::kFontDir) + Theme::kFontRegular, u->atlas_, &ferr)) ReportError(ferr);
@@ -113,7 +124,7 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mode)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, smooth)));
   glBindVertexArray(0);
   return u;
 }
@@ -123,6 +134,7 @@ UiRenderer::~UiRenderer() {
   glDeleteVertexArrays(1, &vao_);
   glDeleteTextures(1, &atlasTex_);
   glDeleteProgram(program_);
+  glDeleteProgram(imageProgram_);
 }
 
 void UiRenderer::Begin(const UIDrawItem& it, GLuint image) {
@@ -148,7 +160,7 @@ void UiRenderer::Begin(const UIDrawItem& it, GLuint image) {
   batches_.push_back(nb);
 }
 
-void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float mode, GLuint image) {
+void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image) {
   Begin(it, image);
   uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
   if (a == 0) return;
@@ -156,7 +168,7 @@ void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Colo
     if (p.size() < 3) continue;
     auto vert = [&](const PolyVertex& q) {
       Vector2 s = it.node.toScreen.Apply({q.x, q.y});
-      verts_.push_back({s.x, s.y, q.u, q.v, r, g, b, a, mode});
+      verts_.push_back({s.x, s.y, q.u, q.v, r, g, b, a, smooth});
     };
     for (size_t i = 1; i + 1 < p.size(); ++i) {
       vert(p[0]);
@@ -167,7 +179,9 @@ void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Colo
   }
 }
 
-std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect r) const {
+std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel,
+                                                      bool skipMiddle) const {
+  const float atlasTexels = static_cast<float>(atlas_.size());
   auto quad = [](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
     return Poly{{x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0}};
   };
@@ -176,6 +190,9 @@ std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect
     // The shape fills the cell minus its padding: grow the quad so the shape meets the rect.
     float k = 1.0f / std::max(1e-3f, 1 - 2 * sp.pad);
     float ex = r.width * (k - 1) * 0.5f, ey = r.height * (k - 1) * 0.5f;
+    if (unitsPerTexel)
+      *unitsPerTexel = 0.5f * ((r.width + 2 * ex) / std::max(1e-6f, (sp.u1 - sp.u0) * atlasTexels) +
+                               (r.height + 2 * ey) / std::max(1e-6f, (sp.v1 - sp.v0) * atlasTexels));
     out.push_back(quad(r.x - ex, r.y - ey, r.x + r.width + ex, r.y + r.height + ey, sp.u0, sp.v0, sp.u1, sp.v1));
     return out;
   }
@@ -183,6 +200,7 @@ std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect
   float c = sp.cornerUnits < 0 ? shortSide * 0.5f : std::min(sp.cornerUnits, shortSide * 0.5f);
   c = std::max(c, 0.5f);
   float unitsPerCell = c / sp.radius;
+  if (unitsPerTexel) *unitsPerTexel = unitsPerCell / std::max(1e-6f, (sp.u1 - sp.u0) * atlasTexels);
   float e = sp.pad * unitsPerCell, b = sp.border * unitsPerCell;
   float xs[4] = {r.x - e, r.x - e + b, r.x + r.width + e - b, r.x + r.width + e};
   float ys[4] = {r.y - e, r.y - e + b, r.y + r.height + e - b, r.y + r.height + e};
@@ -195,6 +213,7 @@ std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+      if (skipMiddle && i == 1 && j == 1) continue;
       out.push_back(quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]));
     }
   return out;
@@ -206,14 +225,14 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
   if (r.width <= 0 || r.height <= 0) return;
   const std::string& name = img->sprite;
   std::vector<Poly> polys;
-  float mode = 0;
+  float smooth = 0;  // see kUiFs
   GLuint image = 0;
   const SpriteInfo* sp = nullptr;
+  float pixelsPerUnit = std::max(1e-6f, 0.5f * (it.node.pixelScale().x + it.node.pixelScale().y));
   if (name.rfind("rt:", 0) == 0) {
     RenderTexture* rt = RenderTexture::Find(name.substr(3));
     image = rt ? owner_->RenderTextureColor(rt) : 0;
     if (!image) return;  // not drawn yet (or no such texture): nothing to show
-    mode = 2;
     polys.push_back({{r.x, r.y, 0, 0}, {r.x, r.y + r.height, 0, 1}, {r.x + r.width, r.y + r.height, 1, 1},
                      {r.x + r.width, r.y, 1, 0}});
   } else {
@@ -230,17 +249,19 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
       float s = std::min(r.width, r.height);
       r = {r.x + (r.width - s) * 0.5f, r.y + (r.height - s) * 0.5f, s, s};
     }
-    mode = sp->sdf ? 1.0f : 0.0f;
     if (sp->shadowed) {
-      // Soft drop shadow under panels: a little larger and lower than the panel.
-      const SpriteInfo* sh = Sprites::Find("shadow");
-      if (sh) {
+      // Soft drop shadow under panels: a little larger and lower than the panel. Its
+      // middle lies under the panel itself and is left out.
+      if (const SpriteInfo* sh = Sprites::Find("shadow")) {
         Rect sr{r.x - 6, r.y - 14, r.width + 12, r.height + 12};
         Color sc{0, 0, 0, 0.45f * it.color.a};
-        Emit(SpriteQuads(*sh, sr), it, sc, 0, 0);
+        Emit(SpriteQuads(*sh, sr, nullptr, true), it, sc, 0, 0);
       }
     }
-    polys = SpriteQuads(*sp, r);
+    float unitsPerTexel = 1;
+    polys = SpriteQuads(*sp, r, &unitsPerTexel, false);
+    // Field step of one screen pixel: the field per texel over the pixels per texel.
+    if (sp->sdf) smooth = std::max(0.004f, 0.7f * kSpriteFieldPerTexel / std::max(1e-6f, unitsPerTexel * pixelsPerUnit));
   }
   float f = img->clampedFill();
   if (f < 1) {
@@ -279,7 +300,7 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
     }
     polys = std::move(cut);
   }
-  Emit(polys, it, it.color, mode, image);
+  Emit(polys, it, it.color, smooth, image);
 }
 
 void UiRenderer::AddText(const UIDrawItem& it) {
@@ -298,7 +319,10 @@ void UiRenderer::AddText(const UIDrawItem& it) {
     polys.push_back({{b.x, b.y, q.u0, q.v0}, {b.x, b.y + b.height, q.u0, q.v1},
                      {b.x + b.width, b.y + b.height, q.u1, q.v1}, {b.x + b.width, b.y, q.u1, q.v0}});
   }
-  Emit(polys, it, it.color, 1, 0);
+  // Glyph texels are bake pixels: fontSize / (ascent - descent) layout units each.
+  float unitsPerTexel = std::max(1, t->fontSize) / std::max(1.0f, font.ascent() - font.descent());
+  float pixelsPerUnit = std::max(1e-6f, 0.5f * (it.node.pixelScale().x + it.node.pixelScale().y));
+  Emit(polys, it, it.color, std::max(0.004f, 0.7f * kGlyphFieldPerTexel / (unitsPerTexel * pixelsPerUnit)), 0);
   if (caret) {
     // Blinks at 1.9 Hz of real time (still while the game is paused).
     bool on = std::fmod(Time::realtimeSinceStartup(), 1.06) < 0.53;
@@ -336,12 +360,13 @@ void UiRenderer::Render(int screenW, int screenH, RenderStats* stats) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(imageProgram_);
+  glUniform2f(imageScreenLoc_, static_cast<float>(screenW), static_cast<float>(screenH));
+  glUniform1i(imageLoc_, 0);
   glUseProgram(program_);
   glUniform2f(screenLoc_, static_cast<float>(screenW), static_cast<float>(screenH));
   glUniform1i(atlasLoc_, 0);
-  glUniform1i(imageLoc_, 1);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlasTex_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   size_t bytes = verts_.size() * sizeof(Vertex);
@@ -356,9 +381,8 @@ void UiRenderer::Render(int screenW, int screenH, RenderStats* stats) {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, b.image);
-    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(b.image ? imageProgram_ : program_);
+    glBindTexture(GL_TEXTURE_2D, b.image ? b.image : atlasTex_);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     stats->drawCalls++;
   }

@@ -28,7 +28,7 @@ class UiRenderer {
   struct Vertex {
     float x, y, u, v;
     uint8_t r, g, b, a;
-    float mode;  // 0 coverage, 1 distance field, 2 full-colour texture
+    float smooth;  // 0 coverage; > 0 distance field with this smoothing (see the shader)
   };
 
  private:
@@ -46,16 +46,18 @@ class UiRenderer {
 
   void AddImage(const UIDrawItem& it);
   void AddText(const UIDrawItem& it);
-  void Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float mode, GLuint image);
+  void Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image);
   void Begin(const UIDrawItem& it, GLuint image);
-  std::vector<Poly> SpriteQuads(const SpriteInfo& sp, Rect r) const;
+  // The quads of a sprite over rect r; `unitsPerTexel` (when given) receives the size
+  // of an atlas texel in r's units. `skipMiddle` leaves out a nine-slice's centre.
+  std::vector<Poly> SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel, bool skipMiddle) const;
 
   GlRenderer* owner_ = nullptr;
   UiAtlas atlas_;
   Font regular_, bold_;
-  GLuint program_ = 0, atlasTex_ = 0, vao_ = 0, vbo_ = 0;
+  GLuint program_ = 0, imageProgram_ = 0, atlasTex_ = 0, vao_ = 0, vbo_ = 0;
   size_t vboCapacity_ = 0;
-  GLint screenLoc_ = -1, atlasLoc_ = -1, imageLoc_ = -1;
+  GLint screenLoc_ = -1, atlasLoc_ = -1, imageScreenLoc_ = -1, imageLoc_ = -1;
   std::vector<Vertex> verts_;
   std::vector<Batch> batches_;
   std::vector<std::string> warnedSprites_;

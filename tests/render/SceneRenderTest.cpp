@@ -251,12 +251,28 @@ TEST_F(RenderTest, RepeatedMeshesShareOneInstancedDrawCall) {
   RenderStats s = RenderSystem::Stats();
   EXPECT_EQ(s.objects, 1300);
   EXPECT_EQ(s.drawCalls, 3) << "box x A, box x B, sphere x A";
-  EXPECT_EQ(s.triangles, 1000 * 12 + 300 * static_cast<int>(Mesh::Find("Sphere")->triangleCount()));
+  // The spheres are small at this distance: their coarse version is drawn.
+  EXPECT_EQ(s.triangles, 1000 * 12 + 300 * static_cast<int>(Mesh::Find("Sphere")->lod->triangleCount()));
 
   // Objects outside the view are not drawn at all.
   Object("Box", a, {0, 0, -500});
   Frame();
   EXPECT_EQ(RenderSystem::Stats().objects, 1300);
+}
+
+TEST_F(RenderTest, SmallOnScreenRoundMeshesDrawTheirCoarseVersion) {
+  RenderSystem::SetShadows(0, 40);
+  MakeCamera({0, 0, -4}, {0, 0, 0});
+  Material* m = Material::Create("M", Color::white());
+  MeshRenderer* ball = Object("Sphere", m, {0, 0, 0});
+  std::shared_ptr<Mesh> sphere = Mesh::Find("Sphere");
+  ASSERT_TRUE(sphere->lod);
+  EXPECT_LT(sphere->lod->triangleCount() * 4, sphere->triangleCount());
+  Frame();
+  EXPECT_EQ(RenderSystem::Stats().triangles, static_cast<int>(sphere->triangleCount()));
+  ball->transform()->localPosition = {0, 0, 150};
+  Frame();
+  EXPECT_EQ(RenderSystem::Stats().triangles, static_cast<int>(sphere->lod->triangleCount()));
 }
 
 TEST_F(RenderTest, MeshFromVertexListsFacesClockwiseSides) {
