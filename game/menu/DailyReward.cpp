@@ -111,8 +111,9 @@ Clock::time_point DailyReward::LastClaim() {
   // Absent, or not readable: as if the last claim was a day ago, so the next card
   // is claimable now and nothing of the cycle is lost.
   Clock::time_point dayAgo = Platform::Now() - std::chrono::seconds(kDaySeconds);
-  SharedPref::Set(SharedPref::lastClaim, FormatLocal(dayAgo));
-  return *ParseLocal(FormatLocal(dayAgo));
+  const std::string text = FormatLocal(dayAgo);
+  SharedPref::Set(SharedPref::lastClaim, text);
+  return ParseLocal(text).value_or(dayAgo);  // whole seconds, as it will be read back
 }
 
 void DailyReward::CheckDailyReward() {

@@ -87,7 +87,7 @@ void MMCutScene::Drive(CarController* bus) {
 }
 
 Coroutine MMCutScene::Intro() {
-  if (Loading* l = Loading::instance) {
+  if (Loading* l = Loading::instance; l && l->longPanel && l->longPanel->activeSelf()) {
     Ref<Loading> lr(l);
     co_await WaitUntil([lr] { return !lr || !lr->longPanel || !lr->longPanel->activeSelf(); });
   }

@@ -165,7 +165,7 @@ Coroutine MenuManager::EnableMenuCorot(Ref<GameObject> menuRef) {
   if (!wanted || !menuRef) co_return;
 
   if (menuRef.get() == garagePanel.get() && !allowNext) co_await WaitUntil([this] { return allowNext; });
-  if (Loading* l = Loading::instance) {
+  if (Loading* l = Loading::instance; l && l->longPanel && l->longPanel->activeSelf()) {
     Ref<Loading> lr(l);
     co_await WaitUntil([lr] { return !lr || !lr->longPanel || !lr->longPanel->activeSelf(); });
   }
