@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/core/Engine.h"
@@ -37,29 +36,36 @@ struct Display {
   std::string why;
   Display() {
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+    // Xvfb picks a free display and writes its number to the pipe (-displayfd).
+    int fds[2];
     struct stat st;
-    for (int n = 150; n < 190 && ::stat("/usr/bin/Xvfb", &st) == 0; ++n) {
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (::stat(sock.c_str(), &st) == 0 || ::stat(lock.c_str(), &st) == 0) continue;
-      std::string disp = ":" + std::to_string(n);
+    if (::stat("/usr/bin/Xvfb", &st) == 0 && pipe(fds) == 0) {
       pid_t pid = fork();
       if (pid == 0) {
+        close(fds[0]);
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
-        execl("/usr/bin/Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr);
+        std::string fd = std::to_string(fds[1]);
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+              nullptr);
         _exit(127);
       }
-      for (int i = 0; i < 100 && ::stat(sock.c_str(), &st) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (::stat(sock.c_str(), &st) == 0) {
+      close(fds[1]);
+      std::string number;
+      char buf[16];
+      ssize_t n;
+      while (number.find('\n') == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0)
+        number.append(buf, static_cast<size_t>(n));
+      close(fds[0]);
+      while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+      if (pid > 0 && !number.empty()) {
         xvfb = pid;
-        setenv("DISPLAY", disp.c_str(), 1);
+        setenv("DISPLAY", (":" + number).c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
-      } else {
+      } else if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
       }
-      break;
     }
     WindowOptions o;
     o.width = 1280;

@@ -1,6 +1,7 @@
 // Xvfb or offscreen GL window for the render tests.
 #include "GlScreen.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,37 +32,48 @@ bool Exists(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0;
 }
 
-// Starts Xvfb on the first free display from :90; returns its PID (0 when it cannot).
+// Starts Xvfb on a display it picks itself (-displayfd: no race with other test
+// processes starting theirs); returns its PID, 0 when it cannot.
 pid_t StartXvfb(std::string* display) {
   if (!Exists("/usr/bin/Xvfb")) return 0;
-  for (int n = 90; n < 140; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (Exists(lock) || Exists(sock)) continue;
-    std::string disp = ":" + std::to_string(n);
-    pid_t pid = fork();
-    if (pid == 0) {
-      // Child: quiet Xvfb with a 24-bit screen.
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
-      execl("/usr/bin/Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
-      _exit(127);
-    }
-    if (pid < 0) return 0;
-    // Up to 5 s for the socket to appear.
-    for (int i = 0; i < 100; ++i) {
-      if (Exists(sock)) {
-        *display = disp;
-        return pid;
-      }
-      int status;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it died (display taken meanwhile)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    std::string fd = std::to_string(fds[1]);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+          nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return 0;
+  }
+  // Xvfb writes the display number once it accepts connections; up to 10 s.
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[16];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<size_t>(n));
+    if (number.find('\n') != std::string::npos) break;
+  }
+  close(fds[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  if (number.empty()) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    return 0;
   }
-  return 0;
+  *display = ":" + number;
+  return pid;
 }
 
 }  // namespace
