@@ -22,6 +22,7 @@
 #include "runtime/render/Theme.h"
 #include "runtime/render/UiRenderer.h"
 #include "runtime/render/Window.h"
+#include "runtime/render/WorldMatrix.h"
 
 namespace bw {
 
@@ -29,13 +30,6 @@ namespace {
 
 constexpr int kInstanceFloats = 28;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
-
-Matrix4 WorldMatrix(Transform* t) {
-  Matrix4 m = Matrix4::TRS(t->localPosition, t->localRotation, t->localScale);
-  for (Transform* p = t->parent(); p; p = p->parent())
-    m = Matrix4::TRS(p->localPosition, p->localRotation, p->localScale) * m;
-  return m;
-}
 
 // Frustum planes (a, b, c, d with a*x + b*y + c*z + d >= 0 inside) of a view-projection.
 struct Frustum {
@@ -728,6 +722,8 @@ void GlRenderer::DrawCamera(Camera* cam) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  ui_->DrawOverlays(cam, vp, &stats_);
+  currentProgram_ = 0;
   glDisable(GL_SCISSOR_TEST);
   stats_.cameras++;
 }

@@ -282,7 +282,7 @@ struct Variant {
   float rotation;  // degrees, counter-clockwise
 };
 const Variant kVariants[] = {{"arrow-left", "arrow", 180}, {"arrow-up", "arrow", 90}, {"arrow-down", "arrow", -90},
-                             {"chevron-left", "chevron", 180}};
+                             {"chevron-left", "chevron", 180}, {"pin", "icon:pin", 0}};
 
 std::map<std::string, SpriteInfo>& Table() {
   static std::map<std::string, SpriteInfo> t;

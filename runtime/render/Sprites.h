@@ -8,7 +8,7 @@
 //   icons    "icon:" + coin star lock check close plus minus play pause settings home
 //            fuel horn sound mute music pin camera gift steering pedal brake door user
 //            video bus info cart trophy wifi power seatbelt fan wiper radio gamepad
-//            graphics map wheel heart back next
+//            graphics map wheel heart back next   ("pin" is icon:pin, for map markers)
 // "rt:<path>" shows the RenderTexture at that object path (the minimap).
 #pragma once
 

@@ -130,6 +130,11 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
 }
 
 UiRenderer::~UiRenderer() {
+  if (overlayProgram_) {
+    glDeleteProgram(overlayProgram_);
+    glDeleteBuffers(1, &overlayVbo_);
+    glDeleteVertexArrays(1, &overlayVao_);
+  }
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteTextures(1, &atlasTex_);

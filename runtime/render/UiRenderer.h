@@ -14,6 +14,8 @@
 namespace bw {
 
 class GlRenderer;
+class Camera;
+struct Matrix4;
 struct UIDrawItem;
 struct SpriteInfo;
 
@@ -24,6 +26,9 @@ class UiRenderer {
   static std::unique_ptr<UiRenderer> Create(GlRenderer* owner, std::string* error);
   ~UiRenderer();
   void Render(int screenW, int screenH, RenderStats* stats);
+  // The map overlays (SpriteRenderer, LineRenderer) this camera sees, over its scene;
+  // the camera's target and viewport are bound.
+  void DrawOverlays(Camera* cam, const Matrix4& viewProj, RenderStats* stats);
 
   struct Vertex {
     float x, y, u, v;
@@ -58,6 +63,14 @@ class UiRenderer {
   GLuint program_ = 0, imageProgram_ = 0, atlasTex_ = 0, vao_ = 0, vbo_ = 0;
   size_t vboCapacity_ = 0;
   GLint screenLoc_ = -1, atlasLoc_ = -1, imageScreenLoc_ = -1, imageLoc_ = -1;
+  struct OverlayVertex {
+    float x, y, z, u, v;
+    uint8_t r, g, b, a;
+    float sdf;  // 1: the texel is a distance field
+  };
+  GLuint overlayProgram_ = 0, overlayVao_ = 0, overlayVbo_ = 0;
+  GLint overlayViewProj_ = -1, overlayAtlas_ = -1;
+  std::vector<OverlayVertex> overlay_;
   std::vector<Vertex> verts_;
   std::vector<Batch> batches_;
   std::vector<std::string> warnedSprites_;

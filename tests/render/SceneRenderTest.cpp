@@ -16,6 +16,7 @@
 #include "runtime/render/ProceduralMesh.h"
 #include "runtime/render/RenderSettings.h"
 #include "runtime/render/RenderTexture.h"
+#include "runtime/render/SpriteRenderer.h"
 
 namespace rendertest {
 using namespace bw;
@@ -299,6 +300,52 @@ TEST_F(RenderTest, MeshFromVertexListsFacesClockwiseSides) {
   m->doubleSided = true;
   img = Frame();
   ExpectColour(Around(img, cam, {1.5f, -0.3f, 0}), 1, 1, 0, 0.02f, "double-sided shows both");
+}
+
+TEST_F(RenderTest, MapOverlaysDrawOnlyForCamerasThatSeeTheirLayer) {
+  const int kMapLayer = 13;
+  // Top-down orthographic map, 10 x 11.25 m (32 px a metre) in the left half.
+  GameObject* mapGo = GameObject::Create("Map");
+  mapGo->transform()->localPosition = {0, 30, 0};
+  mapGo->transform()->localRotation = Quaternion::Euler(90, 0, 0);
+  Camera* map = mapGo->AddComponent<Camera>();
+  map->orthographic = true;
+  map->orthographicSize = 5.625f;
+  map->clearFlags = Camera::ClearFlags::SolidColor;
+  map->backgroundColor = Color::black();
+  map->depth = 1;
+  map->rect = {0, 0, 0.5f, 1};  // the left half of the screen
+  Camera* street = MakeCamera({0, 30, 0}, {0, 0, 0.001f});
+  street->rect = {0.5f, 0, 0.5f, 1};
+  street->orthographic = true;
+  street->orthographicSize = 5.625f;
+  street->cullingMask = ~(1 << kMapLayer);
+  GameObject* route = GameObject::Create("Route");
+  route->layer = kMapLayer;
+  LineRenderer* line = route->AddComponent<LineRenderer>();
+  line->points = {{-4, 0, -3}, {4, 0, -3}};  // across the map, 3 m below its centre
+  line->width = 1.5f;
+  line->color = {0, 0, 1, 1};
+  GameObject* marker = GameObject::Create("Marker");
+  marker->layer = kMapLayer;
+  marker->transform()->localPosition = {0, 0, -3};
+  SpriteRenderer* dot = marker->AddComponent<SpriteRenderer>();
+  dot->sprite = "circle";
+  dot->size = {3, 3};
+  dot->color = {1, 0, 0, 1};
+  dot->sortingOrder = 2;
+  line->sortingOrder = 1;
+  PixelBuffer img = Frame();
+  auto px = [&](float x, float z) { return At(img, static_cast<int>(160 + x * 32), static_cast<int>(180 - z * 32)); };
+  ExpectColour(px(-3, -3), 0, 0, 1, 0.02f, "the route");
+  ExpectColour(px(0, -3), 1, 0, 0, 0.02f, "the marker on top of the route");
+  ExpectColour(px(0, 3), 0, 0, 0, 0.02f, "nothing elsewhere");
+  ExpectColour(px(4.5f, -3), 0, 0, 1, 0.05f, "a round end");
+  // The street camera's half does not see the map layer.
+  ExpectColour(At(img, 480, static_cast<int>(180 + 3 * 32)), 0, 0, 0, 0.02f, "street view");
+  dot->sortingOrder = 0;
+  img = Frame();
+  ExpectColour(px(0, -3), 0, 0, 1, 0.02f, "now the route covers the marker");
 }
 
 TEST_F(RenderTest, SceneDataBuildsALitScene) {
