@@ -54,6 +54,8 @@ void LevelManager::Fields(FieldVisitor& v) {
 }
 
 void LevelManager::Operations(OperationVisitor& o) {
+  o.Op("StopBus", this, &LevelManager::StopBus);
+  o.Op("Refill", this, &LevelManager::Refill);
   o.Op("OpenDoor", this, &LevelManager::OpenDoor);
   o.Op("CloseDoor", this, &LevelManager::CloseDoor);
   o.Op("StartAlert", this, static_cast<void (LevelManager::*)(std::string)>(&LevelManager::StartAlert));

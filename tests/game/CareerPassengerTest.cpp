@@ -1,5 +1,6 @@
 // The bus's passenger sequences: who gets off where and in which order, the 2 s steps,
 // boarding into the first free seats, and a full bus.
+#include "runtime/components/ParticleSystem.h"
 #include "tests/game/CareerTestSupport.h"
 
 namespace careertest {
@@ -125,6 +126,24 @@ TEST_F(CareerPassengerTest, BoardingFillsFreeSeatsFrontToBackAndCountsAFullBus) 
   EXPECT_FALSE(standing->geton);
   EXPECT_LT(Vector3::Distance(standing->transform()->position(), edit->swsPath->transform()->GetChild(1)->position()),
             1e-3f);
+}
+
+TEST_F(CareerPassengerTest, BoardingPassengerTouchingTheBusPlaysTheBoardingEffect) {
+  GameObject* fx = Child("BusParticle", gm->myBus->gameObject(), {1.5f, 1, 3}, false);
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  fx->SetActive(true);
+  edit->BusParticle = fx;
+  BusStop* first = StopOf(0, 0);
+  Pessenger* p = first->pessengers[0].get();
+  auto* touch = p->gameObject()->AddComponent<BoxCollider>();
+  touch->isTrigger = true;
+  touch->size = {0.6f, 1.8f, 0.6f};
+  p->spline->speed = 8;
+  EXPECT_FALSE(ps->isPlaying());
+  p->GetOn();
+  ASSERT_TRUE(StepUntil([&] { return ps->isPlaying(); }, 20));
+  EXPECT_TRUE(p->geton);
 }
 
 TEST_F(CareerPassengerTest, EmptyStopBoardsNobodyAtOnce) {
