@@ -1,6 +1,8 @@
 // The dashboard start-up: one step a frame until the speed passes the top.
 #include "game/menu/SpeedoPanel.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <string>
 
@@ -101,7 +103,7 @@ void SpeedoPanel::Show() {
   if (Image* i = kmhImage.get()) i->fillAmount = fill(speed);
   if (Image* i = heatImage.get()) i->fillAmount = speed / kTop;
   if (Image* i = fuelImage.get()) i->fillAmount = speed / kTop;
-  if (Text* t = rpmText.get()) t->text = "x" + std::to_string(std::lround(rpm / kTop * kRpmTop));
+  if (Text* t = rpmText.get()) t->text = fmt::format("x{}", std::lround(rpm / kTop * kRpmTop));
   if (Text* t = kmhText.get()) t->text = std::to_string(std::lround(speed / kTop * kKmhTop));
 }
 

@@ -224,3 +224,37 @@ TEST_F(MenuGarageTest, CharacterBrowsingBuyingAndSelecting) {
   EXPECT_FALSE(rig.charPanel->activeSelf());
   EXPECT_EQ(MenuManager::selectedCharacterNumber, 1);
 }
+
+TEST_F(MenuTest, ShowroomPiecesStartTheirBusAndGreetEachTimeTheyAreShown) {
+  Content::SetRoot(std::string(BUSWAY_SOURCE_DIR) + "/content");
+  AudioClip::ClearLibrary();
+  AudioSystem::Init(/*headless=*/true);
+  GameObject* bus = Child("ShowBus", nullptr, false);
+  bus->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* car = bus->AddComponent<CarController>();
+  car->runEngineAtAwake = false;
+  bus->AddComponent<EngineStartScript>()->Bus = car;
+  bus->SetActive(true);
+  EXPECT_FALSE(car->engineRunning);
+  Step();
+  EXPECT_TRUE(car->engineRunning);
+
+  GameObject* guy = Child("Character", nullptr, false);
+  auto* anim = WithAnimator(guy);
+  auto* voice = guy->AddComponent<AudioSource>();
+  voice->clip = "ui_click";
+  voice->playOnAwake = false;
+  auto* greet = guy->AddComponent<MenuCharacterAnimatorHandling>();
+  greet->characterAnimator = anim;
+  greet->animationName = "Wave";
+  greet->audioToPlay = voice;
+  for (int visit = 0; visit < 2; ++visit) {
+    guy->SetActive(true);
+    EXPECT_EQ(anim->currentState(), "Wave");
+    EXPECT_FALSE(voice->isPlaying());
+    Seconds(1.02);
+    EXPECT_TRUE(voice->isPlaying()) << visit;
+    guy->SetActive(false);
+    anim->Play("Idle");
+  }
+}
