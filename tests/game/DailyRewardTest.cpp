@@ -32,7 +32,7 @@ struct DailyRewardTest : MenuTest {
     GameObject* holder = Child("DailyReward", panel, false);
     daily = holder->AddComponent<DailyReward>();
     for (int i = 0; i < 7; ++i) {
-      GameObject* card = Entry("Card" + std::to_string(i), holder, 5, 0);
+      GameObject* card = Entry(Name("Card", i), holder, 5, 0);
       card->AddComponent<ShineEffect>();
       Child("countdown", Pic(card, 3)->gameObject())->AddComponent<Text>();
       cards.push_back(card);

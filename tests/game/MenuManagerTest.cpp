@@ -246,7 +246,7 @@ TEST_F(MenuTest, LevelListShowsRewardsAndStates) {
   rig.menu->EnableMenu(rig.panel("careerLevelSelection"));
   Step();
   for (int i = 0; i < rig.levels; ++i)
-    EXPECT_EQ(Txt(rig.levelButtons[i]->gameObject(), 3)->text, "     REWARD                 " + std::to_string(1000 * (i + 1)));
+    EXPECT_EQ(Txt(rig.levelButtons[i]->gameObject(), 3)->text, Name("     REWARD                 ", 1000 * (i + 1)));
 
   struct Expect {
     int level;

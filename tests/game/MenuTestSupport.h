@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -51,6 +53,9 @@ namespace menutest {
 
 using namespace bw;
 
+// "Level3": names and texts built with fmt (the literal + text form trips GCC 12 at -O2).
+inline std::string Name(const char* prefix, long long i) { return fmt::format("{}{}", prefix, i); }
+
 inline GameObject* Child(const std::string& name, GameObject* parent, bool active = true) {
   GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
   if (!active) g->SetActive(false);
@@ -62,8 +67,8 @@ inline GameObject* Child(const std::string& name, GameObject* parent, bool activ
 inline GameObject* Entry(const std::string& name, GameObject* parent, int pictures, int texts, bool active = true) {
   GameObject* g = Child(name, parent, active);
   if (pictures > 0) g->AddComponent<Image>();
-  for (int i = 1; i < pictures; ++i) Child(name + "_pic" + std::to_string(i), g)->AddComponent<Image>();
-  for (int i = 0; i < texts; ++i) Child(name + "_text" + std::to_string(i), g)->AddComponent<Text>();
+  for (int i = 1; i < pictures; ++i) Child(name + Name("_pic", i), g)->AddComponent<Image>();
+  for (int i = 0; i < texts; ++i) Child(name + Name("_text", i), g)->AddComponent<Text>();
   return g;
 }
 
@@ -164,7 +169,7 @@ struct MenuRig {
     menu->coinText = coinText;
 
     for (int i = 0; i < levels; ++i) {
-      GameObject* b = Entry("Level" + std::to_string(i), panel("careerLevelSelection"), 6, 4);
+      GameObject* b = Entry(Name("Level", i), panel("careerLevelSelection"), 6, 4);
       b->AddComponent<ShineEffect>();
       levelButtons.push_back(b->AddComponent<Button>());
       menu->careerLevels.push_back(levelButtons.back());
@@ -174,7 +179,7 @@ struct MenuRig {
     spawn = Child("Spawn", showroom);
     menu->spawn = spawn->transform();
     for (int i = 0; i < buses; ++i) {
-      GameObject* bus = Child("Bus" + std::to_string(i), showroom, false);
+      GameObject* bus = Child(Name("Bus", i), showroom, false);
       bus->transform()->localPosition = {0, 0, -40};
       auto* rb = bus->AddComponent<Rigidbody>();
       rb->isKinematic = true;
@@ -182,20 +187,20 @@ struct MenuRig {
       auto* ext = bus->AddComponent<myRCCEdit>();
       ext->doorAnim = WithAnimator(Child("Door", bus));
       for (int w = 0; w < 2; ++w) {
-        GameObject* wheel = Child("Wheel" + std::to_string(w), bus);
+        GameObject* wheel = Child(Name("Wheel", w), bus);
         GameObject* rims = Child("Rims", wheel);
-        for (int r = 0; r < 3; ++r) Child("Rim" + std::to_string(r), rims);
+        for (int r = 0; r < 3; ++r) Child(Name("Rim", r), rims);
         ext->wheelParents.push_back(wheel->transform());
       }
       busObjects.push_back(bus);
       menu->Cars.push_back(bus);
-      GameObject* e = Entry("Entry" + std::to_string(i), panel("garagePanel"), 5, 3);
+      GameObject* e = Entry(Name("Entry", i), panel("garagePanel"), 5, 3);
       scroll.push_back(e);
       menu->carsScroll.push_back(e);
     }
     for (int k = 0; k < 5; ++k) {
-      bars.push_back(Child("Bar" + std::to_string(k), panel("garagePanel"))->AddComponent<Image>());
-      barTexts.push_back(Child("BarText" + std::to_string(k), panel("garagePanel"))->AddComponent<Text>());
+      bars.push_back(Child(Name("Bar", k), panel("garagePanel"))->AddComponent<Image>());
+      barTexts.push_back(Child(Name("BarText", k), panel("garagePanel"))->AddComponent<Text>());
       menu->specsUI.push_back(bars.back());
       menu->specsText.push_back(barTexts.back());
     }
@@ -223,7 +228,7 @@ struct MenuRig {
     menu->noCoinText = noCoin;
 
     for (int i = 0; i < 3; ++i) {
-      GameObject* g = Entry("Graphics" + std::to_string(i), panel("settingsPanel"), 2, 0);
+      GameObject* g = Entry(Name("Graphics", i), panel("settingsPanel"), 2, 0);
       graphics.push_back(g->AddComponent<Button>());
       menu->graphics.push_back(graphics.back());
     }
@@ -263,7 +268,7 @@ struct MenuRig {
     menu->characterDataToggle = charToggle;
     menu->characterSelectionPanel = charPanel;
     for (int i = 0; i < characters; ++i) {
-      characterObjects.push_back(Child("Character" + std::to_string(i), showroom, i == 0));
+      characterObjects.push_back(Child(Name("Character", i), showroom, i == 0));
       menu->characters.push_back(characterObjects.back());
     }
     menu->charactersPrices = {0, 1000, 3000};
@@ -306,17 +311,17 @@ struct MenuRig {
     ageBar = field("ageBar");
     menu->nameBar = nameBar;
     menu->ageBar = ageBar;
-    for (int i = 0; i < 14; ++i) Child("pic" + std::to_string(i), panel("licencePanel"))->AddComponent<Image>();
-    for (int i = 0; i < 16; ++i) Child("text" + std::to_string(i), panel("licencePanel"))->AddComponent<Text>();
-    for (int i = 0; i < 12; ++i) Child("pic" + std::to_string(i), panel("selectedPanel"))->AddComponent<Image>();
+    for (int i = 0; i < 14; ++i) Child(Name("pic", i), panel("licencePanel"))->AddComponent<Image>();
+    for (int i = 0; i < 16; ++i) Child(Name("text", i), panel("licencePanel"))->AddComponent<Text>();
+    for (int i = 0; i < 12; ++i) Child(Name("pic", i), panel("selectedPanel"))->AddComponent<Image>();
 
     // Customisation pages: tabs (picture 2 = selected), items (1 = lock, 2 = selected).
     for (int p = 0; p < 4; ++p) {
-      GameObject* page = Child("Page" + std::to_string(p), panel("customizationPanel"), false);
+      GameObject* page = Child(Name("Page", p), panel("customizationPanel"), false);
       WithAnimator(page);
       pages.push_back(page);
       custom->panels.push_back(page);
-      GameObject* tab = Entry("Tab" + std::to_string(p), panel("customizationPanel"), 3, 0);
+      GameObject* tab = Entry(Name("Tab", p), panel("customizationPanel"), 3, 0);
       tabs.push_back(tab->AddComponent<Button>());
       custom->optionBtns.push_back(tabs.back());
     }
@@ -444,7 +449,7 @@ struct MenuTest : bwtest::AdsGameTest {
   // Scenes 2, 3, 4 registered empty; a load is recorded in `loads`.
   void RegisterLevelScenes() {
     for (int i : {2, 3, 4})
-      SceneManager::Register(i, "Scene" + std::to_string(i), [this, i](std::string*) {
+      SceneManager::Register(i, Name("Scene", i), [this, i](std::string*) {
         loads.push_back(i);
         return true;
       });

@@ -20,7 +20,7 @@ struct StoreManagerTest : MenuTest {
     store = holder->AddComponent<StoreManager>();
     entries.clear();
     for (int i = 0; i < 7; ++i) {
-      GameObject* e = Entry("Offer" + std::to_string(i), holder, 1, 2);
+      GameObject* e = Entry(Name("Offer", i), holder, 1, 2);
       entries.push_back(e);
       store->storeItems.push_back(e);
     }

@@ -16,7 +16,7 @@ struct WeatherMMTest : MenuTest {
     GameObject* root = Child("Weather", nullptr, false);
     weather = root->AddComponent<WeatherMM>();
     for (int i = 0; i < 2; ++i) {
-      badges.push_back(Child("AdImage" + std::to_string(i), root));
+      badges.push_back(Child(Name("AdImage", i), root));
       weather->AdImages.push_back(badges.back());
     }
     root->SetActive(true);

@@ -12,7 +12,7 @@ struct myCustomizerTest : MenuTest {
     ASSERT_TRUE(StepUntil([this] { return rig.menu->allowNext; }, 5));
   }
   bool RimShown(int wheel, int rim) {
-    return rig.busObjects[0]->transform()->Find("Wheel" + std::to_string(wheel) + "/Rims/Rim" + std::to_string(rim))
+    return rig.busObjects[0]->transform()->Find(Name("Wheel", wheel) + "/Rims/Rim" + std::to_string(rim))
         ->gameObject()->activeSelf();
   }
   void OpenPage(int index) {
