@@ -136,6 +136,11 @@ void main() {
   float ndl = dot(n, uSunDir);
   col += uSunColor * (pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uGloss)) * uGloss * 0.5 * sh * step(0.0, ndl));
 #endif
+  // Sun plus ambient can pass 1 on light surfaces: bend 0.6..1.4 smoothly into 0.6..1
+  // so they keep their shading instead of clipping flat white.
+  col = min(col, vec3(1.4));
+  vec3 over = max(col - 0.6, 0.0);
+  col -= over * over * 0.625;
 #endif
   col += uEmission;
 #ifdef FOG

@@ -173,6 +173,7 @@ TEST_F(RenderTest, SunCastsAShadowOnTheGround) {
   ground->glossiness = 0;
   Object("Plane", ground, {0, 0, 0});
   Object("Box", ground, {0, 1.5f, 0}, {1, 3, 1});
+  RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1};
   Light* sun = Sun({45, 0, 0});  // from the -z side, 45 degrees up: the shadow falls towards +z
   sun->shadows = true;
   sun->shadowStrength = 0.8f;
