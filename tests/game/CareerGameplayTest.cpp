@@ -358,6 +358,35 @@ TEST_F(CareerGameplayTest, BeltedEarlyTheAlarmNeverSounds) {
   EXPECT_EQ(gm->seatbeltTime, 5);
 }
 
+TEST_F(CareerGameplayTest, HudSettingsWriteTheirKeys) {
+  Start(1);
+  gm->Horn(2);
+  EXPECT_EQ(SharedPref::Get("horns2", 0), 1);  // unlocks that horn in the customisation
+  gm->ControlChange(2);
+  EXPECT_EQ(SharedPref::Get(SharedPref::controls, -1), 2);
+  EXPECT_EQ(CarController::mobileController(), MobileController::Gyro);
+  Image* fanIcon = Child("fanIcon", nullptr)->AddComponent<Image>();
+  gm->Fan(fanIcon);
+  EXPECT_TRUE(gm->fan);
+  EXPECT_EQ(fanIcon->color, Color(0, 1, 0, 1));
+  gm->Fan(fanIcon);
+  EXPECT_EQ(fanIcon->color, Color::white());
+  GameObject* toggle = Child("musicToggle", nullptr);
+  GameObject* on = Child("on", toggle);
+  GameObject* off = Child("off", toggle, {}, false);
+  gm->musicToggle = toggle;
+  Image* fill = Child("musicFill", nullptr)->AddComponent<Image>();
+  gm->musicSlider->SetValue(0);
+  gm->soundSlider->SetValue(0.25f);
+  gm->MusicBar(fill);
+  EXPECT_EQ(fill->fillAmount, 0);
+  EXPECT_FALSE(on->activeSelf());
+  EXPECT_TRUE(off->activeSelf());
+  gm->SaveAudio();
+  EXPECT_EQ(SharedPref::Get(SharedPref::music, -1.0f), 0.0f);
+  EXPECT_EQ(SharedPref::Get(SharedPref::sfx, -1.0f), 0.25f);
+}
+
 TEST_F(CareerGameplayTest, RadioCyclesBetweenTheTwoTracks) {
   Start(1);
   int first = gm->musicIndex;
