@@ -15,6 +15,7 @@
 #include "app/protocol/Protocol.h"
 #include "runtime/core/Engine.h"
 #include "runtime/render/RenderSystem.h"
+#include "runtime/platform/Platform.h"
 
 using namespace bw;
 
@@ -66,7 +67,7 @@ bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == 
 int ControlLoop(Session& s) {
   AnswerChannel answers;
   std::string line;
-  while (!g_stop && !s.quitRequested() && std::getline(std::cin, line)) {
+  while (!g_stop && !s.quitRequested() && !Platform::quitRequested() && std::getline(std::cin, line)) {
     if (Blank(line)) continue;
     if (!answers.Write(Protocol::HandleLine(line, s))) break;
   }
@@ -82,7 +83,7 @@ int ScriptLoop(const std::string& file, Session& s) {
   AnswerChannel answers;
   std::string line;
   int lineNo = 0;
-  while (!g_stop && !s.quitRequested() && std::getline(in, line)) {
+  while (!g_stop && !s.quitRequested() && !Platform::quitRequested() && std::getline(in, line)) {
     ++lineNo;
     size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;  // blank lines and comments
@@ -105,7 +106,7 @@ int PlainLoop(const Options& o, Session& s) {
   }
   auto next = std::chrono::steady_clock::now();
   auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
-  while (!g_stop) {
+  while (!g_stop && !Platform::quitRequested()) {
     s.RunFrames(1);
     next += step;
     std::this_thread::sleep_until(next);

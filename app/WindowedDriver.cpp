@@ -69,7 +69,7 @@ int RunWindowed(const Options& o) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   bool running = true;
-  while (running) {
+  while (running && !Platform::quitRequested()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {

@@ -506,10 +506,7 @@ void MenuManager::OkUnderDevelopment() { MenuCalls::InterstitialIf("OkUnderDevel
 void MenuManager::MenuGarageButton() { MenuCalls::InterstitialIf("MainMenuGarageInterstitial"); }
 void MenuManager::MenuSettingButton() { MenuCalls::InterstitialIf("MainMenuSettingInterstitial"); }
 
-void MenuManager::exitYes() {
-  // Quitting needs a quit request from the platform layer, which it does not offer yet.
-  Debug::LogWarning("exitYes: the platform layer has no quit request");
-}
+void MenuManager::exitYes() { Platform::Quit(); }
 
 void MenuManager::Privacy() { SharedPref::OpenPrivacy(); }
 void MenuManager::MoreGames() { SharedPref::MoreGames(); }

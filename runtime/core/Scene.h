@@ -69,7 +69,8 @@ class SceneManager {
   static void Reset();
   // True while a scene's objects are being built: Awake waits until all exist.
   static bool BuildingScene();
-  // Nestable: objects made between these wait to be woken together.
+  // Nestable: Awake and OnEnable wait while a build is open; the builder wakes what it
+  // made afterwards (Engine::ActivateHierarchy), as scene loads and prefabs do.
   static void BeginBuild();
   static void EndBuild();
 };

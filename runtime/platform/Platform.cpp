@@ -25,6 +25,7 @@ struct State {
   NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
   bool reachabilitySet = false;
   std::function<NetworkReachability()> probe;
+  bool quit = false;
   double clockShift = 0;            // seconds
   std::optional<double> pinnedBase;  // epoch seconds at real time 0
   bool paused = false;
@@ -133,6 +134,11 @@ void Platform::SetInternetReachability(NetworkReachability r) {
   S().reachability = r;
   S().reachabilitySet = true;
 }
+void Platform::Quit() {
+  S().quit = true;
+  S().requests.push_back(PlatformRequest{"quit", "", "", ""});
+}
+bool Platform::quitRequested() { return S().quit; }
 void Platform::SetReachabilityProbe(std::function<NetworkReachability()> probe) { S().probe = std::move(probe); }
 
 Platform::Clock::time_point Platform::Now() {

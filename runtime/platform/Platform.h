@@ -73,6 +73,11 @@ class Platform {
   static void SetInternetReachability(NetworkReachability r);
   static void SetReachabilityProbe(std::function<NetworkReachability()> probe);
 
+  // The game asks to quit (the menu's exit button); the drivers end the run after the
+  // frame in which it was asked.
+  static void Quit();
+  static bool quitRequested();
+
   // Local wall clock: the system clock (or a pinned start that advances with real
   // time, for repeatable headless runs) moved by a shift in seconds.
   static Clock::time_point Now();

@@ -21,3 +21,14 @@ TEST(PlatformReachability, SetValueWinsOverTheProbeWhichWinsOverTheDefault) {
   Platform::Reset();
   EXPECT_EQ(Platform::internetReachability(), NetworkReachability::ViaLocalAreaNetwork);
 }
+
+TEST(PlatformQuit, AQuitIsRecordedAndGoesWithAReset) {
+  Platform::Reset();
+  EXPECT_FALSE(Platform::quitRequested());
+  Platform::Quit();
+  EXPECT_TRUE(Platform::quitRequested());
+  ASSERT_FALSE(Platform::Requests().empty());
+  EXPECT_EQ(Platform::Requests().back().kind, "quit");
+  Platform::Reset();
+  EXPECT_FALSE(Platform::quitRequested());
+}
