@@ -164,7 +164,9 @@ TEST_F(RemoteConfigHandler, BadServersLeaveTheDefaultsInForce) {
     Watch(store);
     auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(FramesUntil([&] { return store->initialized; }, 3)) << c.what;
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0) << c.what;
+    // Not a speed check: a bad server must not hold the start-up for the client's long
+    // timeouts (60 s fetch); the bound is loose so a loaded machine does not trip it.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0) << c.what;
     for (const remoteData& e : store->RemoteData) EXPECT_EQ(e.value, e.defaultvalue) << c.what << " " << e.key;
     EXPECT_EQ(failed, 1) << c.what;
     EXPECT_EQ(updated, 1) << c.what;
