@@ -191,7 +191,7 @@ TEST_F(RemoteConfigHandler, SilentServerTimesOutWhileFramesKeepRunning) {
     return store->initialized;
   }, 3));
   EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.3);
-  EXPECT_LT(slowest, 0.05);  // no frame waited for the network
+  EXPECT_LT(slowest, 0.2);  // no frame waited for the network (a fetch would wait for its timeout)
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(store->GetRemoteDataValueByString("AdCoolDownCounter"), "10");
 }

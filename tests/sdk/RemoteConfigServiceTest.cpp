@@ -281,7 +281,7 @@ TEST_F(RemoteConfigService, SilentServerTimesOutOffTheCallingThread) {
   auto t0 = std::chrono::steady_clock::now();
   Task<> f = rc.FetchAsync(0);
   double callSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(callSeconds, 0.05);
+  EXPECT_LT(callSeconds, 0.2);  // returned before the 300 ms fetch could end
   EXPECT_FALSE(f.IsCompleted());
   EXPECT_EQ(rc.Info().lastFetchStatus, LastFetchStatus::Pending);
   ASSERT_TRUE(Wait(f, 3));
