@@ -83,13 +83,17 @@ void TrafficCar::Fields(FieldVisitor& v) {
   v.Field("braking", braking);
   v.Field("gap", gap);
   v.Field("length", length);
+  v.Field("giveUpSeconds", giveUpSeconds);
 }
 
 std::vector<TrafficCar*>& TrafficCar::Active() {
   static std::vector<TrafficCar*> cars;
   return cars;
 }
-void TrafficCar::OnEnable() { Active().push_back(this); }
+void TrafficCar::OnEnable() {
+  heldByBus_ = 0;
+  Active().push_back(this);
+}
 void TrafficCar::OnDisable() { std::erase(Active(), this); }
 
 namespace {
@@ -117,8 +121,9 @@ void TrafficCar::Start() {
 
 // Distance along the car's heading to the nearest thing it must not drive into: a car
 // ahead in its lane, the player's bus in its path, or a red stop line.
-float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts) const {
+float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, bool* busNearest) const {
   float best = std::numeric_limits<float>::max();
+  *busNearest = false;
   Vector3 pos = transform()->position();
   Vector3 fwd = transform()->forward();
   for (TrafficCar* other : Active()) {
@@ -132,13 +137,19 @@ float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts) const {
     Vector3 d = bus->transform()->position() - pos;
     float along = Vector3::Dot(d, fwd);
     float side = (d - fwd * along).magnitude();
-    if (along > 0 && side < 2.5f) best = std::min(best, along - 6.0f);
+    if (along > 0 && side < 2.5f && along - 6.0f < best) {
+      best = along - 6.0f;
+      *busNearest = true;
+    }
   }
   if (lane->signal && lane->stopIndex >= 0 && target <= lane->stopIndex &&
       lane->signal->CurrentLightType() != LightType::Green && lane->signal->CurrentLightType() != LightType::NoLight) {
     Vector3 line = pts[static_cast<size_t>(std::min<int>(lane->stopIndex, static_cast<int>(pts.size()) - 1))];
     float along = Vector3::Dot(line - pos, fwd);
-    if (along > -0.5f) best = std::min(best, along);
+    if (along > -0.5f && along < best) {
+      best = along;
+      *busNearest = false;
+    }
   }
   return best;
 }
@@ -149,12 +160,18 @@ void TrafficCar::FixedUpdate() {
   if (pts.size() < 2 || target >= static_cast<int>(pts.size())) return;
   float dt = Time::fixedDeltaTime();
   float limit = lane->speedLimit;
-  float room = DistanceToObstacle(pts) - gap;
+  bool busNearest = false;
+  float room = DistanceToObstacle(pts, &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
   float want = std::min(limit, safe);
   heldBySignal_ = want < 0.1f;
   speed = want > speed ? std::min(want, speed + acceleration * dt) : std::max(want, speed - braking * dt * 1.5f);
+  heldByBus_ = busNearest && speed < 0.1f ? heldByBus_ + dt : 0;
+  if (giveUpSeconds > 0 && heldByBus_ >= giveUpSeconds) {
+    gameObject()->SetActive(false);
+    return;
+  }
   float step = speed * dt;
   Transform* t = transform();
   while (step > 0) {

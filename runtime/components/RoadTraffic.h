@@ -56,8 +56,14 @@ class TrafficCar : public Component {
   float braking = 7;       // m/s²
   float gap = 7;           // metres kept to whatever is ahead
   float length = 4.5f;
+  // A car stood still by the player's bus in its way for this long (game seconds)
+  // leaves the road (its object is switched off), so a bus stuck nose to nose with it
+  // is free again; 0 never gives up.
+  float giveUpSeconds = 0;
 
   bool stoppedAtSignal() const { return heldBySignal_; }
+  // Game seconds it has been standing because of the player's bus.
+  float heldByBusSeconds() const { return heldByBus_; }
   void Fields(FieldVisitor& v) override;
   void Start() override;
   void OnEnable() override;
@@ -66,8 +72,9 @@ class TrafficCar : public Component {
 
  private:
   static std::vector<TrafficCar*>& Active();
-  float DistanceToObstacle(const std::vector<Vector3>& pts) const;
+  float DistanceToObstacle(const std::vector<Vector3>& pts, bool* busNearest) const;
   bool heldBySignal_ = false;
+  float heldByBus_ = 0;
 };
 
 }  // namespace bw

@@ -1,0 +1,79 @@
+// Traffic cars that the player's bus blocks: they wait, and with a give-up time leave
+// the road instead of waiting nose to nose for ever; a red light never makes them leave.
+#include <gtest/gtest.h>
+
+#include "runtime/components/RoadTraffic.h"
+#include "runtime/core/Engine.h"
+
+using namespace bw;
+
+namespace {
+
+struct TrafficGiveUpTest : ::testing::Test {
+  void SetUp() override { Engine::Get().Reset(); }
+  void TearDown() override { Engine::Get().Reset(); }
+  void Run(double seconds) {
+    int frames = static_cast<int>(seconds * 60 + 0.5);
+    for (int i = 0; i < frames; ++i) Engine::Get().Frame(1.0 / 60);
+  }
+  // A straight lane north from the origin, 120 m long.
+  TrafficLane* Lane() {
+    GameObject* laneGo = GameObject::Create("Lane");
+    for (int i = 0; i < 3; ++i) GameObject::Create("p", laneGo->transform())->transform()->SetPosition({0, 0, i * 60.0f});
+    return laneGo->AddComponent<TrafficLane>();
+  }
+  TrafficCar* Car(TrafficLane* lane, float giveUp) {
+    GameObject* go = GameObject::Create("Car");
+    auto* car = go->AddComponent<TrafficCar>();
+    car->lane = lane;
+    car->giveUpSeconds = giveUp;
+    return car;
+  }
+  GameObject* Bus(Vector3 at) {
+    GameObject* bus = GameObject::Create("Bus");
+    bus->tag = "Player";
+    bus->transform()->SetPosition(at);
+    return bus;
+  }
+};
+
+}  // namespace
+
+TEST_F(TrafficGiveUpTest, CarBlockedByTheBusLeavesAfterItsGiveUpTime) {
+  struct Case {
+    float giveUp;
+    bool goneAfter11s;
+  };
+  for (Case c : {Case{4, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.giveUp);
+    Engine::Get().Reset();
+    TrafficCar* car = Car(Lane(), c.giveUp);
+    Bus({0, 0, 25});
+    Run(5.0);
+    ASSERT_TRUE(car->gameObject()->activeSelf());
+    EXPECT_NEAR(car->speed, 0, 0.1) << "it waits behind the bus";
+    EXPECT_LT(car->transform()->position().z, 25 - 6);
+    EXPECT_GT(car->heldByBusSeconds(), 0);
+    Run(6.0);
+    EXPECT_EQ(!car->gameObject()->activeSelf(), c.goneAfter11s);
+  }
+}
+
+TEST_F(TrafficGiveUpTest, WaitingAtARedLightOrMovingOnNeverCountsAsBlocked) {
+  TrafficLane* lane = Lane();
+  GameObject* light = GameObject::Create("Light");
+  auto* sig = light->AddComponent<TrafficSignal>();
+  sig->greenSeconds = 1;
+  sig->yellowSeconds = 1;
+  sig->redSeconds = 30;
+  sig->offset = 2;  // red for the first 30 s
+  lane->signal = sig;
+  lane->stopIndex = 1;
+  TrafficCar* car = Car(lane, 3);
+  // The bus stands beside the lane, out of the car's way.
+  Bus({6, 0, 40});
+  Run(12.0);
+  EXPECT_TRUE(car->gameObject()->activeSelf());
+  EXPECT_NEAR(car->speed, 0, 0.1) << "held at the red light";
+  EXPECT_EQ(car->heldByBusSeconds(), 0);
+}
