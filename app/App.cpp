@@ -16,6 +16,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/net/NetworkInterfaces.h"
 #include "runtime/platform/Platform.h"
+#include "runtime/render/Showcase.h"
 #include "runtime/render/RenderSystem.h"
 #include "runtime/store/PrefStore.h"
 #include "runtime/ui/Canvas.h"
@@ -96,6 +97,12 @@ bool StartGame(const Options& o, std::string* error) {
   if (!SetContentRoot(o, error)) return false;
   SceneManager::ClearRegistry();
   if (!Content::RegisterScenes(error)) return false;
+  // The renderer's showcase (every widget, buses, a street), built in code, for judging
+  // looks and controls: --scene showcase.
+  SceneManager::Register(SceneManager::sceneCountInBuildSettings(), "showcase", [](std::string*) {
+    BuildShowcase();
+    return true;
+  });
   Loading::firstSceneIndex = 1;
   if (!o.scene.empty()) {
     int index = ResolveScene(o.scene, error);

@@ -95,6 +95,10 @@ BusStop* LevelManager::StopAt(int index) const {
   return l->busStops[static_cast<size_t>(index)].stop.get();
 }
 
+void LevelManager::Validate(std::vector<std::string>& problems) {
+  for (std::string& p : ValidateLevels()) problems.push_back(std::move(p));
+}
+
 std::vector<std::string> LevelManager::ValidateLevels() {
   std::vector<std::string> out;
   const std::string where = "LevelManager (" + gameObject()->path() + "): ";

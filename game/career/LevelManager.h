@@ -93,6 +93,7 @@ class LevelManager : public bw::Behaviour {
   // Level-data problems of every level (passenger counts beyond the pool, missing stop
   // objects, triggers or cameras); empty when the data is sound.
   std::vector<std::string> ValidateLevels();
+  void Validate(std::vector<std::string>& problems) override;
 
   void Fields(bw::FieldVisitor& v) override;
   void Operations(bw::OperationVisitor& o) override;

@@ -39,6 +39,9 @@ class Component : public Object {
   // copying, the control protocol and debugging.
   virtual void Fields(FieldVisitor&) {}
   virtual void Operations(OperationVisitor&) {}
+  // Checks of the scene data beyond field types (a level's stops, its cameras), run by
+  // content validation once the file's objects exist; adds one line per problem.
+  virtual void Validate(std::vector<std::string>& problems) {}
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);

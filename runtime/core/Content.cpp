@@ -560,6 +560,15 @@ bool Content::ValidateAll(std::string* error) {
     }
     roots.clear();
   };
+  // The components' own checks of what a file built (first problem wins).
+  auto check = [&](const std::string& file, const std::vector<GameObject*>& roots) {
+    std::vector<std::string> problems;
+    for (GameObject* r : roots)
+      for (Component* c : r->GetComponentsInChildren<Component>(true)) c->Validate(problems);
+    if (problems.empty()) return true;
+    *error = file + ": " + problems.front();
+    return false;
+  };
   std::vector<GameObject*> splash, kept;
   bool ok = true;
   SceneManager::BeginBuild();
@@ -567,7 +576,7 @@ bool Content::ValidateAll(std::string* error) {
   // loaded while the others are checked.
   if (!scenes.empty()) {
     splash = Load(scenes[0], nullptr, error);
-    ok = error->empty();
+    ok = error->empty() && check(scenes[0], splash);
   }
   // Prefabs may refer to objects of other prefabs that the game instantiates first
   // (shared materials): they stay loaded together, and a file whose references are
@@ -599,7 +608,7 @@ bool Content::ValidateAll(std::string* error) {
   destroy(kept);
   for (size_t i = 1; i < scenes.size() && ok; ++i) {
     auto roots = Load(scenes[i], nullptr, error);
-    if (!error->empty()) ok = false;
+    if (!error->empty() || !check(scenes[i], roots)) ok = false;
     destroy(roots);
   }
   destroy(splash);
