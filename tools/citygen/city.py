@@ -161,7 +161,8 @@ class City:
         kids = []
         parks = {tuple(p) for p in self.src["city"].get("parks", [])}
         plazas = {tuple(p) for p in self.src["city"].get("plazas", [])}
-        setback = self.half + self.net.sidewalk + 2  # 12 m from the centre line: on the 3 m window grid
+        # Building fronts on the 3 m window grid (the grid spacing is a multiple of 3).
+        setback = 3 * math.ceil((self.half + self.net.sidewalk + 2) / 3)
         for (x0, z0, x1, z1, kind, i, j) in self.blocks():
             if (i, j) in parks:
                 kids.append(self.park(i, j, x0 + setback, z0 + setback, x1 - setback, z1 - setback))
@@ -364,6 +365,8 @@ class City:
         comps = [
             comp("TrafficSignal", greenSeconds=green, yellowSeconds=yellow, redSeconds=red, offset=offset,
                  greenLamp=f"./Green", yellowLamp=f"./Yellow", redLamp=f"./Red"),
+            # Running this light on red fines the player.
+            comp("MyTrafficLight", myLight="."),
             # Across the arriving lane, from the stop line to the junction edge.
             comp("BoxCollider", isTrigger=True, center=[self.half + 1.0 - self.half / 2, 1.5, 0.5],
                  size=[self.half - 0.2, 3.0, 3.4]),

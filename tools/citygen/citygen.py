@@ -65,8 +65,8 @@ def main():
     # The materials live in a prefab of their own, so the car prefabs can refer to them.
     write(os.path.join(args.content, "prefabs", "career", "CareerMaterials.json"),
           {"objects": [materials.build(city.seg_len)]}, "The shared materials of the career city.", False)
-    roots = [{"prefab": "prefabs/career/CareerMaterials.json"}, vehicles.bus_materials(args.content),
-             gameplay.environment(),
+    # The buses' materials come with the splash (persistent).
+    roots = [{"prefab": "prefabs/career/CareerMaterials.json"}, gameplay.environment(),
              city_root, traffic, network, props]
     roots += gameplay.cameras()
     roots += gameplay.controllers(levels, hud_refs, hidden)

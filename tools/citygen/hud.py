@@ -205,6 +205,9 @@ def controls():
     radio = toggle_button("Radio", 230, "icon:radio", [binding(GM, "NextMusic")],
                           extra=[badge("RadioBtnAdIcon", active=False)])
     fan = toggle_button("Fan", 330, "icon:fan", [binding(GM, "Fan", row + "/Fan/Icon")])
+    # The fan icon's animator runs for 2 s after the fan is switched on: it swells once.
+    fan["children"][0]["components"].append(comp("Animator", enabled=False, motions=[
+        {"parameter": "spin", "property": "localScale", "off": [1, 1, 1], "on": [1.25, 1.25, 1], "duration": 0.3}]))
     wifi = toggle_button("Wifi", 430, "icon:wifi", [binding(GM, "Wifi", row + "/Wifi/Icon")])
     wifi["components"].append(comp("Animator", motions=[
         {"parameter": "wifi", "target": "./Icon", "property": "localScale", "off": [1, 1, 1], "on": [1.2, 1.2, 1],
@@ -234,7 +237,7 @@ def choice_row(name, y, caption, entries, make_binding, child_mark=True):
 
 def pause_panel():
     left = node("Menu", rect((0, 0.5), (60, 0), (460, 640), pivot=(0, 0.5)), [], [
-        text_button("Resume", rect((0.5, 1), (0, -60), (420, 120)), "RESUME", [binding(GM, "pausefun")], ACCENT,
+        text_button("Resume", rect((0.5, 1), (0, -60), (420, 120)), "RESUME", [binding(GM, "SaveAudio"), binding(GM, "pausefun")], ACCENT,
                     TEXT_ON_ACCENT, "icon:play", 44),
         text_button("Restart", rect((0.5, 1), (0, -210), (420, 120)), "RESTART", [binding(GM, "restart")],
                     PANEL_RAISED, TEXT, "icon:back", 44),
@@ -254,9 +257,9 @@ def pause_panel():
         b["components"][0]["sizeDelta"] = [150, 76]
     for i, b in enumerate(wx):
         b["components"][0]["anchoredPosition"] = [330 + i * 160, -450]
-        b["children"][0]["components"][0]["sizeDelta"] = [150, 76]
         b["children"][1]["components"][0]["sizeDelta"] = [146, 60]
-        # The third image of a weather button is its ad badge.
+        # Image 1 is an underline, image 2 (own image first) the ad badge.
+        b["children"][0] = node("Line", rect((0.5, 0), (0, 8), (96, 6)), [image("pill", ACCENT, raycast=False)])
         b["children"].append(badge("AdBadge", (1, 1), (8, 8)))
         b["children"][-1]["components"][0]["sizeDelta"] = [40, 40]
     rows += k + wx

@@ -193,14 +193,14 @@ class Levels:
                        pos=at_local(base, y, local), rot=[0, y, 0], scale=scale)
 
         return obj(name, [], children=[
-            part("Roof", "Box", "ShelterFrame", [2.4, 2.75, 3.5], [2.2, 0.12, 4.6]),
-            part("Back", "Box", "ShelterGlass", [3.35, 1.45, 3.5], [0.06, 2.5, 4.4]),
-            part("SideA", "Box", "ShelterGlass", [2.4, 1.45, 1.25], [1.9, 2.5, 0.06]),
-            part("PostA", "Box", "ShelterFrame", [1.4, 1.45, 1.25], [0.1, 2.6, 0.1]),
-            part("PostB", "Box", "ShelterFrame", [1.4, 1.45, 5.75], [0.1, 2.6, 0.1]),
-            part("Bench", "Box", "Bench", [2.95, 0.6, 3.5], [0.5, 0.1, 3.2]),
-            part("Pole", "Cylinder", "LampPost", [0.45, 1.6, -1.2], [0.1, 1.6, 0.1]),
-            part("Sign", "Cylinder", "StopSign", [0.45, 3.25, -1.2], [0.75, 0.05, 0.75]),
+            part("Roof", "Box", "ShelterFrame", [2.4, 2.75, 1.5], [2.2, 0.12, 4.6]),
+            part("Back", "Box", "ShelterGlass", [3.35, 1.45, 1.5], [0.06, 2.5, 4.4]),
+            part("SideA", "Box", "ShelterGlass", [2.4, 1.45, -0.75], [1.9, 2.5, 0.06]),
+            part("PostA", "Box", "ShelterFrame", [1.4, 1.45, -0.75], [0.1, 2.6, 0.1]),
+            part("PostB", "Box", "ShelterFrame", [1.4, 1.45, 3.75], [0.1, 2.6, 0.1]),
+            part("Bench", "Box", "Bench", [2.95, 0.6, 1.5], [0.5, 0.1, 3.2]),
+            part("Pole", "Cylinder", "LampPost", [0.45, 1.6, -8.5], [0.1, 1.6, 0.1]),
+            part("Sign", "Cylinder", "StopSign", [0.45, 3.25, -8.5], [0.75, 0.05, 0.75]),
         ])
 
     def station(self, s):
@@ -289,7 +289,8 @@ class Levels:
         kids.append(zone)
         kids.append(obj("Marker", [comp("MinimapMarker", enabled=False, sprite="pin", size=[36, 0, 36],
                                         color="#FFB627", order=4)]))
-        kids.append(obj("Points", children=[obj(f"P{j}", pos=[1.9 + 0.55 * (j % 2), 0.15, -1.0 + 1.6 * j],
+        # Standing spots beside the shelter, by the front door of the parked bus.
+        kids.append(obj("Points", children=[obj(f"P{j}", pos=[1.9 + 0.55 * (j % 2), 0.15, -4.6 + 1.5 * j],
                                                 rot=[0, -90, 0]) for j in range(STAND_POINTS)]))
         kids.append(obj("Away", children=[obj("W0", pos=[2.2, 0.15, -2.5]), obj("W1", pos=[3.0, 0.15, -14]),
                                           obj("W2", pos=[3.2, 0.15, -30])]))

@@ -31,15 +31,6 @@ def bus_info(content):
     return info
 
 
-def bus_materials(content):
-    """The bus materials as a scene object of this scene (the prefab's copy is persistent,
-    meant for the splash; until the splash holds it, the career scene brings its own)."""
-    doc = _read_json(os.path.join(content, "prefabs", "buses", "BusMaterials.json"))
-    root = doc["objects"][0]
-    root.pop("persistent", None)
-    return root
-
-
 def bus_template(i, info):
     """Bus i: the prefab, inactive, with the career components and children added."""
     length = info["length"]
@@ -131,7 +122,8 @@ def traffic_car_prefab(paint):
     emojis = [emoji("Angry", "EmojiAngry", False), emoji("Shocked", "EmojiFace", False),
               emoji("Grumpy", "EmojiFace", True)]
     return obj("TrafficCar", [
-        comp("TrafficCar", acceleration=2.5, braking=6, gap=6, length=4.5),
+        # A car the bus stands nose to nose with leaves the road after 6 s.
+        comp("TrafficCar", acceleration=2.5, braking=6, gap=6, length=4.5, giveUpSeconds=6),
         comp("Rigidbody", mass=1200, isKinematic=True, useGravity=False),
         comp("BoxCollider", center=[0, 0.8, 0], size=[1.8, 1.5, 4.3]),
         comp("myITSEdit", myRoot=".", myCanvas="./EmojiPanel",
