@@ -10,9 +10,11 @@
 
 namespace bw {
 
+// Never destroyed: objects still alive at exit would otherwise be torn down after the
+// module states their destructors rely on; the drivers Reset() before they return.
 Engine& Engine::Get() {
-  static Engine e;
-  return e;
+  static Engine* e = new Engine;
+  return *e;
 }
 
 GameObject* Engine::NewObject() {

@@ -18,9 +18,11 @@ struct State {
   int hook = 0;
   int screenW = 1280, screenH = 720;
 };
+// Never destroyed: Shutdown() does the cleanup, and callers that run during exit (a
+// static's destructor) must still find the state alive.
 State& S() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 }  // namespace
 
