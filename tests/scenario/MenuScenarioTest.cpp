@@ -1,0 +1,446 @@
+// The main menu through the real binary: the first run from the splash to career level
+// 1 (intro skipped, dashboard, welcome, your data, name, avatar, country, licence), the
+// return to the menu, a second launch, and the typical road into a career level and
+// back with the coin balance checked at each step.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "BuswayProcess.h"
+
+using namespace scenario;
+
+namespace {
+
+const std::string kPanels = "MenuCanvas/Panels/";
+const std::string kIntro = "IntroCutScene";
+const std::string kSkip = "IntroCutScene/IntroCanvas/SkipButton";
+const std::string kLongPanel = "Loading/Canvas/longPanel";
+const std::string kRewardAsk = "Loading/Canvas/RewardPanel";
+const std::string kRewardAgree = "Loading/Canvas/RewardPanel/Dialog/RewardAgreeButton";
+const std::string kLicence = "MenuCanvas/Panels/licencePanel/Card/Licence/";
+const std::string kCard = "MenuCanvas/cardParent/";
+const std::string kBlocker = "MenuCanvas/uiBlocker";
+constexpr int kMenuScene = 1, kCareerScene = 2;
+
+std::string Panel(const std::string& name) { return kPanels + name; }
+
+// Drives one control session: every wait runs frames in short steps and finishes the
+// full-screen ads that the default remote configuration shows on the way (an
+// interstitial is closed, a rewarded ad is watched to its end), as a player would.
+class Menu {
+ public:
+  explicit Menu(ControlSession& s) : s_(s) {}
+
+  json Send(const json& request) {
+    json r = s_.Send(request);
+    EXPECT_TRUE(r.value("ok", false)) << request.dump() << " -> " << r.dump();
+    return r;
+  }
+
+  void Settle(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += kStep) {
+      json a = s_.Send({{"cmd", "advance"}, {"seconds", kStep}});
+      ASSERT_TRUE(a.value("ok", false)) << a.dump() << "\n" << s_.stderrText();
+      FinishAd();
+    }
+  }
+
+  // Finishes the full-screen ad on screen, if any; true when there was one.
+  bool FinishAd() {
+    json ads = s_.Send({{"cmd", "ads"}});
+    if (!ads.value("ok", false) || ads["fullscreen"].is_null()) return false;
+    std::string action = ads["fullscreen"].value("kind", "") == "rewarded" ? "reward" : "close";
+    s_.Send({{"cmd", "ad"}, {"action", action}});
+    ++adsFinished;
+    return true;
+  }
+
+  bool Active(const std::string& path) {
+    json f = s_.Send({{"cmd", "find"}, {"path", path}});
+    return f.value("ok", false) && f.value("activeInHierarchy", false);
+  }
+
+  // Settles until the object at `path` is shown and the menu's transition has ended
+  // (its touch blocker is down again); false after `timeout` seconds.
+  bool WaitShown(const std::string& path, double timeout = 15) {
+    for (double t = 0; t <= timeout; t += kStep) {
+      if (Active(path)) {
+        for (double u = 0; u < 3 && Active(kBlocker); u += kStep) Settle(kStep);
+        return true;
+      }
+      Settle(kStep);
+    }
+    return false;
+  }
+
+  bool WaitScene(int index, double timeout = 20) {
+    for (double t = 0; t <= timeout; t += kStep) {
+      if (SceneIndex() == index) return true;
+      Settle(kStep);
+    }
+    return false;
+  }
+
+  // Waits for the scene and for its loading curtain to lift.
+  bool WaitSceneReady(int index, double timeout = 30) {
+    if (!WaitScene(index, timeout)) return false;
+    for (double t = 0; t <= timeout; t += kStep) {
+      if (!Active(kLongPanel)) return true;
+      Settle(kStep);
+    }
+    return false;
+  }
+
+  int SceneIndex() { return Send({{"cmd", "state"}})["scene"]["index"].get<int>(); }
+
+  std::string Text(const std::string& path) {
+    json f = Send({{"cmd", "find"}, {"path", path}});
+    return f.value("text", std::string("<no text>"));
+  }
+
+  json Pref(const std::string& key) {
+    json p = Send({{"cmd", "prefs"}})["prefs"];
+    return p.contains(key) ? p[key]["value"] : json();
+  }
+
+  int Coins() {
+    json c = Pref("Coin");
+    return c.is_number_integer() ? c.get<int>() : -1;
+  }
+
+  void SetInt(const std::string& key, int value) {
+    Send({{"cmd", "setpref"}, {"key", key}, {"type", "int"}, {"value", value}});
+  }
+  void SetText(const std::string& key, const std::string& value) {
+    Send({{"cmd", "setpref"}, {"key", key}, {"type", "text"}, {"value", value}});
+  }
+
+  // Clicks the button bound to Class.Operation (with that argument) as a finger would.
+  json Press(const std::string& target, const json& arg = json()) {
+    json req = {{"cmd", "press"}, {"target", target}};
+    if (!arg.is_null()) req["arg"] = arg;
+    return Send(req);
+  }
+
+  json Get(const std::string& target) { return Send({{"cmd", "get"}, {"target", target}})["value"]; }
+
+  bool EventLogged(const std::string& name) {
+    json all = Send({{"cmd", "events"}})["events"];
+    for (const json& e : all)
+      if (e.value("name", "") == name) return true;
+    ADD_FAILURE() << "no event '" << name << "' among " << all.dump().substr(0, 3000);
+    return false;
+  }
+
+  // The remote configuration (which decides the ads on the way) and analytics start on
+  // worker threads in real time, which the virtual clock outruns: step single frames
+  // until both are up, a few seconds of wall time at most.
+  bool WaitServices() {
+    for (int i = 0; i < 400; ++i) {
+      if (Get("FirebaseRemoteConfigHandler.initialized") == true && Get("FirebaseAnalyticsHandler.isInitialized") == true)
+        return true;
+      s_.Send({{"cmd", "frames"}, {"count", 1}});
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // From the splash to the dashboard: the menu loads, its curtain lifts, the intro
+  // starts and is skipped.
+  void SkipIntro() {
+    ASSERT_TRUE(WaitServices()) << s_.stderrText();
+    ASSERT_TRUE(WaitScene(kMenuScene, 12));
+    // The menu prepares behind its loading curtain (at least 5 s); the intro waits for it.
+    Settle(0.5);
+    ASSERT_TRUE(Active(kLongPanel));
+    for (double t = 0; t < 10 && Active(kLongPanel); t += kStep) Settle(kStep);
+    ASSERT_FALSE(Active(kLongPanel));
+    ASSERT_TRUE(Active(kIntro)) << "the intro plays on the first menu visit of a launch";
+    Send({{"cmd", "click"}, {"path", kSkip}});
+  }
+
+  int adsFinished = 0;
+
+ private:
+  static constexpr double kStep = 0.25;
+  ControlSession& s_;
+};
+
+// The profile every test after the first run starts from.
+void StoreProfile(Menu& m) {
+  m.SetInt("FirstRun", 1);
+  m.SetText("Name", "Ana");
+  m.SetText("Age", "27");
+  m.SetInt("Gender", 0);
+  m.SetInt("Avatar", 2);
+  m.SetInt("Country", 1);
+}
+
+// Up to the main menu of a launch whose first run is over.
+void OpenMainMenu(Menu& m) {
+  m.SkipIntro();
+  ASSERT_TRUE(m.WaitShown(Panel("speedoPanel")));
+  m.Press("SpeedoPanel.StartBus");
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu"), 20));
+  m.Settle(1);  // the panel's grow-in, after which touches are free again
+}
+
+}  // namespace
+
+TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOne) {
+  TempDir data;
+  ControlSession s({"--data-dir", data.path()});
+  ASSERT_TRUE(s.running());
+  Menu m(s);
+  m.SkipIntro();
+  // A skip raises the 5-second curtain and ends on the dashboard.
+  m.Settle(0.25);
+  EXPECT_TRUE(m.Active(kLongPanel));
+  ASSERT_TRUE(m.WaitShown(Panel("speedoPanel"), 10));
+  EXPECT_TRUE(m.EventLogged("MAIN MENU INTRO CUTSCENE SKIP"));
+  EXPECT_FALSE(m.Active(kIntro));
+  EXPECT_EQ(m.Pref("introShown"), 1);
+  EXPECT_EQ(m.Coins(), 500);
+
+  m.Press("SpeedoPanel.StartBus");
+  ASSERT_TRUE(m.WaitShown(Panel("welcomePanlel"), 8));
+  ASSERT_TRUE(m.WaitShown(Panel("yourDataPanel"), 5));
+  // The default profile is written for a first run.
+  EXPECT_EQ(m.Pref("Name"), "PlayerName");
+  EXPECT_EQ(m.Pref("Age"), "0");
+  EXPECT_EQ(m.Pref("Gender"), 1);
+  EXPECT_EQ(m.Pref("Avatar"), 0);
+  EXPECT_EQ(m.Pref("Country"), 0);
+  EXPECT_EQ(m.Pref("Company"), 0);
+  m.Settle(0.5);
+
+  m.Press("MenuManager.EnableMenu", Panel("namePanel"));
+  ASSERT_TRUE(m.WaitShown(Panel("namePanel")));
+  m.Settle(0.5);
+  const std::string fields = Panel("namePanel") + "/Card/Fields/";
+  EXPECT_EQ(m.Text(fields + "nameBar"), "PlayerName");
+  EXPECT_EQ(m.Text(fields + "ageBar"), "0");
+  EXPECT_TRUE(m.Active(Panel("namePanel") + "/Card/Genders/Gender1/Selected"));
+  m.Send({{"cmd", "type"}, {"path", fields + "nameBar"}, {"text", "Ana Lúcia"}});
+  m.Send({{"cmd", "type"}, {"path", fields + "ageBar"}, {"text", "27"}});
+  m.Press("MenuManager.GenderSelection", 0);
+  m.Press("MenuManager.NameSave");
+  ASSERT_TRUE(m.WaitShown(Panel("avatarPanel")));
+  EXPECT_EQ(m.Pref("Name"), "Ana Lúcia");
+  EXPECT_EQ(m.Pref("Age"), "27");
+  EXPECT_EQ(m.Pref("Gender"), 0);
+  m.Settle(0.5);
+
+  m.Press("MenuManager.AvatarSelection", 3);
+  m.Press("MenuManager.AvatarSave");
+  ASSERT_TRUE(m.WaitShown(Panel("countryPanel")));
+  m.Settle(0.5);
+  m.Press("MenuManager.CountrySelection", 2);
+  m.Press("MenuManager.CountrySave");
+  m.Settle(1);
+  ASSERT_TRUE(m.Active(Panel("licencePanel")));
+  EXPECT_EQ(m.Text(kLicence + "Name"), "Ana Lúcia");
+  EXPECT_EQ(m.Text(kLicence + "Age"), "27");
+  EXPECT_EQ(m.Text(kLicence + "Gender"), "Female");
+  EXPECT_TRUE(std::regex_match(m.Text(kLicence + "Number"), std::regex(R"(\d{8}-\d{6})")))
+      << m.Text(kLicence + "Number");
+  // The licence and the player card show the chosen avatar and country.
+  EXPECT_EQ(m.Send({{"cmd", "get"}, {"target", "Image.sprite"}, {"path", kLicence + "Photo"}})["value"], "icon:heart");
+  EXPECT_EQ(m.Send({{"cmd", "get"}, {"target", "Image.sprite"}, {"path", kLicence + "Flag"}})["value"], "icon:star");
+  EXPECT_EQ(m.Text(kCard + "Name"), "Ana Lúcia");
+  EXPECT_EQ(m.Text(kCard + "Age"), "27");
+
+  // 4 s after the licence was filled the first career level starts: level 1, not 0.
+  m.Settle(2.5);
+  EXPECT_EQ(m.SceneIndex(), kMenuScene);
+  EXPECT_TRUE(m.Active(Panel("licencePanel")));
+  ASSERT_TRUE(m.WaitScene(kCareerScene, 3));
+  EXPECT_EQ(m.Pref("Level"), 1);
+  EXPECT_EQ(m.Pref("FirstRun"), 1);
+  EXPECT_TRUE(m.EventLogged("USER ENTERD IN CAREER LEVEL MODE GAMEPLAY"));
+  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+  EXPECT_EQ(m.Coins(), 500);
+  EXPECT_EQ(s.Quit(), 0) << s.stderrText();
+}
+
+// The first-run level hands back to the name panel by storing "garage" = 1 (the career
+// scene's next-level step does it); the intro is not replayed, the profile is walked
+// again, and the visit after that opens the main menu.
+TEST(MenuScenario, ReturningWithGarageSetOpensTheNamePanelAndLaterTheMainMenu) {
+  TempDir data;
+  ControlSession s({"--data-dir", data.path()});
+  Menu m(s);
+  StoreProfile(m);
+  OpenMainMenu(m);
+
+  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
+  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.ModeNext", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.WeatherSelect", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.LevelSelect", 0);
+  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+
+  m.SetInt("garage", 1);
+  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  ASSERT_TRUE(m.WaitShown(Panel("namePanel"), 15));
+  EXPECT_FALSE(m.Active(kIntro)) << "the intro plays once per launch";
+  EXPECT_FALSE(m.Active(Panel("speedoPanel")));
+  m.Settle(0.5);
+  EXPECT_EQ(m.Text(Panel("namePanel") + "/Card/Fields/nameBar"), "Ana");
+  m.Press("MenuManager.NameSave");
+  ASSERT_TRUE(m.WaitShown(Panel("avatarPanel")));
+  m.Settle(0.5);
+  m.Press("MenuManager.AvatarSave");
+  ASSERT_TRUE(m.WaitShown(Panel("countryPanel")));
+  m.Settle(0.5);
+  m.Press("MenuManager.CountrySave");
+  ASSERT_TRUE(m.WaitShown(Panel("licencePanel")));
+  // After the first run the licence hands over to the daily reward, not to a level.
+  ASSERT_TRUE(m.WaitShown(Panel("dailyRewardPanel"), 6));
+  EXPECT_EQ(m.SceneIndex(), kMenuScene);
+
+  // The next visit of this launch opens the main menu ("garage" is reset at level start).
+  m.Settle(0.5);
+  m.Press("MenuManager.EnableMenu", Panel("mainMenu"));
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu")));
+  m.Settle(0.5);
+  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
+  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.ModeNext", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.WeatherSelect", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.LevelSelect", 0);
+  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+  EXPECT_EQ(m.Pref("garage"), 0);
+  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu"), 15));
+  EXPECT_FALSE(m.Active(Panel("namePanel")));
+  EXPECT_EQ(s.Quit(), 0) << s.stderrText();
+}
+
+// A second launch keeps the coins and the profile, plays the intro again (once per
+// launch) and goes from the dashboard straight to the main menu.
+TEST(MenuScenario, SecondLaunchKeepsTheProfileAndGoesFromTheDashboardToTheMainMenu) {
+  TempDir data;
+  {
+    ControlSession first({"--data-dir", data.path()});
+    Menu m(first);
+    StoreProfile(m);
+    m.SetInt("Coin", 1234);
+    m.Settle(1);
+    ASSERT_EQ(first.Quit(), 0) << first.stderrText();
+  }
+  ControlSession s({"--data-dir", data.path()});
+  Menu m(s);
+  m.Settle(0.5);
+  EXPECT_EQ(m.Pref("introShown"), 0) << "reset at every app start";
+  OpenMainMenu(m);
+  EXPECT_FALSE(m.Active(Panel("yourDataPanel")));
+  EXPECT_EQ(m.Coins(), 1234);
+  EXPECT_EQ(m.Text("MenuCanvas/coinBar/coinText"), "1234");
+  EXPECT_TRUE(m.Active("MenuCanvas/cardParent"));
+  // The profile shortcut works once the first run is over.
+  json edit = s.Send({{"cmd", "find"}, {"path", Panel("mainMenu") + "/smallPanel/EditProfile"}});
+  EXPECT_EQ(edit["interactable"], true) << edit.dump();
+  EXPECT_EQ(s.Quit(), 0) << s.stderrText();
+}
+
+// The typical road: career, a weather (one paid for with an ad), a level, its
+// completion, the next level, the main menu; the balance is checked at every step.
+TEST(MenuScenario, TypicalRoadThroughACareerLevelAndBackWithTheCoinsAtEachStep) {
+  TempDir data;
+  ControlSession s({"--data-dir", data.path()});
+  Menu m(s);
+  StoreProfile(m);
+  OpenMainMenu(m);
+  ASSERT_EQ(m.Coins(), 500);
+  EXPECT_EQ(m.Text("MenuCanvas/coinBar/coinText"), "500");
+
+  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
+  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.ModeNext", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
+  m.Settle(0.5);
+  EXPECT_EQ(m.Coins(), 500);
+
+  // A rewarded weather: nothing is stored until the ad has paid out.
+  m.Press("MenuManager.WeatherSelect", 2);
+  ASSERT_TRUE(m.WaitShown(kRewardAsk, 2));
+  EXPECT_TRUE(m.Pref("Weather").is_null() || m.Pref("Weather") == 0);
+  m.Send({{"cmd", "click"}, {"path", kRewardAgree}});
+  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection"), 20));
+  EXPECT_EQ(m.Pref("Weather"), 2);
+  EXPECT_FALSE(m.Active(kRewardAsk));
+  m.Settle(0.5);
+  EXPECT_EQ(m.Coins(), 500);
+
+  // The level list: level 1 open, the others locked, each showing its listed reward.
+  const std::string levels = Panel("careerLevelSelection") + "/Card/Levels/";
+  EXPECT_EQ(s.Send({{"cmd", "find"}, {"path", levels + "Level0"}})["interactable"], true);
+  EXPECT_EQ(s.Send({{"cmd", "find"}, {"path", levels + "Level1"}})["interactable"], false);
+  EXPECT_TRUE(m.Active(levels + "Level1/Lock"));
+  EXPECT_EQ(m.Text(levels + "Level1/Reward"), "     REWARD                 2000");
+
+  m.Press("MenuManager.LevelSelect", 0);
+  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+  EXPECT_EQ(m.Pref("Level"), 0);
+  EXPECT_EQ(m.Coins(), 500);
+
+  // The level script's last act at the terminal: the completion pays level x 100 + 100
+  // plus 100 to 999 coins and unlocks the next level. (The headless test driver does
+  // not yet bring the bus round a whole route, so the test calls it directly.)
+  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.CompleteFun"}, {"args", {0}}});
+  m.Settle(1);
+  int afterLevel = m.Coins();
+  EXPECT_GE(afterLevel, 500 + 100 + 100);
+  EXPECT_LE(afterLevel, 500 + 100 + 999);
+  EXPECT_EQ(m.Pref("0Level0"), 2);
+  EXPECT_EQ(m.Pref("0Level1"), 1);
+  EXPECT_TRUE(m.EventLogged("LEVEL COMPLETE"));
+
+  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.next"}, {"args", json::array()}});
+  m.Settle(1);
+  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+  EXPECT_EQ(m.Pref("Level"), 1);
+  EXPECT_EQ(m.Coins(), afterLevel);
+
+  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu"), 15));
+  EXPECT_FALSE(m.Active(kIntro));
+  m.Settle(0.5);
+  EXPECT_EQ(m.Coins(), afterLevel);
+  EXPECT_EQ(m.Text("MenuCanvas/coinBar/coinText"), std::to_string(afterLevel));
+
+  // Back in the level list: level 1 completed, level 2 open.
+  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
+  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.ModeNext", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.WeatherSelect", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
+  EXPECT_TRUE(m.Active(levels + "Level0/Completed"));
+  EXPECT_FALSE(m.Active(levels + "Level0/Lock"));
+  EXPECT_TRUE(m.Active(levels + "Level1/Unlocked"));
+  EXPECT_FALSE(m.Active(levels + "Level1/Lock"));
+  EXPECT_EQ(m.Coins(), afterLevel);
+  EXPECT_EQ(s.Quit(), 0) << s.stderrText();
+}
