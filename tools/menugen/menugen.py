@@ -73,7 +73,9 @@ def build():
     env, ground, waters = world.environment(M, night, day)
     room, spawn, cars, rig, chars_root, characters = world.showroom(M, src["characters"])
     booth = world.phone_booth(M)
-    cut, intro_cam, hero, others = world.intro(M, world.depot(M))
+    depot, depot_lights = world.depot(M)
+    night.append(depot_lights)
+    cut, intro_cam, hero, others = world.intro(M, depot)
     skip, skip_badge, spans = intro_overlay(cut)
     timeline = next(c for c in cut.comps if c["type"] == "TimelinePlayer")
     timeline["activations"] = spans
@@ -148,14 +150,31 @@ def build():
     look = Node("MenuWeather")
     look.comp("WeatherMM", ground=ground, wotirs=waters, sunnySky=M.by_name["SkyDay"],
               sunnyAmbient=[0.58, 0.62, 0.70, 1], sunnyTexture=M.by_name["GrassDay"], sunnyWotir=M.by_name["WaterDay"],
-              dayObjects=day, nightSky=M.by_name["SkyNight"], nightAmbient=[0.2, 0.24, 0.36, 1],
+              dayObjects=day, nightSky=M.by_name["SkyNight"], nightAmbient=[0.3, 0.34, 0.48, 1],
               nightTexture=M.by_name["GrassNight"], nightWotir=M.by_name["WaterNight"], nightObjects=night,
               AdImages=weather_badges)
     look.comp("TimelinePlayer", playOnAwake=True, duration=0.2,
               signals=[{"time": 0.05, "onReached": [bind("WeatherMM", "UpdateWeatherReward")]}])
 
     roots = [M.root, env, room, booth, cut, canvas, manager, look]
+    for r in roots:
+        check_buttons(r)
     return {"objects": [r.to_json() for r in roots]}
+
+
+# Buttons whose click the game wires in code when their controller wakes; a scene
+# binding as well would run the operation twice.
+CODE_BOUND = {"SkipButton": "MMCutScene.SkipFun", "claimBtn": "DailyReward.ClaimDaily / MMReward",
+              "cWatchAdToBuyBtn": "MenuManager.ShowCharacterRewardedAd"}
+
+
+def check_buttons(node):
+    """Every button is bound to its operation by name, or wired by code (CODE_BOUND)."""
+    for c in node.comps:
+        if c.get("type") == "Button" and not c.get("onClick") and node.name not in CODE_BOUND:
+            sys.exit(f"menugen: button {node.path} is bound to nothing")
+    for child in node.children:
+        check_buttons(child)
 
 
 HEADER = ("Main menu scene, written by tools/menugen/menugen.py from tools/menugen/menu.src.json: "

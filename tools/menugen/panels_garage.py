@@ -88,14 +88,14 @@ def view360_panel(P):
 
 def item_button(name, index, binds, bg_sprite, bg_color, icon_sprite=None, icon_color=TEXT, label=None):
     """A customisation item: picture 1 the lock badge, picture 2 the selected mark."""
-    b = ui(name, L, (90 + index * 190, 10), (160, 160),
+    b = ui(name, L, (80 + index * 170, 0), (140, 140),
            comps=[image_c(bg_sprite, bg_color, True), button_c(binds)])
-    b.add(img("Lock", "icon:lock", DANGER, TR, (-6, -6), (44, 44), active=index != 0))
-    b.add(img("Selected", "ring", ACCENT, C, (0, 0), (184, 184), active=index == 0))
+    b.add(img("Lock", "icon:lock", DANGER, TR, (-8, -8), (40, 40), active=index != 0))
+    b.add(img("Selected", "ring-thin", ACCENT, C, (0, 0), (160, 160), active=index == 0))
     if icon_sprite:
-        b.add(img("Icon", icon_sprite, icon_color, C, (0, 6 if label else 0), (84, 84)))
+        b.add(img("Icon", icon_sprite, icon_color, C, (0, 8 if label else 0), (72, 72)))
     if label:
-        b.add(txt("Label", label, 22, TEXT, True, MIDDLE_CENTER, B, (0, 16), (150, 30), wrap=False))
+        b.add(txt("Label", label, 20, TEXT, True, MIDDLE_CENTER, B, (0, 18), (130, 28), wrap=False))
     return b
 
 
@@ -104,7 +104,7 @@ def customization_panel(P, src):
     p.add(back_button([cz("Save"), MM("EnableMenu", P["garagePanel"])], TL, (90, -200)))
     tabs_row = p.add(ui("Tabs", T, (0, -190), (1040, 100)))
     tabs = []
-    for i, (name, sprite) in enumerate([("RIMS", "icon:wheel"), ("NEON", "glow"), ("WINDOWS", "icon:camera"),
+    for i, (name, sprite) in enumerate([("RIMS", "icon:wheel"), ("NEON", "icon:star"), ("WINDOWS", "icon:graphics"),
                                         ("HORN", "icon:horn")]):
         t = ui(f"Tab{i}", C, (-390 + i * 260, 0), (240, 90),
                comps=[image_c("rounded", GLASS, True), button_c([cz("EnableMenu", i)])])
@@ -120,7 +120,7 @@ def customization_panel(P, src):
             item_button(f"Rim{i}", i, [cz("ChangeRimModel", i), cz("RimsSound")], "circle", RAISED, "icon:wheel",
                         src["rimColours"][i], src["rims"][i]) for i in range(len(src["rims"]))]),
         ("NeonsPage", "PICK YOUR NEON", [
-            item_button(f"Neon{i}", i, [cz("ChangeNeonColor", i)], "circle", col, "glow", TEXT)
+            item_button(f"Neon{i}", i, [cz("ChangeNeonColor", i)], "circle", col, "icon:star", [1, 1, 1, 0.85])
             for i, col in enumerate(src["neonColours"])]),
         ("WindowsPage", "PICK YOUR WINDOW TINT", [
             item_button(f"Window{i}", i, [cz("ChangeWindowColor", i)], "rounded-large", col)
@@ -130,12 +130,12 @@ def customization_panel(P, src):
                         TEXT, name) for i, name in enumerate(src["horns"])]),
     ]
     for name, title, items in kinds:
-        page = ui(name, B, (-170, 40), (1300, 300), pivot=(0.5, 0), active=False,
+        page = ui(name, BL, (40, 40), (1140, 250), pivot=(0, 0), active=False,
                   comps=[image_c("panel", GLASS, True)])
         page.comps.append(panel_animator(page, 0.94))
-        page.add(txt("Title", title, 34, MUTED, True, MIDDLE_LEFT, TL, (40, -40), (700, 50), pivot=(0, 0.5),
+        page.add(txt("Title", title, 30, MUTED, True, MIDDLE_LEFT, TL, (36, -36), (700, 44), pivot=(0, 0.5),
                      wrap=False))
-        row = page.add(ui("Items", B, (0, 20), (1260, 200), pivot=(0.5, 0)))
+        row = page.add(ui("Items", B, (0, 16), (1100, 160), pivot=(0.5, 0)))
         for it in items:
             row.add(it)
         p.add(page)

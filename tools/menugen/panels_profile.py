@@ -65,13 +65,13 @@ def speedo_panel():
         p.add(img(f"{label}Back", "pill", RAISED, C, (x, 60), (44, 300)))
         bars[name] = p.add(img(name, "pill", color, C, (x, 60), (44, 300), fillMethod=VERTICAL, fillAmount=0))
         p.add(img(f"{label}Icon", sprite, MUTED, C, (x, -130), (46, 46)))
-    start = p.add(ui("StartButton", B, (0, 70), (240, 240),
+    start = p.add(ui("StartButton", B, (0, 170), (240, 240),
                      comps=[image_c("circle", DANGER, True), button_c([bind("SpeedoPanel", "StartBus")]),
                             shine_c(True)]))
     start.add(img("Ring", "ring-thin", TEXT, C, (0, 0), (214, 214)))
     start.add(img("Icon", "icon:power", TEXT, C, (0, 30), (80, 80)))
     start.add(txt("Label", "START", 34, TEXT, True, MIDDLE_CENTER, C, (0, -50), (200, 44), wrap=False))
-    p.add(txt("Hint", "PRESS START TO WAKE UP YOUR BUS", 30, MUTED, True, MIDDLE_CENTER, B, (0, 340), (900, 50),
+    p.add(txt("Hint", "PRESS START TO WAKE UP YOUR BUS", 30, MUTED, True, MIDDLE_CENTER, B, (0, 330), (900, 50),
               wrap=False))
     # The dashboard sequence must outlive this panel (it hands over after the welcome
     # panel has replaced it), so its component sits on the menu controller's object.

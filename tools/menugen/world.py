@@ -262,7 +262,7 @@ def showroom(M, spec_characters):
     # Characters for the open world: they wait in front of the bus, one shown at a time.
     chars_root = room.add(Node("Characters", active=False))
     characters = []
-    front = along(SPAWN, CAMERA_TARGET_YAW, -6.5)
+    front = along(SPAWN, CAMERA_TARGET_YAW, -5.0)
     for i, spec in enumerate(spec_characters):
         c = showroom_character(M, spec, [front[0], 0, front[2]], CAMERA_TARGET_YAW + 180, i == 0)
         chars_root.add(c)
@@ -349,7 +349,13 @@ def depot(M):
     d.add(mesh("Sign", "Box", M.by_name["SignTeal"], [0, 11.5, -15.9], [20, 2.2, 0.3], shadows=False))
     for i, (x, z) in enumerate([(-26, 8), (26, 8), (-26, 30), (26, 30), (-26, 60), (26, 60)]):
         d.add(tree(M, f"Tree{i}", x, z, 1.1, dark=i % 2 == 0))
-    return d
+    # Lamps under the canopy, lit in the night look.
+    lights = d.add(Node("CanopyLights", active=False))
+    for i, x in enumerate([-12, -4, 4, 12]):
+        lights.add(mesh(f"Strip{i}", "Box", M.by_name["LampGlow"], [x, 5.98, -3], [5, 0.08, 0.5], shadows=False))
+        lights.add(Node(f"Light{i}", pos=[x, 5.2, -1]).comp("Light", lightType=1, color="#FFE2B0", intensity=1.8,
+                                                             range=18))
+    return d, lights
 
 
 def intro(M, depot_node):
