@@ -2,7 +2,7 @@
 """Writes the nine bus prefabs and their shared materials (content/prefabs/buses/).
 
 Each bus is built from primitives, and its handling is derived from its garage
-specification bars: bar 1 top speed, bar 2 acceleration, bar 3 braking, bar 4 grip and
+stat bars: bar 1 top speed, bar 2 acceleration, bar 3 braking, bar 4 grip and
 steering, bar 5 suspension (stiffer, less lean), and the figure as engine power.
 
 The JSON files are the source the game loads. Running this again overwrites them, so
