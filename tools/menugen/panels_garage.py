@@ -130,12 +130,12 @@ def customization_panel(P, src):
                         TEXT, name) for i, name in enumerate(src["horns"])]),
     ]
     for name, title, items in kinds:
-        page = ui(name, BL, (40, 40), (1140, 250), pivot=(0, 0), active=False,
+        page = ui(name, BL, (40, 40), (max(700, 80 + len(items) * 170), 250), pivot=(0, 0), active=False,
                   comps=[image_c("panel", GLASS, True)])
         page.comps.append(panel_animator(page, 0.94))
         page.add(txt("Title", title, 30, MUTED, True, MIDDLE_LEFT, TL, (36, -36), (700, 44), pivot=(0, 0.5),
                      wrap=False))
-        row = page.add(ui("Items", B, (0, 16), (1100, 160), pivot=(0.5, 0)))
+        row = page.add(ui("Items", BL, (0, 16), (len(items) * 170 + 40, 160), pivot=(0, 0)))
         for it in items:
             row.add(it)
         p.add(page)

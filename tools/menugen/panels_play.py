@@ -88,7 +88,7 @@ def level_button(i, stops):
     b.add(img("Completed", "icon:check", SUCCESS, TR, (-34, -34), (52, 52), active=False))     # picture 3
     # The reward line is spaced by the game ("     REWARD    ...   1000"): the coin sits in
     # its leading spaces.
-    b.add(img("CoinIcon", "icon:coin", COIN, B, (-116, 56), (30, 30)))                          # picture 4
+    b.add(img("CoinIcon", "icon:coin", COIN, B, (-127, 56), (24, 24)))                          # picture 4
     b.add(txt("Reward", "REWARD", 20, COIN, True, MIDDLE_LEFT, B, (-136, 56), (276, 36), wrap=False,
               pivot=(0, 0.5)))                                                                  # text 3
     lock = b.add(img("Lock", "rounded-large", [0.05, 0.07, 0.11, 0.72], C, (0, 0), (290, 380), active=True))  # 5
