@@ -13,7 +13,7 @@ ROAD_Y = 0.02        # street surface, metres above the ground plane
 CROSSING_Y = 0.03    # crossings and stop lines sit on the street
 WALK_H = 0.15        # sidewalk slab height
 SIGNAL_CYCLE = (12.0, 3.0, 17.0)
-NODE_SPACING = 14.0  # metres between minimap nodes along a street  # green, yellow, red seconds; crossing streets half a cycle apart
+NODE_SPACING = 14.0  # metres between minimap nodes along a street: the nearest is never far behind  # green, yellow, red seconds; crossing streets half a cycle apart
 
 
 class City:
@@ -157,8 +157,52 @@ class City:
                 return False
         return True
 
+    def merge(self, material, centre, size, solid=False):
+        """A box of the merged city blocks: buildings are drawn as one mesh per material
+        and collide as one static mesh, rather than as a thousand objects."""
+        self.merged.setdefault(material, []).append((centre, size))
+        if solid:
+            self.solids.append((centre, size))
+
+    @staticmethod
+    def box_mesh(boxes):
+        """Vertices and outward-wound triangles of axis-aligned boxes."""
+        verts, tris = [], []
+        faces = [((1, 0, 0), (1, 2)), ((-1, 0, 0), (1, 2)), ((0, 1, 0), (0, 2)), ((0, -1, 0), (0, 2)),
+                 ((0, 0, 1), (0, 1)), ((0, 0, -1), (0, 1))]
+        for c, sz in boxes:
+            h = [sz[0] / 2, sz[1] / 2, sz[2] / 2]
+            for n, (u, v) in faces:
+                base = len(verts)
+                for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                    p = [c[i] + n[i] * h[i] for i in range(3)]
+                    p[u] += su * h[u]
+                    p[v] += sv * h[v]
+                    verts.append(p)
+                for a, b, cc in ((0, 1, 2), (0, 2, 3)):
+                    pa, pb, pc = verts[base + a], verts[base + b], verts[base + cc]
+                    e1 = [pb[i] - pa[i] for i in range(3)]
+                    e2 = [pc[i] - pa[i] for i in range(3)]
+                    cr = [e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]]
+                    if sum(cr[i] * n[i] for i in range(3)) < 0:
+                        b, cc = cc, b
+                    tris += [base + a, base + b, base + cc]
+        return verts, tris
+
+    def merged_objects(self):
+        out = []
+        for mat in sorted(self.merged):
+            verts, tris = self.box_mesh(self.merged[mat])
+            out.append(obj(f"Merged_{mat}", [comp("ProceduralMesh", vertices=verts, triangles=tris, flat=True),
+                                             comp("MeshRenderer", mesh="", material=M.path(mat),
+                                                  castShadows=mat not in ("Roof",))]))
+        verts, tris = self.box_mesh(self.solids)
+        out.append(obj("Solid", [comp("MeshCollider", vertices=verts, triangles=tris)]))
+        return out
+
     def buildings(self):
         kids = []
+        self.merged, self.solids = {}, []
         parks = {tuple(p) for p in self.src["city"].get("parks", [])}
         plazas = {tuple(p) for p in self.src["city"].get("plazas", [])}
         # Building fronts on the 3 m window grid (the grid spacing is a multiple of 3).
@@ -172,8 +216,8 @@ class City:
                 continue
             bx0, bz0, bx1, bz1 = x0 + setback, z0 + setback, x1 - setback, z1 - setback
             tall = kind == "in" and abs((x0 + x1) / 2) < 130 and abs((z0 + z1) / 2) < 200
-            kids += self.block_buildings(f"B{i}_{j}", bx0, bz0, bx1, bz1, tall, kind)
-        return obj("Buildings", children=kids)
+            self.block_buildings(f"B{i}_{j}", bx0, bz0, bx1, bz1, tall, kind)
+        return obj("Buildings", children=kids + self.merged_objects())
 
     def block_buildings(self, name, x0, z0, x1, z1, tall, kind):
         out = []
@@ -194,27 +238,22 @@ class City:
             sx, sz = bx1 - bx0, bz1 - bz0
             bname = f"{name}_{k}"
             k += 1
-            parts = [
-                comp("MeshRenderer", mesh="Box", material=M.path(facade)),
-                comp("BoxCollider"),
-            ]
-            out.append(obj(bname, parts, pos=[cx, h / 2, cz], scale=[sx, h, sz]))
+            self.merge(facade, [cx, h / 2, cz], [sx, h, sz], solid=True)
             # A parapet and a roof unit or two: the skyline reads better than flat tops.
-            out.append(box(f"{bname}_Roof", M.path("Roof"), [cx, h + 0.3, cz], [sx - 1.2, 0.6, sz - 1.2],
-                           shadows=False))
+            self.merge("Roof", [cx, h + 0.3, cz], [sx - 1.2, 0.6, sz - 1.2])
             if rng.random() < 0.6:
                 ux = cx + rng.uniform(-sx / 4, sx / 4)
                 uz = cz + rng.uniform(-sz / 4, sz / 4)
-                out.append(box(f"{bname}_Unit", M.path("RoofUnit"), [ux, h + 1.2, uz], [3, 1.8, 2.4]))
+                self.merge("RoofUnit", [ux, h + 1.2, uz], [3, 1.8, 2.4])
             # Shop awnings on the street side of low buildings.
             if storeys <= 6 and rng.random() < 0.55:
                 aw = rng.choice(M.AWNINGS)
                 if street_side in ("S", "N"):
                     zz = bz0 - 0.9 if street_side == "S" else bz1 + 0.9
-                    out.append(box(f"{bname}_Awning", M.path(aw), [cx, 3.4, zz], [sx * 0.8, 0.25, 1.8]))
+                    self.merge(aw, [cx, 3.4, zz], [sx * 0.8, 0.25, 1.8])
                 else:
                     xx = bx0 - 0.9 if street_side == "W" else bx1 + 0.9
-                    out.append(box(f"{bname}_Awning", M.path(aw), [xx, 3.4, cz], [1.8, 0.25, sz * 0.8]))
+                    self.merge(aw, [xx, 3.4, cz], [1.8, 0.25, sz * 0.8])
 
         # Lots along the south and north sides (full width), then west and east between them.
         def lots(a, b):
@@ -345,10 +384,8 @@ class City:
         # Local axes of the signal: +z towards the oncoming traffic, +x towards the centre line.
         arm = self.half + 1.0 - self.net.lane_offset
         lamps = []
+        # The head's dark face shows the unlit lamps; the lit one glows in front of it.
         for k, (col, dy) in enumerate((("Red", 0.42), ("Yellow", 0.0), ("Green", -0.42))):
-            lamps.append(obj(f"{col}Off", [comp("MeshRenderer", mesh="Sphere", material=M.path("LampOff"),
-                                                castShadows=False)],
-                             pos=[arm, 5.2 + dy, 0.2], scale=[0.34, 0.34, 0.14]))
             lamps.append(obj(col, [comp("MeshRenderer", mesh="Sphere", material=M.path("Lamp" + col),
                                         castShadows=False)],
                              pos=[arm, 5.2 + dy, 0.23], scale=[0.34, 0.34, 0.14], active=False))
@@ -359,8 +396,6 @@ class City:
                 pos=[arm / 2, 5.75, 0], scale=[arm + 0.2, 0.14, 0.14]),
             obj("Head", [comp("MeshRenderer", mesh="Box", material=M.path("SignalBody"))],
                 pos=[arm, 5.2, 0], scale=[0.5, 1.35, 0.3]),
-            obj("SideHead", [comp("MeshRenderer", mesh="Box", material=M.path("SignalBody"))],
-                pos=[0, 3.2, 0.15], scale=[0.34, 0.9, 0.22]),
         ] + lamps
         comps = [
             comp("TrafficSignal", greenSeconds=green, yellowSeconds=yellow, redSeconds=red, offset=offset,
@@ -449,8 +484,8 @@ class City:
         s = (wx * d1[1] - wz * d1[0]) / den
         c = [p0[0] + d0[0] * s, 0.3, p0[2] + d0[1] * s]
         pts = []
-        for k in range(6):
-            t = k / 5
+        for k in range(5):
+            t = k / 4
             pts.append([(1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * c[0] + t * t * p1[0], 0.3,
                         (1 - t) ** 2 * p0[2] + 2 * (1 - t) * t * c[2] + t * t * p1[2]])
         return pts

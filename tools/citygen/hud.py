@@ -184,10 +184,19 @@ def controls():
         round_button("SteerLeft", rect((0, 0), (30, 30), (180, 180)), "arrow-left", [], icon_size=100),
         round_button("SteerRight", rect((0, 0), (230, 30), (180, 180)), "arrow", [], icon_size=100),
     ])
+    # The wheel turns about its centre.
     wheel = node("WheelSteer", stretch(), [], [
-        node("SteeringWheel", rect((0, 0), (30, 20), (300, 300)), [image("ring", GLASS), comp("PointerEvents")], [
+        node("SteeringWheel", rect((0, 0), (180, 170), (300, 300), pivot=(0.5, 0.5)),
+             [image("ring", GLASS), comp("SteeringWheelControl", maxAngle=270)], [
             icon("Spoke", "", size=(250, 24), color=TEXT_MUTED),
+            icon("Top", "", (0.5, 0.5), (0, 118), (18, 40), ACCENT),
             icon("Hub", "icon:steering", size=(110, 110), color=TEXT),
+        ]),
+    ], active=False)
+    tilt = node("TiltSteer", stretch(), [], [
+        node("Hint", rect((0, 0), (40, 60), (380, 90)), [image("pill", GLASS, raycast=False)], [
+            icon("Icon", "icon:gamepad", (0, 0.5), (50, 0), (52, 52), TEXT),
+            label("Text", "Tilt to steer", (0, 0.5), (96, 0), (270, 60), 32, TEXT, True, MIDDLE_LEFT, pivot=(0, 0.5)),
         ]),
     ], active=False)
     pedals = node("Pedals", stretch(), [], [
@@ -214,7 +223,12 @@ def controls():
          "duration": 0.08}]))
     wipers = toggle_button("Wipers", 530, "icon:wiper", [binding(GM, "Wipers", row + "/Wipers/Icon")])
     cabin = node("Cabin", stretch(), [], [cam, belt, radio, fan, wifi, wipers])
-    return node("rccCanvas", stretch(), [], [touch, wheel, pedals, horn, cabin])
+    c = P("rccCanvas")
+    drive = comp("MobileControls", gasButton=c + "/Pedals/Gas", brakeButton=c + "/Pedals/Brake",
+                 leftButton=c + "/TouchSteer/SteerLeft", rightButton=c + "/TouchSteer/SteerRight",
+                 steeringWheel=c + "/WheelSteer/SteeringWheel", touchGroup=c + "/TouchSteer",
+                 wheelGroup=c + "/WheelSteer", tiltGroup=c + "/TiltSteer")
+    return node("rccCanvas", stretch(), [drive], [touch, wheel, tilt, pedals, horn, cabin])
 
 
 # --- pause, complete and map panels ----------------------------------------------------

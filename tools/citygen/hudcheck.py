@@ -6,9 +6,12 @@ W, H = 1920, 1080
 # What is on screen in each state: objects shown beyond their data default, and the
 # subtrees hidden. Paths are relative to the HUD root.
 STATES = {
-    "driving, buttons": ({"myCanvas", "myCanvas/Minimap", "myCanvas/myDash/StartBusBtn"}, {"rccCanvas/WheelSteer"}),
+    "driving, buttons": ({"myCanvas", "myCanvas/Minimap", "myCanvas/myDash/StartBusBtn"},
+                         {"rccCanvas/WheelSteer", "rccCanvas/TiltSteer"}),
     "driving, wheel": ({"myCanvas", "myCanvas/Minimap", "myCanvas/myDash/StartBusBtn", "rccCanvas/WheelSteer"},
-                       {"rccCanvas/TouchSteer"}),
+                       {"rccCanvas/TouchSteer", "rccCanvas/TiltSteer"}),
+    "driving, tilt": ({"myCanvas", "myCanvas/Minimap", "myCanvas/myDash/StartBusBtn", "rccCanvas/TiltSteer"},
+                      {"rccCanvas/TouchSteer", "rccCanvas/WheelSteer"}),
     "at a stop": ({"myCanvas", "myCanvas/openDoor", "myCanvas/closeDoor"}, {"rccCanvas", "myCanvas/myDash"}),
     "fine": ({"myCanvas", "myCanvas/payFineBtn"}, {"rccCanvas", "myCanvas/myDash"}),
     "refill": ({"myCanvas", "myCanvas/refillBtn"}, {"rccCanvas", "myCanvas/myDash"}),
@@ -40,7 +43,7 @@ def _walk(node_, path, rect, shown, hidden, out, top):
     if not active or path in hidden:
         return
     rr = _rect(node_, rect)
-    if any(c["type"] in ("Button", "Slider") for c in node_.get("components", [])):
+    if any(c["type"] in ("Button", "Slider", "SteeringWheelControl") for c in node_.get("components", [])):
         out.append((path, rr))
     for ch in node_.get("children", []) or []:
         _walk(ch, f"{path}/{ch['name']}" if path else ch["name"], rr, shown, hidden, out, False)

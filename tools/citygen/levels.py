@@ -221,9 +221,13 @@ class Levels:
             part("ColumnA", "Box", "StationRoof", [6.4, 3.1, -11.5], [0.5, 6.2, 0.5]),
             part("ColumnB", "Box", "StationRoof", [6.4, 3.1, 1.5], [0.5, 6.2, 0.5]),
             part("Island", "Box", "Curb", [4.6, 0.12, -6], [1.4, 0.24, 9]),
-            part("PumpA", "Box", "Pump", [4.6, 1.0, -7.0], [0.8, 1.8, 1.1]),
-            part("PumpAScreen", "Box", "StationRed", [4.1, 1.45, -7.0], [0.05, 0.5, 0.8], shadows=False),
-            part("PumpB", "Box", "Pump", [4.6, 1.0, -2.5], [0.8, 1.8, 1.1]),
+            part("PumpA", "Box", "Pump", [4.6, 1.05, -7.0], [0.75, 1.7, 1.0]),
+            part("PumpATop", "Box", "StationRed", [4.6, 2.0, -7.0], [0.8, 0.25, 1.05]),
+            part("PumpAScreen", "Box", "CarGlass", [4.2, 1.5, -7.0], [0.04, 0.35, 0.6], shadows=False),
+            part("PumpAHose", "Cylinder", "Hose", [4.2, 1.0, -6.55], [0.06, 0.45, 0.06]),
+            part("PumpB", "Box", "Pump", [4.6, 1.05, -2.5], [0.75, 1.7, 1.0]),
+            part("PumpBTop", "Box", "StationRed", [4.6, 2.0, -2.5], [0.8, 0.25, 1.05]),
+            part("PumpBScreen", "Box", "CarGlass", [4.2, 1.5, -2.5], [0.04, 0.35, 0.6], shadows=False),
             part("Shop", "Box", "Facade3", [16, 2.25, -5], [10, 4.5, 14]),
             part("ShopSign", "Box", "StationRed", [10.9, 4.9, -5], [0.2, 0.8, 8], shadows=False),
             part("Totem", "Box", "StationRed", [4.2, 3.0, 6.0], [0.4, 6.0, 1.6]),
@@ -307,7 +311,8 @@ class Levels:
     def stop_camera(self, p, st):
         base = st.lateral(st.lat)
         if st.fuel:
-            local, look = [6.0, 4.2, 3.0], [0, 1.5, -5]
+            # Ahead of the pumps over the kerb: the bus, the attendant and the nozzle.
+            local, look = [5.5, 5.5, 9.0], [1.5, 1.0, -6]
         else:
             # On the street side while the bus parks; mirrored to the kerb side for the doors.
             local, look = [-6.5, 4.5, 7.0], [-1.5, 1.5, -4]
