@@ -202,6 +202,12 @@ TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOne) 
   EXPECT_TRUE(m.Active(kLongPanel));
   ASSERT_TRUE(m.WaitShown(Panel("speedoPanel"), 10));
   EXPECT_TRUE(m.EventLogged("MAIN MENU INTRO CUTSCENE SKIP"));
+  // ... and shows no end-of-intro interstitial.
+  for (const json& unit : m.Send({{"cmd", "ads"}})["networks"]["max"]["units"]) {
+    if (unit["kind"] == "interstitial") {
+      EXPECT_EQ(unit["shows"], 0) << unit.dump();
+    }
+  }
   EXPECT_FALSE(m.Active(kIntro));
   EXPECT_EQ(m.Pref("introShown"), 1);
   EXPECT_EQ(m.Coins(), 500);
