@@ -1,4 +1,4 @@
-"""The garage screens: the bus list with its specification bars and buy buttons, the
+"""The garage screens: the bus list with its stat bars and buy buttons, the
 free 360-degree view, the four customisation pages, and the open-world character
 choice."""
 
@@ -17,7 +17,7 @@ def garage_panel(P, src, bus_colours):
     p.add(back_button([MM("EnableMenu", P["mainMenu"])], TL, (90, -200)))
     p.add(txt("Title", "GARAGE", 64, TEXT, True, MIDDLE_LEFT, TL, (170, -200), (500, 90), wrap=False, pivot=(0, 0.5)))
 
-    # Specification bars.
+    # Stat bars.
     specs = p.add(img("Specs", "panel", GLASS, L, (40, 90), (520, 430), pivot=(0, 0.5)))
     specs.add(txt("Heading", "SPECIFICATIONS", 30, MUTED, True, MIDDLE_LEFT, TL, (36, -44), (400, 44),
                   pivot=(0, 0.5), wrap=False))
