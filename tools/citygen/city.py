@@ -314,13 +314,20 @@ class City:
         return obj(f"Plaza_{i}_{j}", children=kids)
 
     def tree(self, name, p, big=False):
+        """A park tree (round crown) or a street tree (a slim cone: far fewer triangles,
+        and there are hundreds of them)."""
         s = 1.3 if big else 1.0
         leaves = "Leaves" if self.rng.random() < 0.5 else "Leaves2"
+        if big:
+            crown = obj(f"{name}_Crown", [comp("MeshRenderer", mesh="Sphere", material=M.path(leaves))],
+                        pos=[p[0], p[1] + 3.4 * s, p[2]], scale=[3.0 * s, 2.8 * s, 3.0 * s])
+        else:
+            crown = obj(f"{name}_Crown", [comp("MeshRenderer", mesh="Cone", material=M.path(leaves))],
+                        pos=[p[0], p[1] + 4.0, p[2]], scale=[2.6, 4.4, 2.6])
         return [
             obj(f"{name}_Trunk", [comp("MeshRenderer", mesh="Cylinder", material=M.path("Trunk"))],
-                pos=[p[0], p[1] + 1.2 * s, p[2]], scale=[0.35 * s, 1.2 * s, 0.35 * s]),
-            obj(f"{name}_Crown", [comp("MeshRenderer", mesh="Sphere", material=M.path(leaves))],
-                pos=[p[0], p[1] + 3.4 * s, p[2]], scale=[3.0 * s, 2.8 * s, 3.0 * s]),
+                pos=[p[0], p[1] + 1.2 * s, p[2]], scale=[0.3 * s, 1.2 * s, 0.3 * s]),
+            crown,
         ]
 
     def greenery(self):

@@ -38,19 +38,20 @@ def environment():
     pad = obj("HoldingPad", [comp("BoxCollider", size=[40, 1, 40])],
               pos=[BUS_MAKE_POSITION[0], BUS_MAKE_POSITION[1] - 0.5, BUS_MAKE_POSITION[2]], layer="Ground")
     return obj("Environment", [comp("SceneRenderSettings", ambientLight=w[1], fog=True, fogColor="#C9D6E2",
-                                    fogMode=3, fogDensity=0.0035, skybox=M.path(w[0]), sun="Environment/Sun")],
+                                    fogMode=3, fogDensity=0.006, skybox=M.path(w[0]), sun="Environment/Sun")],
                children=[sun, rain, leaves, pad])
 
 
 def cameras():
     main = obj("MainCamera", [
-        comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=700, cullingMask=~(1 << 5)),
+        # The fog hides the far end: what lies beyond costs the CPU renderer a third of a frame.
+        comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=230, cullingMask=~(1 << 5)),
         comp("CameraBrain", enabled=False, blendTime=0.8),
         comp("AudioListener"),
     ], tag="MainCamera")
     rig = obj("RccCamera", [comp("VehicleCamera", TPSDistance=15, TPSHeight=5.5, TPSRotationDamping=3,
                                  TPSLookAhead=3, topHeight=45, topDistance=12)], children=[main])
-    textures = obj("Textures", children=[obj("Minimap", [comp("RenderTexture", width=512, height=512)]),
+    textures = obj("Textures", children=[obj("Minimap", [comp("RenderTexture", width=256, height=256)]),
                                          obj("MapFull", [comp("RenderTexture", width=1280, height=720)])])
     route = obj("MinimapRoute", [comp("RouteDrawer", color="#2EC4B6", width=7, refreshSeconds=0.5)])
     return [rig, textures, route]

@@ -336,7 +336,8 @@ def complete_panel():
                     [binding(GM, "next")], ACCENT, TEXT_ON_ACCENT, "icon:next", 44),
     ])
     box["children"][-1]["components"][0]["anchoredPosition"] = [150, 70]
-    return node("completePanel", stretch(), [image("", SCRIM)], [box], active=False)
+    # Over the pause panel that completion also opens: a deeper scrim.
+    return node("completePanel", stretch(), [image("", [0.05, 0.07, 0.11, 0.93])], [box], active=False)
 
 
 def map_panel():

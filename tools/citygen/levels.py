@@ -193,14 +193,14 @@ class Levels:
                        pos=at_local(base, y, local), rot=[0, y, 0], scale=scale)
 
         return obj(name, [], children=[
-            part("Roof", "Box", "ShelterFrame", [2.4, 2.75, 1.5], [2.2, 0.12, 4.6]),
-            part("Back", "Box", "ShelterGlass", [3.35, 1.45, 1.5], [0.06, 2.5, 4.4]),
-            part("SideA", "Box", "ShelterGlass", [2.4, 1.45, -0.75], [1.9, 2.5, 0.06]),
-            part("PostA", "Box", "ShelterFrame", [1.4, 1.45, -0.75], [0.1, 2.6, 0.1]),
-            part("PostB", "Box", "ShelterFrame", [1.4, 1.45, 3.75], [0.1, 2.6, 0.1]),
-            part("Bench", "Box", "Bench", [2.95, 0.6, 1.5], [0.5, 0.1, 3.2]),
-            part("Pole", "Cylinder", "LampPost", [0.45, 1.6, -8.5], [0.1, 1.6, 0.1]),
-            part("Sign", "Cylinder", "StopSign", [0.45, 3.25, -8.5], [0.75, 0.05, 0.75]),
+            part("Roof", "Box", "ShelterFrame", [2.4, 2.75, -9.0], [2.2, 0.12, 4.6]),
+            part("Back", "Box", "ShelterGlass", [3.35, 1.45, -9.0], [0.06, 2.5, 4.4]),
+            part("SideA", "Box", "ShelterGlass", [2.4, 1.45, -11.25], [1.9, 2.5, 0.06]),
+            part("PostA", "Box", "ShelterFrame", [1.4, 1.45, -11.25], [0.1, 2.6, 0.1]),
+            part("PostB", "Box", "ShelterFrame", [1.4, 1.45, -6.75], [0.1, 2.6, 0.1]),
+            part("Bench", "Box", "Bench", [2.95, 0.6, -9.0], [0.5, 0.1, 3.2]),
+            part("Pole", "Cylinder", "LampPost", [0.45, 1.6, 2.5], [0.1, 1.6, 0.1]),
+            part("Sign", "Cylinder", "StopSign", [0.45, 3.25, 2.5], [0.75, 0.05, 0.75]),
         ])
 
     def station(self, s):
@@ -230,7 +230,7 @@ class Levels:
             part("PumpBScreen", "Box", "CarGlass", [4.2, 1.5, -2.5], [0.04, 0.35, 0.6], shadows=False),
             part("Shop", "Box", "Facade3", [16, 2.25, -5], [10, 4.5, 14]),
             part("ShopSign", "Box", "StationRed", [10.9, 4.9, -5], [0.2, 0.8, 8], shadows=False),
-            part("Totem", "Box", "StationRed", [4.2, 3.0, 6.0], [0.4, 6.0, 1.6]),
+            part("Totem", "Box", "StationRed", [4.2, 3.0, 16.0], [0.4, 6.0, 1.6]),
             # The nozzle's rest on the pump and the attendant's grip.
             obj("NozzleRest", pos=at([4.15, 1.15, -6.6]), rot=[0, y - 90, 0]),
             obj("NozzleHand", pos=at([3.35, 1.0, -5.9]), rot=[0, y - 90, 0]),
@@ -312,10 +312,10 @@ class Levels:
         base = st.lateral(st.lat)
         if st.fuel:
             # Ahead of the pumps over the kerb: the bus, the attendant and the nozzle.
-            local, look = [5.5, 5.5, 9.0], [1.5, 1.0, -6]
+            local, look = [6.5, 6.2, 8.0], [1.5, 1.0, -6]
         else:
             # On the street side while the bus parks; mirrored to the kerb side for the doors.
-            local, look = [-6.5, 4.5, 7.0], [-1.5, 1.5, -4]
+            local, look = [-5.0, 6.5, 13.0], [-1.5, 1.2, -6]
         pos = at_local(base, st.yaw, local)
         return obj(f"Cam{st.index}", [comp("VirtualCamera", priority=CAM_PRIORITY_STOP, fieldOfView=55)],
                    pos=pos, rot=look_euler(pos, at_local(base, st.yaw, look)), active=False)

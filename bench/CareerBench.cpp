@@ -1,0 +1,181 @@
+// The career scene in the real binary, driven by the test driver through traffic:
+// - a whole level headless: seconds of game time simulated per second of wall time,
+//   from the driver's first input to the complete panel (start-up and intro left out;
+//   the harness only opens doors and pays fines, as a player would);
+// - frames rendered with Mesa's CPU renderer at 1280x720 (SDL's offscreen driver)
+//   while the bus drives through the city: median and 99th percentile frame time.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// busway --headless --control, one request a line, one answer a line.
+class Game {
+ public:
+  explicit Game(std::vector<std::string> args, bool render = false) {
+    int pin[2], pout[2];
+    if (pipe(pin) != 0 || pipe(pout) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(pin[0], STDIN_FILENO);
+      dup2(pout[1], STDOUT_FILENO);
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, STDERR_FILENO);
+      for (int fd : {pin[0], pin[1], pout[0], pout[1], devnull}) close(fd);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (render) setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+      std::string exe = BUSWAY_EXE;
+      std::vector<char*> argv{exe.data()};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
+      _exit(127);
+    }
+    close(pin[0]);
+    close(pout[1]);
+    in_ = pin[1];
+    out_ = pout[0];
+    signal(SIGPIPE, SIG_IGN);
+  }
+  ~Game() {
+    if (pid_ > 0) {
+      Send({{"cmd", "quit"}});
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (in_ >= 0) close(in_);
+    if (out_ >= 0) close(out_);
+  }
+  json Send(const json& req) {
+    std::string line = req.dump() + "\n";
+    if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return json{{"ok", false}};
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      if (size_t nl = buf_.find('\n'); nl != std::string::npos) {
+        std::string answer = buf_.substr(0, nl);
+        buf_.erase(0, nl + 1);
+        return json::parse(answer, nullptr, false);
+      }
+      if (Clock::now() > deadline) return json{{"ok", false}};
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char b[4096];
+      ssize_t n = read(out_, b, sizeof b);
+      if (n <= 0) return json{{"ok", false}};
+      buf_.append(b, static_cast<size_t>(n));
+    }
+  }
+  bool Active(const std::string& path) {
+    json f = Send({{"cmd", "find"}, {"path", path}});
+    return f.value("ok", false) && f.value("activeInHierarchy", false);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string buf_;
+};
+
+// Level index by range(0), frames per second of game time by range(1).
+void BM_CareerLevelWithTestDriver(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const double frameDt = 1.0 / static_cast<double>(state.range(1));
+  double simSeconds = 0, wallSeconds = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string dir = (std::filesystem::temp_directory_path() / ("busway-career-bench-" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir);
+    Game g({"--headless", "--control", "--data-dir", dir, "--scene", "2", "--frame-dt", std::to_string(frameDt)});
+    g.Send({{"cmd", "setpref"}, {"key", "Level"}, {"type", "int"}, {"value", level}});
+    g.Send({{"cmd", "setpref"}, {"key", "Coin"}, {"type", "int"}, {"value", 100000}});
+    g.Send({{"cmd", "advance"}, {"seconds", 9}});
+    for (int i = 0; i < 120 && !g.Active("HUD/myCanvas"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.5}});
+    double start = g.Send({{"cmd", "state"}}).value("time", 0.0);
+    g.Send({{"cmd", "autopilot"}, {"enabled", true}});
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    double now = start;
+    bool done = false;
+    // Bounded: a level that does not end in 20 minutes of game time is a failure.
+    while (!done && now - start < 1200) {
+      json a = g.Send({{"cmd", "advance"}, {"seconds", 1.0}});
+      if (!a.value("ok", false)) break;
+      now = a.value("time", now);
+      if (g.Active("HUD/completePanel")) done = true;
+      if (g.Active("HUD/myCanvas/openDoor")) g.Send({{"cmd", "press"}, {"target", "LevelManager.OpenDoor"}});
+      if (g.Active("HUD/myCanvas/payFineBtn")) g.Send({{"cmd", "press"}, {"target", "GameplayManager.PayWithCash"}});
+      if (g.Active("HUD/myCanvas/refillBtn")) g.Send({{"cmd", "press"}, {"target", "GameplayManager.DoRefill"}});
+    }
+    wallSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    simSeconds += now - start;
+    ++runs;
+    state.PauseTiming();
+    if (!done) state.SkipWithError("the level did not complete");
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.counters["game_s"] = simSeconds / std::max(runs, 1);
+  state.counters["game_s_per_wall_s"] = wallSeconds > 0 ? simSeconds / wallSeconds : 0;
+}
+BENCHMARK(BM_CareerLevelWithTestDriver)
+    ->ArgsProduct({{0, 3}, {60, 20}})
+    ->ArgNames({"level", "fps"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// Frame times while driving (level 0), as the binary renders each one.
+void BM_CareerDrivingFrame(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / ("busway-career-frames-" + std::to_string(getpid()))).string();
+  std::filesystem::remove_all(dir);
+  Game g({"--headless", "--offscreen", "--window", "1280x720", "--control", "--data-dir", dir, "--scene", "2"}, true);
+  g.Send({{"cmd", "setpref"}, {"key", "Level"}, {"type", "int"}, {"value", 0}});
+  g.Send({{"cmd", "advance"}, {"seconds", 8.5}});
+  // Past the loading curtain, then skip the intro (for an ad when the remote flag asks).
+  for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
+  for (int i = 0; i < 40 && !g.Active("HUD/myCanvas"); ++i) {
+    g.Send({{"cmd", "click"}, {"path", "CutSceneCanvas/SkipBuuton"}});
+    g.Send({{"cmd", "ad"}, {"action", "reward"}});
+    g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
+  }
+  for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
+  g.Send({{"cmd", "autopilot"}, {"enabled", true}});
+  g.Send({{"cmd", "advance"}, {"seconds", 2}});  // under way
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    json a = g.Send({{"cmd", "frames"}, {"count", 1}});
+    double dt = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (!a.value("ok", false)) {
+      state.SkipWithError("the game stopped answering");
+      break;
+    }
+    state.SetIterationTime(dt);
+    ms.push_back(dt * 1000);
+  }
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CareerDrivingFrame)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
