@@ -37,15 +37,17 @@ def environment():
                                  endColor=[0.35, 0.5, 0.2, 0], maxParticles=120)], active=False)
     pad = obj("HoldingPad", [comp("BoxCollider", size=[40, 1, 40])],
               pos=[BUS_MAKE_POSITION[0], BUS_MAKE_POSITION[1] - 0.5, BUS_MAKE_POSITION[2]], layer="Ground")
+    # Linear fog that starts beyond the map cameras' height (they look down from 150 m
+    # and less) and closes before the driving camera's far plane.
     return obj("Environment", [comp("SceneRenderSettings", ambientLight=w[1], fog=True, fogColor="#C9D6E2",
-                                    fogMode=3, fogDensity=0.006, skybox=M.path(w[0]), sun="Environment/Sun")],
+                                    fogMode=1, fogStartDistance=200, fogEndDistance=300, skybox=M.path(w[0]), sun="Environment/Sun")],
                children=[sun, rain, leaves, pad])
 
 
 def cameras():
     main = obj("MainCamera", [
         # The fog hides the far end: what lies beyond costs the CPU renderer a third of a frame.
-        comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=230, cullingMask=~(1 << 5)),
+        comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=300, cullingMask=~(1 << 5)),
         comp("CameraBrain", enabled=False, blendTime=0.8),
         comp("AudioListener"),
     ], tag="MainCamera")

@@ -235,12 +235,12 @@ def controls():
 
 def choice_row(name, y, caption, entries, make_binding, child_mark=True):
     """A row of small option buttons; child image 1 of each marks the chosen one."""
-    kids = [label("Caption", caption, (0, 1), (40, y), (260, 70), 34, TEXT_MUTED, False, MIDDLE_LEFT)]
+    kids = [label(f"{name}Caption", caption, (0, 1), (40, y), (260, 70), 34, TEXT_MUTED, False, MIDDLE_LEFT)]
     kids[0]["components"][0]["pivot"] = [0, 0.5]
     buttons = []
     for i, e in enumerate(entries):
         b = node(e, rect((0, 1), (330 + i * 200, y), (184, 76)), [
-            image("rounded-small", PANEL_RAISED), comp("Button", onClick=[make_binding(i)])], [
+            image("rounded-small", PANEL), comp("Button", onClick=[make_binding(i)])], [
             node("Mark", rect((0.5, 0.5), (0, 0), (184, 76)), [image("outline", ACCENT, raycast=False)]),
             label("Text", e, (0.5, 0.5), (0, 0), (176, 60), 28, TEXT, True),
         ])
@@ -264,6 +264,12 @@ def pause_panel():
     rows += k + gfx
     k, ctl = choice_row("Controls", -350, "Steering", ["BUTTONS", "WHEEL", "TILT"],
                         lambda i: binding(GM, "ControlChange", i))
+    # The steering choice is a toggle group beside the button: the mark follows the
+    # last choice (the buttons first, as a fresh game starts).
+    settings_path = P("pausePanel", "Panel", "Settings")
+    for i, b in enumerate(ctl):
+        b["components"].append(comp("Toggle", isOn=i == 0, graphic="./Mark", group=settings_path + "/ControlsCaption"))
+    k[0]["components"].append(comp("ToggleGroup"))
     rows += k + ctl
     k, wx = choice_row("Weather", -450, "Weather", ["CLEAR", "CLOUDY", "RAIN", "STORM", "DUSK"],
                        lambda i: binding("WeatherSystem", "UpdateWeather", i))
@@ -290,18 +296,18 @@ def pause_panel():
         music_icon,
         slider("MusicSlider", rect((0, 1), (420, -80), (560, 46), pivot=(0, 0.5)),
                [binding(GM, "MusicBar", music_fill), binding(GM, "SaveAudio")]),
-        node("MusicLevel", rect((0, 1), (1010, -80), (110, 22), pivot=(0, 0.5)),
-             [image("pill", SECONDARY, raycast=False, fillMethod=0, fillAmount=1)]),
+        node("MusicLevel", rect((0, 1), (420, -118), (560, 8), pivot=(0, 0.5)),
+             [image("pill", ACCENT, raycast=False, fillMethod=0, fillAmount=1)]),
         label("SoundCaption", "Sound", (0, 1), (40, -165), (260, 70), 34, TEXT_MUTED, False, MIDDLE_LEFT),
         icon("SoundIcon", "icon:sound", (0, 1), (360, -165), (56, 56), TEXT),
         slider("SoundSlider", rect((0, 1), (420, -165), (560, 46), pivot=(0, 0.5)),
                [binding(GM, "SoundBar", sound_fill), binding(GM, "SaveAudio")]),
-        node("SoundLevel", rect((0, 1), (1010, -165), (110, 22), pivot=(0, 0.5)),
-             [image("pill", SECONDARY, raycast=False, fillMethod=0, fillAmount=1)]),
+        node("SoundLevel", rect((0, 1), (420, -203), (560, 8), pivot=(0, 0.5)),
+             [image("pill", ACCENT, raycast=False, fillMethod=0, fillAmount=1)]),
     ] + rows)
     for ch in settings["children"]:
         r = ch["components"][0]
-        if ch["name"] in ("Caption", "SoundCaption"):
+        if ch["name"].endswith("Caption"):
             r["pivot"] = [0, 0.5]
     # The menu on the left and the settings on the right, below the title.
     left["components"][0]["anchoredPosition"] = [60, -50]
@@ -344,10 +350,10 @@ def map_panel():
     view = node("Map", stretch(40), [image("rt:Textures/MapFull", TEXT), comp("PointerEvents")])
     close = round_button("Close", rect((1, 1), (-60, -60), (110, 110)), "icon:close", [binding(GM, "MapOff")],
                          color=PANEL, icon_size=56)
-    cam = obj("MapCamera", [comp("Camera", orthographic=True, orthographicSize=300, fieldOfView=300,
-                                 clearFlags=2, backgroundColor="#5E9A3A", nearClipPlane=1, farClipPlane=700,
+    cam = obj("MapCamera", [comp("Camera", orthographic=True, orthographicSize=200, fieldOfView=200,
+                                 clearFlags=2, backgroundColor="#5E9A3A", nearClipPlane=1, farClipPlane=120,
                                  targetTexture="Textures/MapFull", cullingMask=~(1 << 5), depth=-5)],
-              pos=[0, 400, 0], rot=[90, 0, 0])
+              pos=[0, 70, 0], rot=[90, 0, 0])
     return node("mapPanle", stretch(), [image("", BACKGROUND)], [view, close, cam], active=False)
 
 
