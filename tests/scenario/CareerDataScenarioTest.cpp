@@ -1,6 +1,7 @@
 // Bad career data in the real binary: a "Level" beyond the levels, and level data with a
 // stop asking for more passengers than the pool holds and a stop without its camera.
-// Each is reported with an error line naming the problem, and the level still plays.
+// Content validation refuses such data naming the problem; if it is played anyway, each
+// problem is reported with an error line and the level still plays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,10 +51,14 @@ TEST(CareerDataScenario, LevelBeyondTheLevelsPlaysTheFirstWithAnErrorLine) {
   EXPECT_EQ(play.Quit(), 0) << play.session().stderrText();
 }
 
-TEST(CareerDataScenario, BrokenLevelDataIsReportedAndTheLevelStillStarts) {
-  TempDir data, content;
-  fs::copy(ContentDir(), content.path(), fs::copy_options::recursive);
-  const fs::path scene = fs::path(content.path()) / "scenes" / "Career.json";
+namespace {
+
+// A copy of the game's content with the first level's data broken: its first stop waits
+// for more passengers than the six of the pool (when `pool`), its second stop has no
+// camera (when `camera`).
+void BreakFirstLevel(const std::string& contentDir, bool pool, bool camera) {
+  fs::copy(ContentDir(), contentDir, fs::copy_options::recursive);
+  const fs::path scene = fs::path(contentDir) / "scenes" / "Career.json";
   json doc;
   {
     std::ifstream in(scene);
@@ -64,17 +69,44 @@ TEST(CareerDataScenario, BrokenLevelDataIsReportedAndTheLevelStillStarts) {
   ASSERT_NE(levels, nullptr);
   json* level0 = Named((*levels)["children"], "Level0");
   ASSERT_NE(level0, nullptr);
-  // The first stop waits for more passengers than the six of the pool.
   json* lv = Component(*level0, "Level");
   ASSERT_NE(lv, nullptr);
-  (*lv)["busStops"][0]["pessengerCount"] = 99;
-  // The second stop loses its camera.
+  if (pool) (*lv)["busStops"][0]["pessengerCount"] = 99;
   json* stops = Named((*level0)["children"], "Stops");
   ASSERT_NE(stops, nullptr);
   json* stop1 = Named((*stops)["children"], "Stop1");
   ASSERT_NE(stop1, nullptr);
-  (*Component(*stop1, "BusStop"))["virtualCamera"] = nullptr;
+  if (camera) (*Component(*stop1, "BusStop"))["virtualCamera"] = nullptr;
   std::ofstream(scene) << doc.dump();
+}
+
+}  // namespace
+
+TEST(CareerDataScenario, ContentValidationRefusesBrokenLevelData) {
+  struct Case {
+    bool pool, camera;
+    const char* says;
+  };
+  for (Case c : {Case{true, false, "level 0, stop 0 waits for 99 passengers"},
+                 Case{false, true, "level 0, stop 1"}}) {
+    SCOPED_TRACE(c.says);
+    TempDir content;
+    ASSERT_NO_FATAL_FAILURE(BreakFirstLevel(content.path(), c.pool, c.camera));
+    RunResult r = RunBusway({"--validate-content", "--content", content.path()});
+    EXPECT_NE(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("scenes/Career.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  // The copy itself, unbroken, passes: the failures above are the data's.
+  TempDir content;
+  ASSERT_NO_FATAL_FAILURE(BreakFirstLevel(content.path(), false, false));
+  RunResult r = RunBusway({"--validate-content", "--content", content.path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(CareerDataScenario, BrokenLevelDataIsReportedAndTheLevelStillStarts) {
+  TempDir data, content;
+  ASSERT_NO_FATAL_FAILURE(BreakFirstLevel(content.path(), true, true));
 
   CareerPlay play(data.path(), 0, 500, {"--content", content.path()});
   ASSERT_TRUE(play.WaitForHud()) << play.session().stderrText();
