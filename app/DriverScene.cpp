@@ -43,6 +43,7 @@ BusShape BusShape::Of(CarController* car) {
 
 void DriverScene::Clear() {
   scanned_ = false;
+  scans_ = 0;
   nextScan_ = 0;
   drawers_.clear();
   lanes_.clear();

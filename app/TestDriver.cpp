@@ -132,6 +132,7 @@ void TestDriver::SetEnabled(bool on) {
   s.route.Clear();
   s.target = nullptr;
   s.car = nullptr;
+  s.builds = 0;
   if (on) {
     s.hook = Engine::Get().AddHook(Engine::Hook::BeginFrame, [](double) { Drive(); });
     if (!s.shutdownHook) s.shutdownHook = Engine::Get().AddHook(Engine::Hook::Shutdown, [](double) { SetEnabled(false); });

@@ -39,7 +39,7 @@ class TestDriver {
   // What it is doing now, for tests and the protocol: "none", "driving", "bend",
   // "signal", "traffic", "approach", "arrived".
   static const char* reason();
-  // Scene scans so far (one a scene) and lane paths built (one a route).
+  // Scene scans (one a scene) and lane paths built (one a route) since switched on.
   static int scans();
   static int builds();
 
