@@ -78,7 +78,9 @@ float SignalSpeed(State& s, float front, float v, float cruise) {
   const auto& signals = s.route.signals();
   for (size_t i = 0; i < signals.size(); ++i) {
     const LaneRoute::SignalAhead& sig = signals[i];
-    if (sig.s + 0.5f < front) continue;  // passed
+    // Passed once the front is well beyond the stop point: a bus that overshot its stop
+    // by a little still waits there rather than pulling into the junction on red.
+    if (sig.s + TestDriver::kPassedMetres < front) continue;
     TrafficSignal* light = sig.signal.get();
     if (!light || static_cast<int>(i) == s.committed) return 1e6f;
     LightType type = light->CurrentLightType();

@@ -27,6 +27,8 @@ class TestDriver {
   static constexpr float kCarGap = 4.0f;
   // A car counts as in the lane within this many metres of the path.
   static constexpr float kCarReach = 2.6f;
+  // Metres past a signal's stop point beyond which the bus's front has passed it.
+  static constexpr float kPassedMetres = 3.0f;
   // Seconds to spare before a light turns red when deciding to drive through.
   static constexpr float kAmberMargin = 0.8f;
 
