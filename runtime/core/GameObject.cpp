@@ -19,16 +19,20 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   return go;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject()->active_) return false;
-  return true;
+void GameObject::RefreshHierarchyActive() {
+  const Transform* p = transform_ ? transform_->parent() : nullptr;
+  bool now = active_ && (!p || p->gameObject()->inHierarchy_);
+  if (now == inHierarchy_) return;  // nothing below can change either
+  inHierarchy_ = now;
+  if (transform_)
+    for (Transform* ch : transform_->children_) ch->gameObject()->RefreshHierarchyActive();
 }
 
 void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  RefreshHierarchyActive();
   PropagateActive(was);
 }
 

@@ -27,7 +27,8 @@ class GameObject : public Object {
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and reparenting, so asking costs nothing.
+  bool activeInHierarchy() const { return inHierarchy_; }
   void SetActive(bool on);
   bool CompareTag(const std::string& t) const { return tag == t; }
 
@@ -101,8 +102,11 @@ class GameObject : public Object {
   friend class SceneManager;
   GameObject();
   void PropagateActive(bool becameActive);
+  // Recomputes activeInHierarchy from the parent, and below where it changed.
+  void RefreshHierarchyActive();
 
   bool active_ = true;
+  bool inHierarchy_ = true;
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
