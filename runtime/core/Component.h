@@ -104,6 +104,7 @@ class Component : public Object {
   uint8_t unusedPhases_ = 0;   // Engine phase bits of the base versions that ran
   uint8_t listedPhases_ = 0;   // Engine phase lists that hold this component
   uint64_t order_ = 0;         // creation sequence: the order of the phase lists
+  size_t engineIndex_ = 0;     // position in the engine's component list
   std::vector<CoroutineHandle> invokes_;
 };
 

@@ -19,10 +19,12 @@ Engine& Engine::Get() {
 
 GameObject* Engine::NewObject() {
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject()));
+  objects_.back()->engineIndex_ = objects_.size() - 1;
   return objects_.back().get();
 }
 
 void Engine::OnComponentAttached(Component* c) {
+  c->engineIndex_ = components_.size();
   components_.push_back(c);
   ++generation_;
   c->order_ = nextOrder_++;
@@ -125,9 +127,7 @@ void Engine::DestroyComponent(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   Scheduler::StopAll(c);  // OnDestroy may have started one
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) *it = nullptr;
-  componentsDirty_ = true;
+  Unlist(c);
   ++generation_;
   std::erase_if(go->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
@@ -142,12 +142,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
     if (c->awoken_) c->OnDestroy();
     Scheduler::StopAll(c);
   }
-  for (auto& c : go->components_) {
-    auto it = std::find(components_.begin(), components_.end(), c.get());
-    if (it != components_.end()) *it = nullptr;
-  }
-  componentsDirty_ = true;
-  ++generation_;
+  for (auto& c : go->components_) Unlist(c.get());
   Transform* t = go->transform_;
   if (t->parent_)
     std::erase(t->parent_->children_, t);
@@ -155,11 +150,19 @@ void Engine::DestroyObjectTree(GameObject* go) {
     SceneManager::RemoveRoot(go);
   t->parent_ = nullptr;
   go->components_.clear();
-  auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-  if (it != objects_.end()) {
-    std::swap(*it, objects_.back());
+  size_t i = go->engineIndex_;
+  if (i < objects_.size() && objects_[i].get() == go) {
+    std::swap(objects_[i], objects_.back());
+    objects_[i]->engineIndex_ = i;
     objects_.pop_back();
   }
+}
+
+void Engine::Unlist(Component* c) {
+  size_t i = c->engineIndex_;
+  if (i < components_.size() && components_[i] == c) components_[i] = nullptr;
+  componentsDirty_ = true;
+  ++generation_;
 }
 
 void Engine::DestroyNow(GameObject* go) { DestroyObjectTree(go); }
@@ -308,6 +311,7 @@ void Engine::Frame(double realDt) {
   RunHooks(Hook::EndFrame, realDt);
   if (componentsDirty_) {
     std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineIndex_ = i;
     componentsDirty_ = false;
   }
 }

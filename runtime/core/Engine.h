@@ -49,6 +49,9 @@ class Engine {
   };
   template <class T>
   const std::vector<TypedComponent>& ComponentsOfType();
+  // Changes whenever a component comes or goes: lets callers keep what they derived
+  // from the set of components (a road graph, say) until it changes.
+  uint64_t componentGeneration() const { return generation_; }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }
 
@@ -83,6 +86,7 @@ class Engine {
   template <class F>
   void ForEachActive(F&& f);
   void DestroyComponent(Component* c);
+  void Unlist(Component* c);  // out of the component list (nulled until the frame's sweep)
   void DestroyObjectTree(GameObject* go);
 
   std::vector<std::unique_ptr<GameObject>> objects_;

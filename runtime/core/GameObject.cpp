@@ -4,6 +4,8 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Scene.h"
 
+#include <unordered_map>
+
 namespace bw {
 
 GameObject::GameObject() = default;
@@ -76,8 +78,17 @@ GameObject* GameObject::Find(std::string_view path) {
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
+  // The answer is kept while it stays valid (alive, active, still so tagged): callers
+  // ask for the player every step and a scene has thousands of objects to walk.
+  static std::unordered_map<std::string, Ref<GameObject>> last;
+  auto it = last.find(tag);
+  if (it != last.end())
+    if (GameObject* o = it->second.get(); o && !o->destroyPending() && o->tag == tag && o->activeInHierarchy()) return o;
   for (auto& o : Engine::Get().objects())
-    if (!o->destroyPending() && o->tag == tag && o->activeInHierarchy()) return o.get();
+    if (!o->destroyPending() && o->tag == tag && o->activeInHierarchy()) {
+      last[tag] = o.get();
+      return o.get();
+    }
   return nullptr;
 }
 

@@ -107,6 +107,7 @@ class GameObject : public Object {
 
   bool active_ = true;
   bool inHierarchy_ = true;
+  size_t engineIndex_ = 0;  // position in the engine's object list
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
