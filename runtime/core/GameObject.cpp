@@ -30,6 +30,12 @@ void GameObject::RefreshHierarchyActive() {
     for (Transform* ch : transform_->children_) ch->gameObject()->RefreshHierarchyActive();
 }
 
+bool GameObject::IsStaticInHierarchy() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (t->gameObject()->isStatic) return true;
+  return false;
+}
+
 void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();

@@ -22,6 +22,11 @@ class GameObject : public Object {
   std::string name;
   std::string tag = "Untagged";
   int layer = 0;
+  // Scenery that never moves, with everything under it (scene key "static"): physics
+  // reads the pose of such colliders once, when they enter the world, instead of every
+  // step. Moving one afterwards is not seen until it is disabled and enabled again.
+  bool isStatic = false;
+  bool IsStaticInHierarchy() const;
 
   Transform* transform() const { return transform_; }
   Scene* scene() const { return scene_; }

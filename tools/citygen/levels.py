@@ -260,7 +260,7 @@ class Levels:
             obj("Spawn", pos=sp, rot=[0, p.spawn.yaw, 0]),
             obj("Stops", children=stops),
             obj("StopCams", children=cams),
-            obj("Triggers", children=self.triggers(p)),
+            obj("Triggers", children=self.triggers(p), static=True),
         ]
         kids += self.act(p)
         return obj(p.name, [comp("Level", spawn=f"Levels/{p.name}/Spawn", busStops=bus_stops,
