@@ -8,6 +8,7 @@
 
 #include "game/ads/AdsController.h"
 #include "game/ads/MaxMediation.h"
+#include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
@@ -70,6 +71,8 @@ void MenuManager::OnDestroy() {
 
 void MenuManager::Start() {
   Time::SetTimeScale(1);
+  // Back in the menu the first-run level is over, however it was left.
+  FirstRunHandOff::Clear();
   for (const char* kind : kCustomKinds) SharedPref::Delete(kind);
   UpdateCoin();
 
@@ -523,6 +526,9 @@ void MenuManager::EnableDailyReward() {
     EnableMenu(dailyRewardPanel.get());
     return;
   }
+  // "FirstRun" is 1 from here on, before the level has even loaded; the level's next
+  // button finds out from this mark that it ends the first run.
+  FirstRunHandOff::Launched(1);
   LevelSelect(1);
   if (Button* small = ButtonIn(smallPanel.get())) small->interactable = true;
   PrefStore::SetInt("FirstRun", 1);

@@ -16,6 +16,7 @@
 
 #include "game/analytics/FirebaseAnalyticsHandler.h"
 #include "game/career/myRCCEdit.h"
+#include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
@@ -374,6 +375,7 @@ struct MenuTest : bwtest::AdsGameTest {
     Time::SetTimeScale(1);
     MenuManager::selectedModeNumber = 0;
     MenuManager::selectedCharacterNumber = 0;
+    FirstRunHandOff::Clear();
     sdk::AnalyticsLog::Get().ClearRecords();
   }
   void TearDown() override {

@@ -1,6 +1,6 @@
 // The main menu through the real binary: the first run from the splash to career level
-// 1 (intro skipped, dashboard, welcome, your data, name, avatar, country, licence), the
-// return to the menu, a second launch, and the typical road into a career level and
+// 1 (intro skipped, dashboard, welcome, your data, name, avatar, country, licence), that
+// level played to its end and the return to the name panel, a second launch, and the typical road into a career level and
 // back with the coin balance checked at each step.
 #include <gtest/gtest.h>
 
@@ -163,10 +163,51 @@ class Menu {
     Send({{"cmd", "click"}, {"path", kSkip}});
   }
 
+  // Presses the button bound to `target` once nothing covers it any more (a curtain or
+  // an ad's countdown screen); false after `timeout` seconds.
+  bool PressWhenFree(const std::string& target, double timeout = 15) {
+    for (double t = 0; t <= timeout; t += kStep) {
+      if (s_.Send({{"cmd", "press"}, {"target", target}}).value("ok", false)) return true;
+      Settle(kStep);
+    }
+    ADD_FAILURE() << target << " stayed covered: " << s_.Send({{"cmd", "press"}, {"target", target}}).dump();
+    return false;
+  }
+
+  // Plays the career level on screen as a player would, with the test driver at the
+  // wheel: opens the doors at the stops, pays a fine at a red light and refills an
+  // empty tank, until the complete panel shows (false, with why, after `maxSeconds`).
+  bool PlayLevel(double maxSeconds, std::string* why) {
+    json ap = s_.Send({{"cmd", "autopilot"}, {"enabled", true}});
+    if (!ap.value("ok", false)) {
+      *why = "autopilot refused: " + ap.dump();
+      return false;
+    }
+    const std::string hud = "HUD/myCanvas/";
+    for (double t = 0; t < maxSeconds; t += 0.5) {
+      Settle(0.5);
+      if (Active("HUD/completePanel")) return true;
+      // A button under a flash curtain cannot be pressed yet: the next round retries.
+      if (Active(hud + "openDoor")) s_.Send({{"cmd", "press"}, {"target", "LevelManager.OpenDoor"}});
+      // A first-run player has 500 coins: once they are spent, the ad buttons pay.
+      const bool cash = Coins() >= kPrice;
+      if (Active(hud + "payFineBtn"))
+        s_.Send({{"cmd", "press"}, {"target", cash ? "GameplayManager.PayWithCash" : "GameplayManager.ViolationAd"}});
+      if (Active(hud + "refillBtn")) {
+        if (cash) s_.Send({{"cmd", "press"}, {"target", "GameplayManager.DoRefill"}});
+        else s_.Send({{"cmd", "click"}, {"path", hud + "refillBtn/Dialog/RefillAd"}});
+      }
+    }
+    *why = "not completed after " + std::to_string(maxSeconds) + " s: " + s_.Send({{"cmd", "vehicle"}}).dump() +
+           "\nHUD: " + s_.Send({{"cmd", "find"}, {"path", "HUD/myCanvas"}}).dump();
+    return false;
+  }
+
   int adsFinished = 0;
 
  private:
   static constexpr double kStep = 0.25;
+  static constexpr int kPrice = 500;  // a fine or a refill, in coins
   ControlSession& s_;
 };
 
@@ -191,7 +232,7 @@ void OpenMainMenu(Menu& m) {
 
 }  // namespace
 
-TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOne) {
+TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOneAndBackToTheNamePanel) {
   TempDir data;
   ControlSession s({"--data-dir", data.path()});
   ASSERT_TRUE(s.running());
@@ -270,12 +311,65 @@ TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOne) 
   EXPECT_TRUE(m.EventLogged("USER ENTERD IN CAREER LEVEL MODE GAMEPLAY"));
   ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
   EXPECT_EQ(m.Coins(), 500);
+  EXPECT_EQ(m.Pref("garage"), 0) << "reset as the level starts";
+
+  // The player drives level 1 to its terminal and presses next: the first run ends on
+  // the name panel, and nothing but the game itself has touched "garage".
+  std::string failure;
+  ASSERT_TRUE(m.PlayLevel(900, &failure)) << failure;
+  EXPECT_EQ(m.Pref("0Level1"), 2) << "completed";
+  EXPECT_TRUE(m.EventLogged("STARTED LEVEL2"));
+  EXPECT_TRUE(m.EventLogged("LEVEL COMPLETE"));
+  // The level-complete interstitial covers the screen for a while first.
+  ASSERT_TRUE(m.PressWhenFree("GameplayManager.next"));
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  EXPECT_EQ(m.Pref("garage"), 1);
+  EXPECT_EQ(m.Pref("Level"), 2);
+  ASSERT_TRUE(m.WaitShown(Panel("namePanel"), 15));
+  EXPECT_FALSE(m.Active(kIntro)) << "the intro plays once per launch";
+  EXPECT_FALSE(m.Active(Panel("mainMenu")));
+  m.Settle(0.5);
+  EXPECT_EQ(m.Text(fields + "nameBar"), "Ana Lúcia");
+  m.Press("MenuManager.NameSave");
+  ASSERT_TRUE(m.WaitShown(Panel("avatarPanel")));
+  m.Settle(0.5);
+  m.Press("MenuManager.AvatarSave");
+  ASSERT_TRUE(m.WaitShown(Panel("countryPanel")));
+  m.Settle(0.5);
+  m.Press("MenuManager.CountrySave");
+  ASSERT_TRUE(m.WaitShown(Panel("licencePanel")));
+  // The first run is over: the licence hands over to the daily reward, not to a level.
+  ASSERT_TRUE(m.WaitShown(Panel("dailyRewardPanel"), 6));
+  EXPECT_EQ(m.SceneIndex(), kMenuScene);
+
+  // From then on a return to the menu opens the main menu.
+  m.Settle(0.5);
+  m.Press("MenuManager.EnableMenu", Panel("mainMenu"));
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu")));
+  m.Settle(0.5);
+  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
+  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.ModeNext", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.WeatherSelect", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.LevelSelect", 2);
+  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+  EXPECT_EQ(m.Pref("garage"), 0);
+  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu"), 15));
+  EXPECT_FALSE(m.Active(Panel("namePanel")));
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
 
-// The first-run level hands back to the name panel by storing "garage" = 1 (the career
-// scene's next-level step does it); the intro is not replayed, the profile is walked
-// again, and the visit after that opens the main menu.
+// "garage" = 1 alone (what the first-run level's next button leaves behind) opens the
+// name panel on any return to the menu, here by the pause menu's main-menu button; the
+// intro is not replayed, the profile is walked again, and the visit after that opens the
+// main menu.
 TEST(MenuScenario, ReturningWithGarageSetOpensTheNamePanelAndLaterTheMainMenu) {
   TempDir data;
   ControlSession s({"--data-dir", data.path()});
