@@ -1,13 +1,19 @@
-// Pure-pursuit steering along the minimap route, with a speed held by throttle and
-// brake; inputs go through the driving override, as a player's would.
+// Pure-pursuit steering along the lane path, with a speed held by throttle and brake
+// below what the bends, the signals, the traffic ahead and the stop allow; inputs go
+// through the driving override, as a player's would. The scene is scanned once and
+// the lane path built once a route, so a frame costs a few microseconds.
 #include "app/TestDriver.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "app/DriverScene.h"
+#include "app/LaneRoute.h"
 #include "runtime/components/Minimap.h"
+#include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GameObject.h"
+#include "runtime/core/Time.h"
 #include "runtime/core/Transform.h"
 #include "runtime/input/Input.h"
 #include "runtime/vehicle/CarController.h"
@@ -17,56 +23,30 @@ using namespace bw;
 namespace app {
 namespace {
 
+// Frames between attempts to build a path when the route gives none, and how far
+// (metres) the bus may stray from its path before it is built again.
+constexpr uint64_t kRetryFrames = 30;
+constexpr float kStrayMetres = 12;
+
 struct State {
   bool enabled = false;
   bool arrived = false;
+  const char* reason = "none";
   int hook = 0, shutdownHook = 0;
+  DriverScene scene;
+  Ref<CarController> car;
+  BusShape shape;
   Ref<RouteDrawer> drawer;
+  Ref<Transform> target;       // the stop the path was built to
+  LaneRoute route;
+  float progress = -1;         // metres along the path of the rear axle
+  int committed = -1;          // the signal it decided to drive through on amber
+  uint64_t retryAt = 0;
+  int builds = 0;
 };
 State& S() {
   static State s;
   return s;
-}
-
-// The active route drawer with a target, preferring one whose route starts at the bus.
-RouteDrawer* ActiveDrawer(CarController* car) {
-  RouteDrawer* best = nullptr;
-  for (RouteDrawer* d : FindObjectsOfType<RouteDrawer>()) {
-    if (!d->isActiveAndEnabled() || !d->to) continue;
-    if (!best || (d->from && d->from->gameObject() == car->gameObject())) best = d;
-  }
-  return best;
-}
-
-float Flat(Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-
-// The point `ahead` metres further along `path` than the point of the path nearest to
-// `pos` (ground plane). Ties go to the later segment: the route starts at the bus and
-// may double back to the nearest road node behind it.
-Vector3 LookAhead(const std::vector<Vector3>& path, Vector3 pos, float ahead) {
-  if (path.size() < 2) return path.empty() ? pos : path.back();
-  size_t best = 0;
-  float bestDist = 1e30f, bestT = 0;
-  for (size_t i = 0; i + 1 < path.size(); ++i) {
-    Vector3 a = path[i], b = path[i + 1];
-    Vector3 ab(b.x - a.x, 0, b.z - a.z), ap(pos.x - a.x, 0, pos.z - a.z);
-    float len2 = ab.x * ab.x + ab.z * ab.z;
-    float t = len2 > 1e-6f ? std::clamp((ap.x * ab.x + ap.z * ab.z) / len2, 0.0f, 1.0f) : 1.0f;
-    float d = Flat(ap - ab * t);
-    if (d <= bestDist + 0.5f) {
-      best = i;
-      bestDist = std::min(d, bestDist);
-      bestT = t;
-    }
-  }
-  Vector3 at = path[best] + (path[best + 1] - path[best]) * bestT;
-  for (size_t i = best + 1; i < path.size(); ++i) {
-    float seg = Flat(path[i] - at);
-    if (seg >= ahead) return at + (path[i] - at) * (ahead / seg);
-    ahead -= seg;
-    at = path[i];
-  }
-  return path.back();
 }
 
 // Brakes down to walking pace, then holds on the handbrake: the brake pedal held at
@@ -80,6 +60,66 @@ void Hold(CarController* car, DrivingInput* in) {
   }
 }
 
+// Speed (m/s) from which the bus stops within `room` metres at `decel`.
+float StopSpeed(float room, float decel) { return std::sqrt(2 * decel * std::max(room, 0.0f)); }
+
+void Build(State& s, RouteDrawer* drawer) {
+  s.route.Build(drawer->route(), drawer->to->position(), s.scene.lanes(), s.scene.stopLines());
+  s.target = drawer->to;
+  s.progress = -1;
+  s.committed = -1;
+  s.retryAt = Time::frameCount() + kRetryFrames;
+  ++s.builds;
+}
+
+// The speed (m/s) the first signal ahead allows: none while it shows green long
+// enough for the bus to reach it, a stop before it otherwise (unless too late to stop).
+float SignalSpeed(State& s, float front, float v, float cruise) {
+  const auto& signals = s.route.signals();
+  for (size_t i = 0; i < signals.size(); ++i) {
+    const LaneRoute::SignalAhead& sig = signals[i];
+    if (sig.s + 0.5f < front) continue;  // passed
+    TrafficSignal* light = sig.signal.get();
+    if (!light || static_cast<int>(i) == s.committed) return 1e6f;
+    LightType type = light->CurrentLightType();
+    if (type == LightType::NoLight) return 1e6f;
+    float room = sig.s - TestDriver::kStopLineMargin - front;
+    bool stop = type == LightType::Red;
+    if (!stop) {
+      // Red in this many seconds; the bus's front reaches the line in about reach.
+      float toRed = light->TimeToChange() + (type == LightType::Green ? light->yellowSeconds : 0.0f);
+      float pace = std::max(std::min({v, s.route.LimitAt(sig.s), cruise}), 2.5f);
+      float reach = (sig.s + 0.5f - front) / pace;
+      stop = reach > toRed - TestDriver::kAmberMargin;
+      if (stop && v * v > 2 * TestDriver::kHardestDecel * std::max(room, 0.01f)) {
+        s.committed = static_cast<int>(i);  // too late to stop: through before it turns
+        return 1e6f;
+      }
+    }
+    if (!stop) return 1e6f;
+    return room < 0.3f ? 0.0f : StopSpeed(room, TestDriver::kStopDecel);
+  }
+  return 1e6f;
+}
+
+// The speed (m/s) the nearest traffic car on the path ahead allows.
+float TrafficSpeed(State& s, Vector3 pos, Vector3 fwd, float rear, float front) {
+  float best = 1e6f;
+  for (const Ref<TrafficCar>& r : s.scene.cars()) {
+    TrafficCar* c = r.get();
+    if (!c || !c->gameObject()->activeInHierarchy()) continue;
+    Vector3 p = c->transform()->position();
+    Vector3 rel(p.x - pos.x, 0, p.z - pos.z);
+    if (rel.sqrMagnitude() > 50 * 50 || Vector3::Dot(rel, fwd) < 0) continue;
+    float dist = 0;
+    float at = s.route.Nearest(p, rear, &dist);
+    if (dist > TestDriver::kCarReach || at < rear) continue;
+    float room = at - c->length * 0.5f - front - TestDriver::kCarGap;
+    best = std::min(best, room < 0.3f ? 0.0f : StopSpeed(room, TestDriver::kStopDecel));
+  }
+  return best;
+}
+
 }  // namespace
 
 void TestDriver::SetEnabled(bool on) {
@@ -87,6 +127,12 @@ void TestDriver::SetEnabled(bool on) {
   if (on == s.enabled) return;
   s.enabled = on;
   s.arrived = false;
+  s.reason = "none";
+  s.scene.Clear();
+  s.route.Clear();
+  s.target = nullptr;
+  s.car = nullptr;
+  s.builds = 0;
   if (on) {
     s.hook = Engine::Get().AddHook(Engine::Hook::BeginFrame, [](double) { Drive(); });
     if (!s.shutdownHook) s.shutdownHook = Engine::Get().AddHook(Engine::Hook::Shutdown, [](double) { SetEnabled(false); });
@@ -99,6 +145,9 @@ void TestDriver::SetEnabled(bool on) {
 
 bool TestDriver::enabled() { return S().enabled; }
 bool TestDriver::arrived() { return S().arrived; }
+const char* TestDriver::reason() { return S().reason; }
+int TestDriver::scans() { return S().scene.scans(); }
+int TestDriver::builds() { return S().builds; }
 
 std::string TestDriver::targetPath() {
   RouteDrawer* d = S().drawer.get();
@@ -107,43 +156,88 @@ std::string TestDriver::targetPath() {
 
 void TestDriver::Drive() {
   State& s = S();
+  s.scene.Refresh();
   CarController* car = CarController::activePlayerVehicle();
+  if (car != s.car.get()) {
+    s.car = car;
+    s.shape = BusShape::Of(car);
+    s.route.Clear();
+  }
   DrivingInput in;
   in.source = DrivingInput::Source::Automation;
-  RouteDrawer* drawer = car ? ActiveDrawer(car) : nullptr;
+  RouteDrawer* drawer = car ? s.scene.Drawer(car->transform()) : nullptr;
   s.drawer = drawer;
+  s.arrived = false;
   if (!car || !drawer) {
+    s.reason = "none";
     Hold(car, &in);  // nowhere to go: stand still
     Input::SetDrivingOverride(in);
     return;
   }
   Transform* bus = car->transform();
-  Vector3 pos = bus->position();
-  Vector3 goal = drawer->to->position();
-  float toGoal = Flat(goal - pos);
-  s.arrived = toGoal <= kArrivedMetres;
-
-  std::vector<Vector3> path = drawer->route();
-  path.push_back(goal);
-  Vector3 aim = LookAhead(path, pos, kLookaheadMetres);
-  Vector3 fwd = bus->forward();
-  Vector3 dir = aim - pos;
-  float heading = std::atan2(fwd.x, fwd.z), wanted = std::atan2(dir.x, dir.z);
-  float error = std::remainder(wanted - heading, 2.0f * 3.14159265f) * 57.29578f;  // degrees, + is to the right
-  in.steer = std::clamp(error / kFullLockDegrees, -1.0f, 1.0f);
-
-  if (s.arrived) {
+  Vector3 pos = bus->position(), fwd = bus->forward();
+  Vector3 rearAxle = pos + fwd * s.shape.rearAxle;
+  bool retry = Time::frameCount() >= s.retryAt;
+  if (drawer->to.get() != s.target.get() || (s.route.empty() && retry)) Build(s, drawer);
+  float off = 0;
+  if (!s.route.empty()) s.progress = s.route.Nearest(rearAxle, s.progress, &off);
+  if (!s.route.empty() && off > kStrayMetres && retry) {
+    Build(s, drawer);
+    s.progress = s.route.Nearest(rearAxle, -1, &off);
+  }
+  if (s.route.empty()) {
+    s.reason = "none";
     Hold(car, &in);
     Input::SetDrivingOverride(in);
     return;
   }
-  float target = std::fabs(error) > 30 ? kTurnKmh : kCruiseKmh;
-  if (toGoal < kApproachMetres) target = std::min(target, kApproachKmh);
-  // Rolling backwards counts as negative speed: throttle puts it back in drive.
-  float speed = car->direction() > 0 ? car->speed() : -car->speed();
-  float diff = target - speed;
+
+  const float v = (car->direction() > 0 ? 1.0f : -1.0f) * car->speed() / 3.6f;  // m/s, backwards negative
+  const float rear = s.progress, front = s.progress + (s.shape.front - s.shape.rearAxle);
+  const float toEnd = s.route.length() - (s.progress - s.shape.rearAxle);
+  s.arrived = toEnd <= kArrivedMetres;
+
+  // Pure pursuit from the rear axle of a point further ahead the faster it goes.
+  float lookahead = 6 + 0.6f * std::max(v, 0.0f);
+  Vector3 aim = s.route.PointAt(rear + lookahead);
+  if (rear + lookahead > s.route.length()) aim = s.route.end() + s.route.DirectionAt(s.route.length()) * (rear + lookahead - s.route.length());
+  Vector3 local = bus->InverseTransformDirection(aim - rearAxle);
+  float alpha = std::atan2(local.x, std::max(local.z, 0.1f));
+  float dist = std::max(std::sqrt(local.x * local.x + local.z * local.z), 1.0f);
+  float delta = std::atan(2 * s.shape.wheelbase * std::sin(alpha) / dist) * 57.29578f;
+  float frac = car->maxspeed > 1 ? std::clamp(car->speed() / car->maxspeed, 0.0f, 1.0f) : 0.0f;
+  float lock = car->steerAngle + (car->highspeedsteerAngle - car->steerAngle) * frac;
+  in.steer = lock > 1 ? std::clamp(delta / lock, -1.0f, 1.0f) : 0.0f;
+
+  if (s.arrived) {
+    s.reason = "arrived";
+    Hold(car, &in);
+    Input::SetDrivingOverride(in);
+    return;
+  }
+  const float cruise = kCruiseKmh / 3.6f;
+  float target = cruise;
+  s.reason = "driving";
+  auto limit = [&](float allowed, const char* why) {
+    if (allowed < target) {
+      target = allowed;
+      s.reason = why;
+    }
+  };
+  limit(s.route.BendSpeed(rear + s.shape.wheelbase * 0.5f, kComfortDecel), "bend");
+  if (toEnd < kApproachMetres) limit(kApproachKmh / 3.6f, "approach");
+  limit(SignalSpeed(s, front, v, cruise), "signal");
+  limit(TrafficSpeed(s, pos, fwd, rear, front), "traffic");
+  if (target < 0.3f) {
+    Hold(car, &in);
+    Input::SetDrivingOverride(in);
+    return;
+  }
+  // Pedals from the speed error in km/h; rolling backwards counts as negative speed,
+  // so throttle puts it back in drive.
+  float diff = (target - v) * 3.6f;
   if (diff > 0) in.throttle = std::clamp(diff / 10.0f, 0.15f, 1.0f);
-  else if (speed > kStandstillKmh) in.brake = std::clamp(-diff / 10.0f, 0.1f, 1.0f);
+  else if (v * 3.6f > kStandstillKmh) in.brake = std::clamp(-diff / 10.0f, 0.1f, 1.0f);
   Input::SetDrivingOverride(in);
 }
 

@@ -61,7 +61,8 @@ BW_REQUEST_GROUP(vehicle) {
                return json{{"enabled", TestDriver::enabled()},
                            {"vehicle", car ? json(car->gameObject()->path()) : json(nullptr)},
                            {"target", target.empty() ? json(nullptr) : json(target)},
-                           {"arrived", TestDriver::arrived()}};
+                           {"arrived", TestDriver::arrived()},
+                           {"reason", TestDriver::reason()}};
              }});
   group.Add({"vehicle", {}, "the scene's active player vehicle", [](const Request&, Session&) {
                CarController* car = CarController::activePlayerVehicle();

@@ -1,7 +1,8 @@
 // Career levels played from start to the coin reward in the real binary: the test
-// driver follows the minimap route, the harness opens the doors, pays fines and
-// refills; passengers leave and board at every stop, the fuel stop fills the tank,
-// and completion pays level x 100 + 100 plus a bonus of 100..999 and unlocks the next.
+// driver follows the minimap route in the driving lane and stops for red lights, the
+// harness opens the doors (and would pay a fine or refill); passengers leave and board
+// at every stop, the fuel stop fills the tank, no red light is run, and completion
+// pays level x 100 + 100 plus a bonus of 100..999 and unlocks the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,7 @@ using namespace scenario;
 
 namespace {
 
-constexpr int kStartCoins = 5000;  // enough for the fines the test driver may run into
+constexpr int kStartCoins = 5000;  // enough for a refill or a fine, were one due
 constexpr int kNetFine = 400;      // 500 paid, 100 back when the fine scene ends
 constexpr int kRefillPrice = 500;
 
@@ -28,6 +29,8 @@ void ExpectCompletion(CareerPlay& play, const LevelRun& run, int level) {
   EXPECT_GE(bonus, 100);
   EXPECT_LE(bonus, 999);
   EXPECT_EQ(total, base + bonus);
+  // A careful driver never runs a red light.
+  EXPECT_EQ(run.fines, 0) << "fined for a red light";
   EXPECT_EQ(play.PrefInt("Coin"), run.coinsBefore + total - kNetFine * run.fines - kRefillPrice * run.refills)
       << run.fines << " fines, " << run.refills << " refills";
   EXPECT_EQ(play.PrefInt("0Level" + std::to_string(level)), 2) << "completed";
@@ -116,4 +119,23 @@ TEST(CareerLevelScenario, LevelWithAFuelStopFillsTheTankOnTheWayToTheTerminal) {
   EXPECT_EQ(fuelStops, 1);
   ExpectCompletion(play, run, kLevel);
   EXPECT_EQ(play.Quit(), 0) << play.session().stderrText();
+}
+
+TEST(CareerLevelScenario, TheOtherLevelsPlayToTheRewardWithoutAFine) {
+  for (int level : {2, 3, 4}) {
+    SCOPED_TRACE("level index " + std::to_string(level));
+    TempDir data;
+    CareerPlay play(data.path(), level, kStartCoins);
+    ASSERT_TRUE(play.WaitForHud()) << "the intro never handed over";
+    std::vector<std::string> stops = LevelStops(play, level);
+    LevelRun run = play.Play(900);
+    ASSERT_TRUE(run.completed) << run.failure;
+    ASSERT_EQ(run.visits.size(), stops.size()) << "every stop, in order";
+    for (size_t i = 0; i < stops.size(); ++i) {
+      EXPECT_EQ(run.visits[i].stop, stops[i]);
+      if (!run.visits[i].fuel) ExpectPassengersServed(run.visits[i], run.bus);
+    }
+    ExpectCompletion(play, run, level);
+    EXPECT_EQ(play.Quit(), 0) << play.session().stderrText();
+  }
 }

@@ -1,0 +1,149 @@
+// The test driver on a street with a signal and traffic: it keeps its lane, never
+// enters the stop zone while the light is red, waits behind a car ahead, and finds the
+// scene and builds its path once.
+#include <gtest/gtest.h>
+
+#include "app/TestDriver.h"
+#include "runtime/components/Minimap.h"
+#include "runtime/components/RoadTraffic.h"
+#include "tests/vehicle/VehicleTestUtil.h"
+
+using namespace bw;
+using app::TestDriver;
+
+namespace {
+
+// A straight street north along x = 0, 260 m long, with its northbound lane 4 m right of
+// the centre line and a signal whose stop point is at z = 150; the lit stop stands by
+// the kerb at z = 230.
+constexpr float kStopPoint = 150;
+constexpr float kBusFront = 5.5f;  // the test bus's body reaches 5.5 m ahead of its origin
+
+struct TestDriverRoadTest : test::VehicleTest {
+  CarController* bus = nullptr;
+  TrafficSignal* signal = nullptr;
+  TrafficLane* lane = nullptr;
+  GameObject* stop = nullptr;
+  RouteDrawer* route = nullptr;
+
+  void TearDown() override {
+    TestDriver::SetEnabled(false);
+    test::VehicleTest::TearDown();
+  }
+  static TrafficLane* Lane(const char* name, std::vector<float> zs) {
+    GameObject* go = GameObject::Create(name);
+    for (size_t i = 0; i < zs.size(); ++i) {
+      GameObject* p = GameObject::Create("P" + std::to_string(i), go->transform());
+      p->transform()->localPosition = {4, 0.3f, zs[i]};
+    }
+    return go->AddComponent<TrafficLane>();
+  }
+  // `offset`: seconds into the light's 12 s green, 3 s yellow, 15 s red cycle at start.
+  void Build(float offset) {
+    test::MakeFlatGround();
+    bus = test::MakeTestBus("Bus", {4, 0.1f, 0});
+    CarController::RegisterPlayerVehicle(bus);
+    signal = GameObject::Create("Signal")->AddComponent<TrafficSignal>();
+    signal->offset = offset;
+    lane = Lane("LaneIn", {-10, 70, kStopPoint});
+    lane->signal = signal;
+    lane->stopIndex = 2;
+    Lane("LaneOut", {kStopPoint + 12, 260});
+    RoadNode* prev = nullptr;
+    for (int z = 0; z <= 260; z += 20) {
+      GameObject* go = GameObject::Create("N" + std::to_string(z));
+      go->transform()->localPosition = {0, 0, static_cast<float>(z)};
+      auto* n = go->AddComponent<RoadNode>();
+      if (prev) n->links.push_back(prev);
+      prev = n;
+    }
+    stop = GameObject::Create("Stop");
+    stop->transform()->localPosition = {8, 0, 230};
+    route = GameObject::Create("Minimap")->AddComponent<RouteDrawer>();
+    Steps(2);
+    route->Restart(bus->transform(), stop->transform());
+  }
+  float front() const { return bus->transform()->position().z + kBusFront; }
+};
+
+}  // namespace
+
+TEST_F(TestDriverRoadTest, NeverEntersTheStopZoneOnRedAndDrivesOnWhenGreen) {
+  struct Case {
+    const char* phase;
+    float offset;
+  };
+  const Case cases[] = {
+      {"green that runs out before it gets there", 0},
+      {"green for about as long as it needs", 4},
+      {"yellow", 12.5f},
+      {"red", 16},
+      {"red about to turn green", 28},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    Engine::Get().Reset();
+    Build(c.offset);
+    TestDriver::SetEnabled(true);
+    bool wasRed = false, frontBeforeLineAtRed = true;
+    float worstLane = 0;
+    int steps = 0;
+    for (; steps < 50 * 120 && !TestDriver::arrived(); ++steps) {
+      Steps(1);
+      bool red = signal->CurrentLightType() == LightType::Red;
+      if (red && !wasRed) frontBeforeLineAtRed = front() < kStopPoint;
+      wasRed = red;
+      if (red && frontBeforeLineAtRed) {
+        ASSERT_LT(front(), kStopPoint) << "ran the red light at step " << steps;
+      }
+      if (bus->transform()->position().z > 20) worstLane = std::max(worstLane, std::fabs(bus->transform()->position().x - 4));
+    }
+    EXPECT_TRUE(TestDriver::arrived()) << "stuck at z " << bus->transform()->position().z << ", " << TestDriver::reason();
+    EXPECT_LT(worstLane, 0.7f) << "keeps to the lane 4 m right of the centre line";
+    TestDriver::SetEnabled(false);
+  }
+}
+
+TEST_F(TestDriverRoadTest, WaitsBehindATrafficCarAndGoesOnWhenItHasGone) {
+  Build(0);
+  signal->working = false;  // no light: only the car holds it up
+  // A car standing in the lane 80 m ahead (its lane allows no speed).
+  TrafficLane* jam = Lane("Jam", {70, 80, 90});
+  jam->speedLimit = 0;
+  GameObject* carGo = GameObject::Create("Car");
+  auto* car = carGo->AddComponent<TrafficCar>();
+  car->lane = jam;
+  car->target = 2;
+  TestDriver::SetEnabled(true);
+  float closest = 1e9f;
+  bool waited = false;
+  for (int i = 0; i < 50 * 40; ++i) {
+    Steps(1);
+    float rear = carGo->transform()->position().z - car->length / 2;
+    closest = std::min(closest, rear - front());
+    if (bus->speed() < 0.5f && std::string(TestDriver::reason()) == "traffic") waited = true;
+  }
+  EXPECT_TRUE(waited) << "it stands behind the car";
+  EXPECT_GT(closest, 1.5f) << "and does not run into it";
+  EXPECT_FALSE(TestDriver::arrived());
+  carGo->SetActive(false);
+  for (int i = 0; i < 50 * 60 && !TestDriver::arrived(); ++i) Steps(1);
+  EXPECT_TRUE(TestDriver::arrived()) << "once the car has gone it drives on to the stop";
+}
+
+TEST_F(TestDriverRoadTest, ScansTheSceneOnceAndBuildsItsPathOnceARoute) {
+  Build(0);
+  TestDriver::SetEnabled(true);
+  Seconds(20);
+  EXPECT_EQ(TestDriver::scans(), 1);
+  int builds = TestDriver::builds();
+  EXPECT_EQ(builds, 1) << "the minimap route refreshes every 0.5 s; the path only when the stop changes";
+  // The next stop is lit: one new path.
+  GameObject* next = GameObject::Create("NextStop");
+  next->transform()->localPosition = {8, 0, 250};
+  route->Restart(bus->transform(), next->transform());
+  Seconds(1);
+  EXPECT_EQ(TestDriver::builds(), builds + 1);
+  EXPECT_EQ(TestDriver::targetPath(), "NextStop");
+  EXPECT_EQ(TestDriver::scans(), 1);
+}
