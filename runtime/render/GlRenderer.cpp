@@ -14,6 +14,7 @@
 #include "runtime/render/Material.h"
 #include "runtime/render/Mesh.h"
 #include "runtime/render/MeshRenderer.h"
+#include "runtime/render/ParticlePass.h"
 #include "runtime/render/Patterns.h"
 #include "runtime/render/RenderSettings.h"
 #include "runtime/render/RenderSystem.h"
@@ -91,11 +92,14 @@ bool GlRenderer::Init(Window* w, std::string* error) {
   white_ = gl::Texture(1, 1, white, false, true, false);
   ui_ = UiRenderer::Create(this, error);
   if (!ui_) return false;
+  particles_ = ParticlePass::Create(error);
+  if (!particles_) return false;
   return !gl::CheckError("renderer start-up");
 }
 
 GlRenderer::~GlRenderer() {
   ui_.reset();
+  particles_.reset();
   for (auto& [k, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -722,6 +726,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  particles_->Draw(cam, vp, &stats_);
   ui_->DrawOverlays(cam, vp, &stats_);
   currentProgram_ = 0;
   glDisable(GL_SCISSOR_TEST);

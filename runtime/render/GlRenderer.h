@@ -20,6 +20,7 @@ class Mesh;
 class Material;
 class Light;
 class UiRenderer;
+class ParticlePass;
 
 class GlRenderer : public Renderer {
  public:
@@ -168,6 +169,7 @@ class GlRenderer : public Renderer {
   void Mark(double* slot);
   double lastMark_ = 0;
   std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<ParticlePass> particles_;
 };
 
 }  // namespace bw
