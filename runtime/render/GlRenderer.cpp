@@ -20,6 +20,7 @@
 #include "runtime/render/RenderSystem.h"
 #include "runtime/render/RenderTexture.h"
 #include "runtime/render/Shaders.h"
+#include "runtime/render/SkyFlash.h"
 #include "runtime/render/Theme.h"
 #include "runtime/render/UiRenderer.h"
 #include "runtime/render/Window.h"
@@ -93,13 +94,15 @@ bool GlRenderer::Init(Window* w, std::string* error) {
   ui_ = UiRenderer::Create(this, error);
   if (!ui_) return false;
   particles_ = ParticlePass::Create(error);
-  if (!particles_) return false;
+  skyFlash_ = particles_ ? SkyFlash::Create(error) : nullptr;
+  if (!skyFlash_) return false;
   return !gl::CheckError("renderer start-up");
 }
 
 GlRenderer::~GlRenderer() {
   ui_.reset();
   particles_.reset();
+  skyFlash_.reset();
   for (auto& [k, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -715,7 +718,11 @@ void GlRenderer::DrawCamera(Camera* cam) {
   std::vector<Batch> batches;
   Upload(opaque, &batches);
   DrawBatches(batches, false);
-  if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(vp);
+  if (cam->clearFlags == Camera::ClearFlags::Skybox) {
+    DrawSky(vp);
+    skyFlash_->Observe(frame_, Light::Sun());
+    skyFlash_->Draw(&stats_);
+  }
   if (!transparent.empty()) {
     currentProgram_ = 0;  // the sky took over the program
     glEnable(GL_BLEND);

@@ -21,6 +21,7 @@ class Material;
 class Light;
 class UiRenderer;
 class ParticlePass;
+class SkyFlash;
 
 class GlRenderer : public Renderer {
  public:
@@ -170,6 +171,7 @@ class GlRenderer : public Renderer {
   double lastMark_ = 0;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<ParticlePass> particles_;
+  std::unique_ptr<SkyFlash> skyFlash_;
 };
 
 }  // namespace bw
