@@ -81,7 +81,7 @@ void main() {
     a = mix(0.25, 1.0, vUv.y);
   } else {
     float r = length(vec2(vUv.x, vUv.y * 2.0 - 1.0));
-    a = 1.0 - smoothstep(0.6, 1.0, r);
+    a = 1.0 - smoothstep(0.75, 1.0, r);
   }
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }

@@ -29,8 +29,9 @@ class ParticlePass {
   // Streaks never get wider than this on screen, pixels: a full screen of rain close to
   // the camera stays a few thin lines instead of a wall of blended pixels.
   static constexpr float kMaxStreakPixels = 2.0f;
-  // Dots (leaves, sparkles) stop growing at this size, pixels.
-  static constexpr float kMaxDotPixels = 48.0f;
+  // Dots (leaves, sparkles) stop growing at this size, pixels: a leaf brushing past
+  // the lens stays a leaf.
+  static constexpr float kMaxDotPixels = 32.0f;
 
  private:
   ParticlePass() = default;
