@@ -8,6 +8,7 @@
 #include <queue>
 #include <unordered_map>
 
+#include "runtime/components/ComponentList.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Time.h"
@@ -23,7 +24,16 @@ void MinimapMarker::Fields(FieldVisitor& v) {
   v.Field("color", color);
   v.Field("order", order);
   v.Field("rotateWithTarget", rotateWithTarget);
+  v.Field("upright", upright);
 }
+
+void MinimapMarker::OnEnable() { ComponentList<MinimapMarker>::Add(this, listIndex_); }
+void MinimapMarker::OnDisable() { ComponentList<MinimapMarker>::Remove(listIndex_, &MinimapMarker::listIndex_); }
+const std::vector<MinimapMarker*>& MinimapMarker::Enabled() { return ComponentList<MinimapMarker>::Items(); }
+
+void RouteDrawer::OnEnable() { ComponentList<RouteDrawer>::Add(this, listIndex_); }
+void RouteDrawer::OnDisable() { ComponentList<RouteDrawer>::Remove(listIndex_, &RouteDrawer::listIndex_); }
+const std::vector<RouteDrawer*>& RouteDrawer::Enabled() { return ComponentList<RouteDrawer>::Items(); }
 
 void RouteDrawer::Fields(FieldVisitor& v) {
   v.Field("from", from);

@@ -1,6 +1,8 @@
 // Particle emission and integration, on the game clock.
 #include "runtime/components/ParticleSystem.h"
 
+#include "runtime/components/ComponentList.h"
+
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Operations.h"
@@ -35,8 +37,12 @@ void ParticleSystem::Operations(OperationVisitor& o) {
 }
 
 void ParticleSystem::OnEnable() {
+  ComponentList<ParticleSystem>::Add(this, listIndex_);
   if (playOnAwake) Play();
 }
+
+void ParticleSystem::OnDisable() { ComponentList<ParticleSystem>::Remove(listIndex_, &ParticleSystem::listIndex_); }
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return ComponentList<ParticleSystem>::Items(); }
 
 void ParticleSystem::Play() {
   playing_ = true;

@@ -20,6 +20,8 @@ class Mesh;
 class Material;
 class Light;
 class UiRenderer;
+class ParticlePass;
+class SkyFlash;
 
 class GlRenderer : public Renderer {
  public:
@@ -168,6 +170,8 @@ class GlRenderer : public Renderer {
   void Mark(double* slot);
   double lastMark_ = 0;
   std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<ParticlePass> particles_;
+  std::unique_ptr<SkyFlash> skyFlash_;
 };
 
 }  // namespace bw

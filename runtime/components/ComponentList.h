@@ -1,0 +1,39 @@
+// The enabled components of one kind on active objects (particle systems, map markers,
+// route drawers), kept by their OnEnable/OnDisable so a renderer never scans every
+// component of the scene to find the few it draws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace bw {
+
+template <class T>
+class ComponentList {
+ public:
+  static const std::vector<T*>& Items() { return List(); }
+  // `index` lives in the component: its place in the list, SIZE_MAX when not listed.
+  static void Add(T* t, size_t& index) {
+    if (index != SIZE_MAX) return;
+    index = List().size();
+    List().push_back(t);
+  }
+  // Swap-remove; order is not kept (users sort what they need).
+  static void Remove(size_t& index, size_t T::*member) {
+    auto& list = List();
+    if (index == SIZE_MAX) return;
+    list[index] = list.back();
+    list[index]->*member = index;
+    list.pop_back();
+    index = SIZE_MAX;
+  }
+
+ private:
+  static std::vector<T*>& List() {
+    static std::vector<T*> list;
+    return list;
+  }
+};
+
+}  // namespace bw
