@@ -19,6 +19,8 @@
 #include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
+#include "game/menu/MenuUi.h"
+#include "runtime/render/SpritePicture.h"
 #include "game/core/SoundManager.h"
 #include "game/menu/CameraDrag.h"
 #include "game/menu/EngineStartScript.h"
