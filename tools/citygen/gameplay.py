@@ -109,8 +109,10 @@ def traffic_cars(city, levels, count, seed=11):
             continue
         used.add((x, y, target))
         paint = M.CAR_PAINTS[len(cars) % len(M.CAR_PAINTS)]
-        cars.append(obj(f"Car{len(cars)}", [comp("TrafficCar", lane=f"Traffic/Lanes/{city.lane_name(x, y)}",
-                                                 target=target)],
+        name = f"Car{len(cars)}"
+        react = [{"target": "myITSEdit", "method": "EmojiReaction", "path": f"Traffic/Cars/{name}"}]
+        cars.append(obj(name, [comp("TrafficCar", lane=f"Traffic/Lanes/{city.lane_name(x, y)}", target=target),
+                               comp("ContactRelay", onContact=react, onNear=react)],
                         prefab=f"prefabs/career/TrafficCar{paint[3:]}.json"))
     return obj("Cars", children=cars)
 

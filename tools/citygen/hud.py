@@ -15,6 +15,7 @@ ROOT = "HUD"
 TOP = 232  # layout units kept clear at the top for the banner
 GM = "GameplayManager"
 LM = "LevelManager"
+HONK_RADIUS = 20  # metres around the bus within which traffic drivers hear the horn
 
 
 def P(*parts):
@@ -203,8 +204,11 @@ def controls():
         pedal("Brake", rect((1, 0), (-290, 30), (200, 240)), "icon:brake", DANGER, "BRAKE"),
         pedal("Gas", rect((1, 0), (-60, 30), (200, 280)), "icon:pedal", SUCCESS, "GAS"),
     ])
-    horn = round_button("Horn", rect((0, 0), (440, 60), (110, 110)), "icon:horn", [binding(GM, "Horn", 1)],
+    # The horn is heard by the traffic cars around the bus: their drivers react.
+    honk = dict(binding("ProximityPulse", "Pulse"), path=P("rccCanvas", "Horn"))
+    horn = round_button("Horn", rect((0, 0), (440, 60), (110, 110)), "icon:horn", [binding(GM, "Horn", 1), honk],
                         icon_size=58)
+    horn["components"].append(comp("ProximityPulse", sourceTag="Player", radius=HONK_RADIUS))
     row = P("rccCanvas", "Cabin")
     cam = toggle_button("Camera", 30, "icon:camera", [binding("VehicleCamera", "ChangeCamera"),
                                                      binding(GM, "Cam", row + "/Camera")])

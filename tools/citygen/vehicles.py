@@ -128,6 +128,9 @@ def traffic_car_prefab(paint):
         comp("BoxCollider", center=[0, 0.8, 0], size=[1.8, 1.5, 4.3]),
         comp("myITSEdit", myRoot=".", myCanvas="./EmojiPanel",
              emojies=["./EmojiPanel/Angry", "./EmojiPanel/Shocked", "./EmojiPanel/Grumpy"]),
+        # The bus running into the car (or honking at it) sets off the driver's emoji;
+        # each car in the scene binds the events to its own myITSEdit.
+        comp("ContactRelay", otherTag="Player", minImpactSpeed=1.0),
     ], children=[obj("Body", children=car_body(paint)), obj("EmojiPanel", children=emojis, pos=[0, 2.6, 0])],
         tag="TrafficCar", layer="TrafficCar")
 
