@@ -389,7 +389,7 @@ uint32_t GlRenderer::FeaturesOf(Material* m) {
     if (m->worldUV) f |= kWorldUV;
     if (plain) f |= kPlainTops;
   }
-  if (RenderSettings::fog) f |= kFog;
+  if (RenderSettings::fog && cam_.fog) f |= kFog;
   if (m->shader == Material::Shader::Unlit) return f | kUnlit;
   if (shadowOn_) f |= kShadows;
   if (cam_.points > 0) f |= kPoints;
@@ -689,6 +689,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
 
   cam_.viewProj = vp;
   cam_.camPos = camPos;
+  cam_.fog = !cam->orthographic;
   cam_.stamp++;
   currentProgram_ = 0;
   glActiveTexture(GL_TEXTURE1);

@@ -100,6 +100,7 @@ class GlRenderer : public Renderer {
     Vector3 camPos;
     int points = 0;
     float pointPos[16] = {}, pointColor[16] = {};
+    bool fog = true;  // orthographic (map) views have no eye distance to fog by
     uint64_t stamp = 0;
   };
 

@@ -1,5 +1,6 @@
 // The minimap read back from a render texture: the route over the road nodes and the
-// markers in their order and orientation, shown by map (orthographic) cameras only.
+// markers in their order and orientation, shown by map (orthographic) cameras only, and
+// no fog over a map.
 #include <gtest/gtest.h>
 
 #include "GlScreen.h"
@@ -7,6 +8,9 @@
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Transform.h"
 #include "runtime/render/Camera.h"
+#include "runtime/render/Material.h"
+#include "runtime/render/MeshRenderer.h"
+#include "runtime/render/RenderSettings.h"
 #include "runtime/render/MinimapOverlay.h"
 #include "runtime/render/RenderTexture.h"
 
@@ -163,6 +167,36 @@ TEST(MinimapOverlay, SpriteUpTurnsWithTheHeadingInTheViewPlane) {
   up = MinimapOverlay::SpriteUp({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, &right);
   EXPECT_NEAR(up.z, 1, 1e-5);
   EXPECT_NEAR(right.x, 1, 1e-5);
+}
+
+}  // namespace rendertest
+
+namespace rendertest {
+
+TEST_F(RenderTest, MapCamerasSeeTheWholeMapThroughTheFog) {
+  MapScene s = Build();
+  s.map->orthographicSize = 400;  // a zoomed-out full map: its corners lie ~570 m from the camera
+  Material* white = Material::Create("White", {1, 1, 1, 1});
+  white->shader = Material::Shader::Unlit;
+  GameObject* block = At3("Block", {300, 0, 300});
+  block->transform()->localScale = {40, 40, 40};
+  auto* mr = block->AddComponent<MeshRenderer>();
+  mr->mesh = "Box";
+  mr->material = white;
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::Linear;
+  RenderSettings::fogStartDistance = 200;
+  RenderSettings::fogEndDistance = 300;
+  RenderSettings::fogColor = {1, 0, 1, 1};
+  PixelBuffer map = ReadMap(this, s.rt);
+  Rgb c = At(map, static_cast<int>(kMap / 2 + 300 * kMap / 800.0f), static_cast<int>(kMap / 2 - 300 * kMap / 800.0f));
+  EXPECT_GT(c.g, 0.95f) << "no fog on a map view";
+  // The street camera, as far from the block, does fog it.
+  s.street->transform()->localPosition = {300, 0, -150};
+  s.street->transform()->LookAt({300, 0, 300});
+  s.street->farClipPlane = 1000;
+  PixelBuffer screen = Frame();
+  EXPECT_LT(At(screen, kWidth / 2, kHeight / 2).g, 0.05f);
 }
 
 }  // namespace rendertest
