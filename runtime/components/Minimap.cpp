@@ -8,7 +8,7 @@
 #include <queue>
 #include <unordered_map>
 
-#include "runtime/components/ComponentList.h"
+#include "runtime/core/EnabledList.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Time.h"
@@ -27,13 +27,13 @@ void MinimapMarker::Fields(FieldVisitor& v) {
   v.Field("upright", upright);
 }
 
-void MinimapMarker::OnEnable() { ComponentList<MinimapMarker>::Add(this, listIndex_); }
-void MinimapMarker::OnDisable() { ComponentList<MinimapMarker>::Remove(listIndex_, &MinimapMarker::listIndex_); }
-const std::vector<MinimapMarker*>& MinimapMarker::Enabled() { return ComponentList<MinimapMarker>::Items(); }
+void MinimapMarker::OnEnable() { EnabledList<MinimapMarker>::Add(this, listIndex_); }
+void MinimapMarker::OnDisable() { EnabledList<MinimapMarker>::Remove(listIndex_, &MinimapMarker::listIndex_); }
+const std::vector<MinimapMarker*>& MinimapMarker::Enabled() { return EnabledList<MinimapMarker>::Items(); }
 
-void RouteDrawer::OnEnable() { ComponentList<RouteDrawer>::Add(this, listIndex_); }
-void RouteDrawer::OnDisable() { ComponentList<RouteDrawer>::Remove(listIndex_, &RouteDrawer::listIndex_); }
-const std::vector<RouteDrawer*>& RouteDrawer::Enabled() { return ComponentList<RouteDrawer>::Items(); }
+void RouteDrawer::OnEnable() { EnabledList<RouteDrawer>::Add(this, listIndex_); }
+void RouteDrawer::OnDisable() { EnabledList<RouteDrawer>::Remove(listIndex_, &RouteDrawer::listIndex_); }
+const std::vector<RouteDrawer*>& RouteDrawer::Enabled() { return EnabledList<RouteDrawer>::Items(); }
 
 void RouteDrawer::Fields(FieldVisitor& v) {
   v.Field("from", from);

@@ -1,7 +1,7 @@
 // Particle emission and integration, on the game clock.
 #include "runtime/components/ParticleSystem.h"
 
-#include "runtime/components/ComponentList.h"
+#include "runtime/core/EnabledList.h"
 
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/GameObject.h"
@@ -37,12 +37,12 @@ void ParticleSystem::Operations(OperationVisitor& o) {
 }
 
 void ParticleSystem::OnEnable() {
-  ComponentList<ParticleSystem>::Add(this, listIndex_);
+  EnabledList<ParticleSystem>::Add(this, listIndex_);
   if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnDisable() { ComponentList<ParticleSystem>::Remove(listIndex_, &ParticleSystem::listIndex_); }
-const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return ComponentList<ParticleSystem>::Items(); }
+void ParticleSystem::OnDisable() { EnabledList<ParticleSystem>::Remove(listIndex_, &ParticleSystem::listIndex_); }
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return EnabledList<ParticleSystem>::Items(); }
 
 void ParticleSystem::Play() {
   playing_ = true;

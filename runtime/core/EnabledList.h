@@ -1,6 +1,6 @@
-// The enabled components of one kind on active objects (particle systems, map markers,
-// route drawers), kept by their OnEnable/OnDisable so a renderer never scans every
-// component of the scene to find the few it draws.
+// The enabled components of one kind on active objects (renderers, cameras, lights,
+// particle systems, map markers), kept up to date by their OnEnable/OnDisable so a
+// frame never scans every component to find the few it needs.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 namespace bw {
 
 template <class T>
-class ComponentList {
+class EnabledList {
  public:
   static const std::vector<T*>& Items() { return List(); }
   // `index` lives in the component: its place in the list, SIZE_MAX when not listed.
