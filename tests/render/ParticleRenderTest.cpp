@@ -134,6 +134,17 @@ TEST_F(RenderTest, ParticlesBehindSceneGeometryAreHidden) {
   EXPECT_GT(shown.r, 0.9f);
 }
 
+TEST_F(RenderTest, ParticlesDoNotHideTheOnesBehindThem) {
+  Camera* cam = FrontCamera({0, 0, -10}, {0, 0, 0});
+  ParticleSystem* ps = Still("Layers", {0, 0, -2}, {1, 0, 0, 0.5f}, 1.0f);
+  ps->Emit(1);  // the near one first: with depth writes it would hide the far one
+  ps->transform()->localPosition = {0, 0, 2};
+  ps->Emit(1);
+  PixelBuffer img = Frame();
+  // Half red over half red over black: 0.75.
+  EXPECT_NEAR(AtWorld(img, cam, {0, 0, 0}).r, 0.75f, 0.03f);
+}
+
 TEST_F(RenderTest, RainDrawsAsThinStreaksAlongItsFall) {
   Camera* cam = FrontCamera({0, 0, -10}, {0, 0, 0});
   ParticleSystem* rain = Still("Rain", {0, 0, 0}, {1, 1, 1, 1}, 0.05f);
