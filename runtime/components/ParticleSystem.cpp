@@ -2,7 +2,6 @@
 #include "runtime/components/ParticleSystem.h"
 
 #include "runtime/components/ComponentList.h"
-
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Operations.h"
