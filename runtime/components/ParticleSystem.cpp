@@ -1,9 +1,8 @@
 // Particle emission and integration, on the game clock.
 #include "runtime/components/ParticleSystem.h"
 
-#include "runtime/core/EnabledList.h"
-
 #include "runtime/core/ComponentRegistry.h"
+#include "runtime/core/EnabledList.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Operations.h"
 #include "runtime/core/Random.h"

@@ -39,7 +39,7 @@ void MinimapOverlay::Collect(Camera* cam, std::vector<MapShape>* out) {
     s.color = r->color;
     s.points = &r->route();
     s.width = r->width;
-    s.right = camFwd;
+    s.view = camFwd;
     s.order = 0;
     out->push_back(s);
   }

@@ -24,10 +24,11 @@ struct MapShape {
   // A sprite: centre and half extents along the view (right and up, world vectors).
   std::string sprite;
   Vector3 centre, right, up;
-  // A line: points (not owned) and width in metres; `up` is unused, `right` is the
-  // view direction the line is drawn across.
+  // A line: points (not owned), width in metres, and the view direction it is widened
+  // across.
   const std::vector<Vector3>* points = nullptr;
   float width = 0;
+  Vector3 view;
 };
 
 class MinimapOverlay {

@@ -131,9 +131,8 @@ void UiRenderer::DrawOverlays(Camera* cam, const Matrix4& vp, RenderStats* stats
       // the view direction, round joins facing the camera.
       float hw = std::max(m->width, 0.0f) * 0.5f;
       const std::vector<Vector3>& pts = *m->points;
-      Vector3 view = m->right;
       for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        Vector3 n = Vector3::Cross(view, pts[i + 1] - pts[i]);
+        Vector3 n = Vector3::Cross(m->view, pts[i + 1] - pts[i]);
         float len = n.magnitude();
         if (len < 1e-5f) continue;
         n = n * (hw / len);

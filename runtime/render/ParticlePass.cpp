@@ -130,6 +130,10 @@ void ParticlePass::Draw(Camera* cam, const Matrix4& vp, RenderStats* stats) {
   Transform* ct = cam->transform();
   Vector3 camPos = ct->position(), camFwd = ct->forward();
   float farPlane = cam->farClipPlane;
+  GLint view[4];
+  glGetIntegerv(GL_VIEWPORT, view);
+  Matrix4 proj = cam->projectionMatrix();
+  float pixelsPerUnit = 0.5f * static_cast<float>(view[3]) * proj.at(1, 1);
   std::vector<Visible> visible;
   for (ParticleSystem* ps : all) {
     if (ps->particles().empty() || !ps->gameObject()->activeInHierarchy()) continue;
@@ -147,6 +151,12 @@ void ParticlePass::Draw(Camera* cam, const Matrix4& vp, RenderStats* stats) {
     // Wholly behind the camera or beyond its far plane: nothing to draw.
     float along = Vector3::Dot(centre - camPos, camFwd);
     if (!cam->orthographic && (along < -radius || along > farPlane + radius)) continue;
+    // Thinner than kMinPixels even at its nearest (rain seen by a map camera): it would
+    // add under a quarter of its alpha to a pixel here and there, specks, not rain.
+    Vector3 gap{std::max({lo.x - camPos.x, 0.0f, camPos.x - hi.x}), std::max({lo.y - camPos.y, 0.0f, camPos.y - hi.y}),
+                std::max({lo.z - camPos.z, 0.0f, camPos.z - hi.z})};
+    float nearest = cam->orthographic ? 1.0f : std::max(gap.magnitude(), cam->nearClipPlane);
+    if (ps->size * pixelsPerUnit / nearest < kMinPixels) continue;
     visible.push_back({ps, (centre - camPos).magnitude()});
   }
   if (visible.empty()) return;
@@ -178,10 +188,6 @@ void ParticlePass::Draw(Camera* cam, const Matrix4& vp, RenderStats* stats) {
   GLsizei count = static_cast<GLsizei>(upload_.size() / kFloats);
   if (count == 0) return;
 
-  GLint view[4];
-  glGetIntegerv(GL_VIEWPORT, view);
-  Matrix4 proj = cam->projectionMatrix();
-  float pixelsPerUnit = 0.5f * static_cast<float>(view[3]) * proj.at(1, 1);
   Vector3 up = ct->up();
 
   glUseProgram(program_);

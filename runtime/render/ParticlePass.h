@@ -32,6 +32,8 @@ class ParticlePass {
   // Dots (leaves, sparkles) stop growing at this size, pixels: a leaf brushing past
   // the lens stays a leaf.
   static constexpr float kMaxDotPixels = 32.0f;
+  // Systems whose particles are narrower than this everywhere, pixels, are left out.
+  static constexpr float kMinPixels = 0.25f;
 
  private:
   ParticlePass() = default;

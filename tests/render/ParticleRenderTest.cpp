@@ -10,6 +10,7 @@
 #include "runtime/render/Material.h"
 #include "runtime/render/MeshRenderer.h"
 #include "runtime/render/ParticlePass.h"
+#include "runtime/render/RenderTexture.h"
 
 namespace rendertest {
 using namespace bw;
@@ -133,6 +134,17 @@ TEST_F(RenderTest, ParticlesBehindSceneGeometryAreHidden) {
   EXPECT_GT(shown.r, 0.9f);
 }
 
+TEST_F(RenderTest, ParticlesDoNotHideTheOnesBehindThem) {
+  Camera* cam = FrontCamera({0, 0, -10}, {0, 0, 0});
+  ParticleSystem* ps = Still("Layers", {0, 0, -2}, {1, 0, 0, 0.5f}, 1.0f);
+  ps->Emit(1);  // the near one first: with depth writes it would hide the far one
+  ps->transform()->localPosition = {0, 0, 2};
+  ps->Emit(1);
+  PixelBuffer img = Frame();
+  // Half red over half red over black: 0.75.
+  EXPECT_NEAR(AtWorld(img, cam, {0, 0, 0}).r, 0.75f, 0.03f);
+}
+
 TEST_F(RenderTest, RainDrawsAsThinStreaksAlongItsFall) {
   Camera* cam = FrontCamera({0, 0, -10}, {0, 0, 0});
   ParticleSystem* rain = Still("Rain", {0, 0, 0}, {1, 1, 1, 1}, 0.05f);
@@ -173,9 +185,23 @@ TEST_F(RenderTest, ManyRainDropsStayOneDrawCall) {
   ParticleSystem* leaves = Still("Leaves", {0, 0, 0}, {0.5f, 0.4f, 0.2f, 1}, 0.16f);
   leaves->boxSize = {30, 3, 30};
   leaves->Emit(120);
+  // A minimap camera high above: there the drops and leaves are specks far under a
+  // pixel wide, left out.
+  RenderTexture* rt = GameObject::Create("Minimap")->AddComponent<RenderTexture>();
+  rt->width = rt->height = 256;
+  GameObject* mg = GameObject::Create("MapCam");
+  mg->transform()->localPosition = {0, 150, 0};
+  mg->transform()->localRotation = Quaternion::Euler(90, 0, 0);
+  Camera* map = mg->AddComponent<Camera>();
+  map->orthographic = true;
+  map->orthographicSize = 125;
+  map->farClipPlane = 400;
+  map->clearFlags = Camera::ClearFlags::SolidColor;
+  map->targetTexture = rt;
   Frame();
   RenderStats s = RenderSystem::Stats();
-  EXPECT_EQ(s.drawCalls, 1) << "rain and leaves together";
+  EXPECT_EQ(s.cameras, 2);
+  EXPECT_EQ(s.drawCalls, 1) << "rain and leaves together, on the screen camera only";
   EXPECT_EQ(s.triangles, 2 * 1520) << "a quad a particle";
 }
 
