@@ -168,16 +168,19 @@ void AutopilotDriver::FixedUpdate() {
   if (!loop) goal = PointAt(std::min(progress_ + ld, length_));
   Vector3 local = t->InverseTransformDirection(goal - t->position());
   float alpha = std::atan2(local.x, std::max(local.z, 0.1f));
-  float wheelbase = 6;
-  {
+  if (measured_.get() != car) {
+    // The wheelbase, once per vehicle: the wheels do not move along the body.
+    measured_ = car;
+    wheelbase_ = 6;
     float front = -1e9f, rear = 1e9f;
     for (WheelCollider* w : car->wheels()) {
       float z = t->InverseTransformPoint(w->transform()->position()).z;
       front = std::max(front, z);
       rear = std::min(rear, z);
     }
-    if (front > rear) wheelbase = front - rear;
+    if (front > rear) wheelbase_ = front - rear;
   }
+  const float wheelbase = wheelbase_;
   float dist = std::max(Flat(local).magnitude(), 1.0f);
   float delta = std::atan(2 * wheelbase * std::sin(alpha) / dist) * kRad2Deg;
   float frac = car->maxspeed > 1 ? std::clamp(speed / car->maxspeed, 0.0f, 1.0f) : 0.0f;

@@ -55,6 +55,8 @@ class AutopilotDriver : public Component {
   float BendAhead(float s, float span) const;
 
   Ref<CarController> car_;
+  Ref<CarController> measured_;  // the vehicle wheelbase_ was measured on
+  float wheelbase_ = 6;          // metres between the axles
   std::vector<float> cumulative_;  // route length up to each waypoint
   float length_ = 0;
   float progress_ = 0;
