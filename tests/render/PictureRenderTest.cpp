@@ -143,3 +143,30 @@ TEST_F(PictureRenderTest, DriversDifferInSkinHairAndShirt) {
 }
 
 }  // namespace rendertest
+
+namespace rendertest {
+
+// No drawing needed: content validation and a bad name in data.
+TEST(SpritePictureData, AnUnknownPictureIsReportedAndShowsNoLayers) {
+  using namespace bw;
+  Engine::Get().Reset();
+  GameObject* go = GameObject::Create("Flag");
+  go->AddComponent<RectTransform>();
+  Image* img = go->AddComponent<Image>();
+  SpritePicture* p = go->AddComponent<SpritePicture>();
+  p->SetPicture("flag:in");
+  ASSERT_EQ(p->LayerObjects().size(), 3u);
+  std::vector<std::string> problems;
+  p->Validate(problems);
+  EXPECT_TRUE(problems.empty());
+
+  p->SetPicture("flag:atlantis");
+  p->Validate(problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("Flag: SpritePicture: unknown picture \"flag:atlantis\""), std::string::npos) << problems[0];
+  for (GameObject* layer : p->LayerObjects()) EXPECT_FALSE(layer->activeSelf());
+  EXPECT_EQ(img->sprite, "part:flag") << "the Image keeps what it showed";
+  Engine::Get().Reset();
+}
+
+}  // namespace rendertest
