@@ -100,6 +100,10 @@ void MenuManager::Start() {
     }
   }
 
+  // The player card shows the stored profile from the first visit of a launch on, not
+  // the scene's placeholder (it is filled again when the profile is saved).
+  if (SharedPref::Check(SharedPref::playerName)) UpdateCard();
+
   SharedPref::Set(SharedPref::controls, SharedPref::Get(SharedPref::controls, 0));
   GraphicsSelect(SharedPref::Get(SharedPref::graphics, 0));
   if (LevelState(0) == 0) SharedPref::Set(LevelKey(0), 1);

@@ -30,6 +30,11 @@ void SpritePicture::Fields(FieldVisitor& v) { v.Field("picture", picture); }
 
 void SpritePicture::Awake() { Apply(); }
 
+void SpritePicture::Validate(std::vector<std::string>& problems) {
+  if (!picture.empty() && !Sprites::Picture(picture))
+    problems.push_back(gameObject()->path() + ": SpritePicture: unknown picture \"" + picture + "\"");
+}
+
 void SpritePicture::SetPicture(const std::string& name) {
   picture = name;
   Apply();

@@ -28,6 +28,8 @@ class SpritePicture : public Component {
 
   void Fields(FieldVisitor& v) override;
   void Awake() override;
+  // Content validation: the picture must be one the sprite generator knows.
+  void Validate(std::vector<std::string>& problems) override;
 
   // Shows `name`; "" shows none (the layer children hide, the Image keeps its look). An
   // unknown name is reported and shows none.

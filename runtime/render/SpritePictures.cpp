@@ -25,7 +25,8 @@ float Head(V2 p) {
 // Hair over the top of the head down to the temples.
 float HairCap(V2 p) {
   float cap = Inter(Ellipse(p - V2{0, 0.14f}, 0.45f, 0.5f), 0.26f - p.y);
-  float sides = Union(RoundBox(p - V2{-0.37f, 0.2f}, {0.08f, 0.16f}, 0.06f), RoundBox(p - V2{0.37f, 0.2f}, {0.08f, 0.16f}, 0.06f));
+  // Short sideburns in front of the ears.
+  float sides = Union(RoundBox(p - V2{-0.37f, 0.25f}, {0.05f, 0.1f}, 0.04f), RoundBox(p - V2{0.37f, 0.25f}, {0.05f, 0.1f}, 0.04f));
   return Union(cap, sides);
 }
 

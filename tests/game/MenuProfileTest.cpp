@@ -246,3 +246,14 @@ TEST_F(MenuProfileTest, CardLicenceAndSummaryShowTheChosenMultiColourPictures) {
   rig.menu->UpdateCard();
   EXPECT_EQ(Look(MenuUi::Picture(rig.card, 1)), Look(portrait(0)));
 }
+
+TEST_F(MenuProfileTest, TheCardShowsTheStoredProfileFromTheMenuStart) {
+  // A later launch: the card is filled as the menu starts, without a profile walk.
+  SharedPref::Set("Name", std::string("Ana"));
+  SharedPref::Set("Age", std::string("27"));
+  SharedPref::Set("Avatar", 2);
+  BuildMenu();
+  EXPECT_EQ(Txt(rig.card, 0)->text, "Ana");
+  EXPECT_EQ(Txt(rig.card, 1)->text, "27");
+  EXPECT_EQ(Pic(rig.card, 1)->sprite, "mm2");
+}

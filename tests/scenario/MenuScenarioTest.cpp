@@ -203,6 +203,26 @@ class Menu {
     return false;
   }
 
+  // The multi-colour picture an image shows ("" for none).
+  std::string PictureOf(const std::string& path) {
+    json v = s_.Send({{"cmd", "get"}, {"target", "SpritePicture.picture"}, {"path", path}});
+    return v.value("ok", false) ? v["value"].get<std::string>() : std::string();
+  }
+
+  // What an image shows: its sprite and colour, then each shown layer's.
+  std::vector<json> Look(const std::string& path) {
+    std::vector<json> out;
+    for (int k = 0;; ++k) {
+      std::string at = k == 0 ? path : path + "/PictureLayer" + std::to_string(k);
+      json f = s_.Send({{"cmd", "find"}, {"path", at}});
+      if (!f.value("ok", false)) break;
+      if (k > 0 && !f.value("active", false)) continue;
+      json sprite = s_.Send({{"cmd", "get"}, {"target", "Image.sprite"}, {"path", at}});
+      out.push_back({sprite.value("value", json()), f.value("color", json())});
+    }
+    return out;
+  }
+
   int adsFinished = 0;
 
  private:
@@ -296,8 +316,15 @@ TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOneAn
   EXPECT_TRUE(std::regex_match(m.Text(kLicence + "Number"), std::regex(R"(\d{8}-\d{6})")))
       << m.Text(kLicence + "Number");
   // The licence and the player card show the chosen avatar and country.
-  EXPECT_EQ(m.Send({{"cmd", "get"}, {"target", "Image.sprite"}, {"path", kLicence + "Photo"}})["value"], "icon:heart");
-  EXPECT_EQ(m.Send({{"cmd", "get"}, {"target", "Image.sprite"}, {"path", kLicence + "Flag"}})["value"], "icon:star");
+  // Avatar 3 is the friendly driver, country 2 Vietnam: the very pictures of the chosen
+  // entries, colours and all.
+  EXPECT_EQ(m.PictureOf(kLicence + "Photo"), "avatar:friendly");
+  EXPECT_EQ(m.PictureOf(kCard + "Avatar"), "avatar:friendly");
+  EXPECT_EQ(m.PictureOf(kLicence + "Flag"), "flag:vn");
+  const std::string chosenFlag = Panel("countryPanel") + "/Card/Countries/Country2";
+  EXPECT_EQ(m.Look(kLicence + "Flag"), m.Look(chosenFlag));
+  EXPECT_EQ(m.Look(kCard + "Avatar"), m.Look(Panel("avatarPanel") + "/Card/Avatars/Avatar3/Portrait"));
+  EXPECT_GE(m.Look(kLicence + "Flag").size(), 2u) << "a red field and a yellow star";
   EXPECT_EQ(m.Text(kCard + "Name"), "Ana Lúcia");
   EXPECT_EQ(m.Text(kCard + "Age"), "27");
 
@@ -454,6 +481,10 @@ TEST(MenuScenario, SecondLaunchKeepsTheProfileAndGoesFromTheDashboardToTheMainMe
   EXPECT_EQ(m.Coins(), 1234);
   EXPECT_EQ(m.Text("MenuCanvas/coinBar/coinText"), "1234");
   EXPECT_TRUE(m.Active("MenuCanvas/cardParent"));
+  // The card shows the stored profile, not the scene's placeholder.
+  EXPECT_EQ(m.Text(kCard + "Name"), "Ana");
+  EXPECT_EQ(m.Text(kCard + "Age"), "27");
+  EXPECT_EQ(m.PictureOf(kCard + "Avatar"), "avatar:star");
   // The profile shortcut works once the first run is over.
   json edit = s.Send({{"cmd", "find"}, {"path", Panel("mainMenu") + "/smallPanel/EditProfile"}});
   EXPECT_EQ(edit["interactable"], true) << edit.dump();
