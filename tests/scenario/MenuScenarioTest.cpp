@@ -250,6 +250,51 @@ void OpenMainMenu(Menu& m) {
   m.Settle(1);  // the panel's grow-in, after which touches are free again
 }
 
+// From the main menu into a career level by the mode, clear weather and level buttons.
+void StartCareerLevel(Menu& m, int levelButton) {
+  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
+  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.ModeNext", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.WeatherSelect", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.LevelSelect", levelButton);
+  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+}
+
+// The name panel is up: save name, avatar and country; the licence then hands over to
+// the daily reward (the first run is over), not to a level.
+void WalkProfileToTheDailyReward(Menu& m) {
+  m.Press("MenuManager.NameSave");
+  ASSERT_TRUE(m.WaitShown(Panel("avatarPanel")));
+  m.Settle(0.5);
+  m.Press("MenuManager.AvatarSave");
+  ASSERT_TRUE(m.WaitShown(Panel("countryPanel")));
+  m.Settle(0.5);
+  m.Press("MenuManager.CountrySave");
+  ASSERT_TRUE(m.WaitShown(Panel("licencePanel")));
+  ASSERT_TRUE(m.WaitShown(Panel("dailyRewardPanel"), 6));
+  EXPECT_EQ(m.SceneIndex(), kMenuScene);
+}
+
+// After the walk: the next visit of the launch opens the main menu ("garage" is reset at
+// level start), here by a level and the pause menu's main-menu button.
+void NextVisitOpensTheMainMenu(Menu& m, int levelButton) {
+  m.Settle(0.5);
+  m.Press("MenuManager.EnableMenu", Panel("mainMenu"));
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu")));
+  m.Settle(0.5);
+  ASSERT_NO_FATAL_FAILURE(StartCareerLevel(m, levelButton));
+  EXPECT_EQ(m.Pref("garage"), 0);
+  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu"), 15));
+  EXPECT_FALSE(m.Active(Panel("namePanel")));
+}
+
 }  // namespace
 
 TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOneAndBackToTheNamePanel) {
@@ -357,39 +402,9 @@ TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOneAn
   EXPECT_FALSE(m.Active(Panel("mainMenu")));
   m.Settle(0.5);
   EXPECT_EQ(m.Text(fields + "nameBar"), "Ana Lúcia");
-  m.Press("MenuManager.NameSave");
-  ASSERT_TRUE(m.WaitShown(Panel("avatarPanel")));
-  m.Settle(0.5);
-  m.Press("MenuManager.AvatarSave");
-  ASSERT_TRUE(m.WaitShown(Panel("countryPanel")));
-  m.Settle(0.5);
-  m.Press("MenuManager.CountrySave");
-  ASSERT_TRUE(m.WaitShown(Panel("licencePanel")));
-  // The first run is over: the licence hands over to the daily reward, not to a level.
-  ASSERT_TRUE(m.WaitShown(Panel("dailyRewardPanel"), 6));
-  EXPECT_EQ(m.SceneIndex(), kMenuScene);
-
+  ASSERT_NO_FATAL_FAILURE(WalkProfileToTheDailyReward(m));
   // From then on a return to the menu opens the main menu.
-  m.Settle(0.5);
-  m.Press("MenuManager.EnableMenu", Panel("mainMenu"));
-  ASSERT_TRUE(m.WaitShown(Panel("mainMenu")));
-  m.Settle(0.5);
-  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
-  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.ModeNext", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.WeatherSelect", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.LevelSelect", 2);
-  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
-  EXPECT_EQ(m.Pref("garage"), 0);
-  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
-  ASSERT_TRUE(m.WaitScene(kMenuScene));
-  ASSERT_TRUE(m.WaitShown(Panel("mainMenu"), 15));
-  EXPECT_FALSE(m.Active(Panel("namePanel")));
+  ASSERT_NO_FATAL_FAILURE(NextVisitOpensTheMainMenu(m, 2));
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
 
@@ -404,17 +419,7 @@ TEST(MenuScenario, ReturningWithGarageSetOpensTheNamePanelAndLaterTheMainMenu) {
   StoreProfile(m);
   OpenMainMenu(m);
 
-  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
-  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.ModeNext", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.WeatherSelect", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.LevelSelect", 0);
-  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+  ASSERT_NO_FATAL_FAILURE(StartCareerLevel(m, 0));
 
   m.SetInt("garage", 1);
   m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
@@ -424,39 +429,8 @@ TEST(MenuScenario, ReturningWithGarageSetOpensTheNamePanelAndLaterTheMainMenu) {
   EXPECT_FALSE(m.Active(Panel("speedoPanel")));
   m.Settle(0.5);
   EXPECT_EQ(m.Text(Panel("namePanel") + "/Card/Fields/nameBar"), "Ana");
-  m.Press("MenuManager.NameSave");
-  ASSERT_TRUE(m.WaitShown(Panel("avatarPanel")));
-  m.Settle(0.5);
-  m.Press("MenuManager.AvatarSave");
-  ASSERT_TRUE(m.WaitShown(Panel("countryPanel")));
-  m.Settle(0.5);
-  m.Press("MenuManager.CountrySave");
-  ASSERT_TRUE(m.WaitShown(Panel("licencePanel")));
-  // After the first run the licence hands over to the daily reward, not to a level.
-  ASSERT_TRUE(m.WaitShown(Panel("dailyRewardPanel"), 6));
-  EXPECT_EQ(m.SceneIndex(), kMenuScene);
-
-  // The next visit of this launch opens the main menu ("garage" is reset at level start).
-  m.Settle(0.5);
-  m.Press("MenuManager.EnableMenu", Panel("mainMenu"));
-  ASSERT_TRUE(m.WaitShown(Panel("mainMenu")));
-  m.Settle(0.5);
-  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
-  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.ModeNext", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.WeatherSelect", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.LevelSelect", 0);
-  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
-  EXPECT_EQ(m.Pref("garage"), 0);
-  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
-  ASSERT_TRUE(m.WaitScene(kMenuScene));
-  ASSERT_TRUE(m.WaitShown(Panel("mainMenu"), 15));
-  EXPECT_FALSE(m.Active(Panel("namePanel")));
+  ASSERT_NO_FATAL_FAILURE(WalkProfileToTheDailyReward(m));
+  ASSERT_NO_FATAL_FAILURE(NextVisitOpensTheMainMenu(m, 0));
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
 
