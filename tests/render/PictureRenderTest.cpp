@@ -23,24 +23,7 @@ using namespace bw;
 
 namespace {
 
-// The test screen is 640x360, a third of the 1920x1080 reference: 3 canvas units a pixel.
-constexpr float kUnitsPerPixel = 3;
-
-struct PictureRenderTest : RenderTest {
-  Transform* canvas = nullptr;
-  void SetUp() override {
-    RenderTest::SetUp();
-    if (IsSkipped()) return;
-    EventSystem::Reset();
-    GameObject* go = GameObject::Create("Canvas");
-    go->AddComponent<Canvas>();
-    go->AddComponent<RectTransform>()->Stretch();
-    canvas = go->transform();
-  }
-  void TearDown() override {
-    EventSystem::Reset();
-    RenderTest::TearDown();
-  }
+struct PictureRenderTest : CanvasRenderTest {
   // A picture centred at `pos` (canvas units from the screen centre).
   SpritePicture* Picture(const std::string& name, Vector2 pos, Vector2 size) {
     GameObject* go = GameObject::Create(name, canvas);
