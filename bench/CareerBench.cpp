@@ -140,12 +140,14 @@ BENCHMARK(BM_CareerLevelWithTestDriver)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// Frame times while driving (level 0), as the binary renders each one.
+// Frame times while driving (level 0), as the binary renders each one; the argument is
+// the weather (0 clear, 3 storm: rain and leaves particles, lightning).
 void BM_CareerDrivingFrame(benchmark::State& state) {
   std::string dir = (std::filesystem::temp_directory_path() / ("busway-career-frames-" + std::to_string(getpid()))).string();
   std::filesystem::remove_all(dir);
   Game g({"--headless", "--offscreen", "--window", "1280x720", "--control", "--data-dir", dir, "--scene", "2"}, true);
   g.Send({{"cmd", "setpref"}, {"key", "Level"}, {"type", "int"}, {"value", 0}});
+  g.Send({{"cmd", "setpref"}, {"key", "Weather"}, {"type", "int"}, {"value", state.range(0)}});
   g.Send({{"cmd", "advance"}, {"seconds", 8.5}});
   // Past the loading curtain, then skip the intro (for an ad when the remote flag asks).
   for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
@@ -174,8 +176,10 @@ void BM_CareerDrivingFrame(benchmark::State& state) {
     state.counters["p50_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   }
+  json rs = g.Send({{"cmd", "renderstats"}});
+  state.counters["draws"] = rs.value("drawCalls", 0);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_CareerDrivingFrame)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CareerDrivingFrame)->Arg(0)->Arg(3)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,7 @@ bw_module(runtime_platform   runtime/platform   DEPS runtime_core LIBS PkgConfig
 bw_module(runtime_ui         runtime/ui         DEPS runtime_core)
 # stb (truetype, image_write): Debian's libstb already holds the implementations.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-bw_module(runtime_render     runtime/render     DEPS runtime_core runtime_ui runtime_platform LIBS PkgConfig::SDL2 PkgConfig::GLES PkgConfig::EGL PkgConfig::STB)
+bw_module(runtime_render     runtime/render     DEPS runtime_core runtime_ui runtime_platform runtime_components LIBS PkgConfig::SDL2 PkgConfig::GLES PkgConfig::EGL PkgConfig::STB)
 bw_module(runtime_audio      runtime/audio      DEPS runtime_core LIBS PkgConfig::SDL2 PkgConfig::SDL2MIXER)
 bw_module(runtime_input      runtime/input      DEPS runtime_core runtime_ui LIBS PkgConfig::SDL2)
 bw_module(runtime_physics    runtime/physics    DEPS runtime_core LIBS PkgConfig::BULLET)

@@ -1,4 +1,4 @@
-// Render requests: a PNG of the current frame.
+// Render requests: a PNG of the current frame, and what the last frame cost.
 #include "app/protocol/Protocol.h"
 #include "runtime/render/RenderSystem.h"
 
@@ -19,6 +19,12 @@ BW_REQUEST_GROUP(render) {
                int w = 0, h = 0;
                RenderSystem::ScreenSize(&w, &h);
                return json{{"file", file}, {"width", w}, {"height", h}};
+             }});
+  group.Add({"renderstats", {}, "draw calls, triangles, objects and cameras of the last frame drawn",
+             [](const Request&, Session&) {
+               RenderStats s = RenderSystem::Stats();
+               return json{{"drawCalls", s.drawCalls}, {"triangles", s.triangles}, {"objects", s.objects},
+                           {"cameras", s.cameras}, {"uiQuads", s.uiQuads}, {"shadowCasters", s.shadowCasters}};
              }});
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/myRCCAI.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/career/myRCCEdit.h"
+#include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
@@ -238,6 +239,10 @@ void GameplayManager::AddMinimapTo(GameObject* bus) {
 
 void GameplayManager::Start() {
   Time::SetTimeScale(1);
+  // Only the career level that the menu's first-run hand-off launched (or its restart)
+  // keeps the first-run mark.
+  if (modeNumberSelectedFromMenu == 0) FirstRunHandOff::LevelStarting(SharedPref::Get(SharedPref::Level, 0));
+  else FirstRunHandOff::Clear();
   SoundManager* sound = CareerServices::Sound();
   if (DrivingMode()) {
     if (CarController* bus = myBus.get()) bus->ToggleGear();

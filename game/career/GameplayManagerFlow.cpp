@@ -3,6 +3,7 @@
 #include "game/career/CareerServices.h"
 #include "game/career/GameplayHooks.h"
 #include "game/career/GameplayManager.h"
+#include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
@@ -100,6 +101,9 @@ void GameplayManager::restart() {
 void GameplayManager::next() {
   BeginNavigation();
   int lvl = SharedPref::Get(SharedPref::Level, 0);
+  // The first-run level: the hand-off has already stored "FirstRun" = 1 as it launched
+  // this level, so its own mark says that the first run ends here.
+  const bool firstRunLevel = FirstRunHandOff::TakeForNext(lvl);
   if (lvl >= LevelCount() - 1 && !GameplayHooks::gamplayMissionOn) {
     // After the last level: back to the menu, and the next career start is the first level.
     SharedPref::Set(SharedPref::Level, 0);
@@ -110,7 +114,7 @@ void GameplayManager::next() {
   } else {
     SharedPref::Set(SharedPref::Level, lvl + 1);
     nextIndex = kCareerScene;
-    if (SharedPref::Get("FirstRun", 0) == 0) {
+    if (SharedPref::Get("FirstRun", 0) == 0 || firstRunLevel) {
       nextIndex = kMenuScene;
       SharedPref::Set(SharedPref::garage, 1);
     }

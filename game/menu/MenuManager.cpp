@@ -8,6 +8,7 @@
 
 #include "game/ads/AdsController.h"
 #include "game/ads/MaxMediation.h"
+#include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
@@ -70,6 +71,8 @@ void MenuManager::OnDestroy() {
 
 void MenuManager::Start() {
   Time::SetTimeScale(1);
+  // Back in the menu the first-run level is over, however it was left.
+  FirstRunHandOff::Clear();
   for (const char* kind : kCustomKinds) SharedPref::Delete(kind);
   UpdateCoin();
 
@@ -96,6 +99,10 @@ void MenuManager::Start() {
       cc->SetIndicators(IndicatorsOn::All);
     }
   }
+
+  // The player card shows the stored profile from the first visit of a launch on, not
+  // the scene's placeholder (it is filled again when the profile is saved).
+  if (SharedPref::Check(SharedPref::playerName)) UpdateCard();
 
   SharedPref::Set(SharedPref::controls, SharedPref::Get(SharedPref::controls, 0));
   GraphicsSelect(SharedPref::Get(SharedPref::graphics, 0));
@@ -523,6 +530,9 @@ void MenuManager::EnableDailyReward() {
     EnableMenu(dailyRewardPanel.get());
     return;
   }
+  // "FirstRun" is 1 from here on, before the level has even loaded; the level's next
+  // button finds out from this mark that it ends the first run.
+  FirstRunHandOff::Launched(1);
   LevelSelect(1);
   if (Button* small = ButtonIn(smallPanel.get())) small->interactable = true;
   PrefStore::SetInt("FirstRun", 1);

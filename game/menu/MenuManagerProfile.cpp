@@ -10,6 +10,7 @@
 #include "game/menu/MenuUi.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/platform/Platform.h"
+#include "runtime/render/SpritePicture.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/InputField.h"
@@ -26,19 +27,30 @@ constexpr int kSummaryLogoPicture = 5, kSummaryAvatarPicture = 8, kSummaryFlagPi
 const Color kCompanyWhite{1, 1, 1, 1};
 const Color kCompanyGreen{0, 1, 0, 1};
 
-// The sprite of picture `picture` of button `index` of `btns`, "" when there is none.
-std::string SpriteOf(const std::vector<Ref<Button>>& btns, int index, int picture) {
-  if (index < 0 || index >= static_cast<int>(btns.size()) || !btns[index]) return {};
-  Image* img = MenuUi::Picture(btns[index]->gameObject(), picture);
-  return img ? img->sprite : std::string();
+// Picture `picture` of button `index` of `btns`, null when there is none.
+Image* PictureOf(const std::vector<Ref<Button>>& btns, int index, int picture) {
+  if (index < 0 || index >= static_cast<int>(btns.size()) || !btns[index]) return nullptr;
+  return MenuUi::Picture(btns[index]->gameObject(), picture);
 }
 
 std::string Entry(const std::vector<std::string>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : std::string();
 }
 
-void SetSprite(GameObject* panel, int picture, const std::string& sprite) {
-  if (Image* img = MenuUi::Picture(panel, picture)) img->sprite = sprite;
+// The avatar picture `name` (an entry of mmAvatars or licAvatars) on `to`. When the
+// chosen avatar's own portrait shows that picture, the portrait is copied whole (its
+// colours too), so the card and the licence look exactly like the chosen entry.
+void ShowAvatar(Image* to, const std::string& name, const Image* portrait) {
+  if (!to) return;
+  if (portrait) {
+    const SpritePicture* pic = portrait->GetComponent<SpritePicture>();
+    const bool same = pic && !pic->picture.empty() ? pic->picture == name : portrait->sprite == name;
+    if (same) {
+      MenuUi::CopyPicture(portrait, to);
+      return;
+    }
+  }
+  MenuUi::SetPicture(to, name);
 }
 
 // Decodes one UTF-8 sequence at `i`; returns the code point (U+FFFD for a bad one)
@@ -181,15 +193,18 @@ void MenuManager::CountrySave() {
 void MenuManager::UpdateCard() {
   GameObject* card = cardParent.get();
   if (!card) return;
-  SetSprite(card, 1, Entry(mmAvatars, StoredIndex(SharedPref::playerAvatar, mmAvatars.size())));
+  const int avatar = StoredIndex(SharedPref::playerAvatar, mmAvatars.size());
+  ShowAvatar(MenuUi::Picture(card, 1), Entry(mmAvatars, avatar), PictureOf(avatars, avatar, 1));
   MenuUi::SetText(card, 0, ProfileText(SharedPref::Get(SharedPref::playerName, std::string()), kMaxNameChars));
   MenuUi::SetText(card, 1, ProfileText(SharedPref::Get(SharedPref::playerAge, std::string()), kMaxAgeChars));
 }
 
 void MenuManager::UpdateLicence() {
   if (GameObject* lic = licencePanel.get()) {
-    SetSprite(lic, kLicenceAvatarPicture, Entry(licAvatars, StoredIndex(SharedPref::playerAvatar, licAvatars.size())));
-    SetSprite(lic, kLicenceFlagPicture, SpriteOf(countries, StoredIndex(SharedPref::playerCountry, countries.size()), 0));
+    const int avatar = StoredIndex(SharedPref::playerAvatar, licAvatars.size());
+    ShowAvatar(MenuUi::Picture(lic, kLicenceAvatarPicture), Entry(licAvatars, avatar), PictureOf(avatars, avatar, 1));
+    MenuUi::CopyPicture(PictureOf(countries, StoredIndex(SharedPref::playerCountry, countries.size()), 0),
+                        MenuUi::Picture(lic, kLicenceFlagPicture));
     std::time_t now = Platform::Clock::to_time_t(Platform::Now());
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -218,9 +233,12 @@ void MenuManager::CompanySelection(int index) {
 void MenuManager::CompanySave() {
   if (SharedPref::Check(SharedPref::playerCompany)) {
     if (GameObject* sum = selectedPanel.get()) {
-      SetSprite(sum, kSummaryLogoPicture, SpriteOf(companies, StoredIndex(SharedPref::playerCompany, companies.size()), 1));
-      SetSprite(sum, kSummaryAvatarPicture, SpriteOf(avatars, StoredIndex(SharedPref::playerAvatar, avatars.size()), 1));
-      SetSprite(sum, kSummaryFlagPicture, SpriteOf(countries, StoredIndex(SharedPref::playerCountry, countries.size()), 0));
+      MenuUi::CopyPicture(PictureOf(companies, StoredIndex(SharedPref::playerCompany, companies.size()), 1),
+                          MenuUi::Picture(sum, kSummaryLogoPicture));
+      MenuUi::CopyPicture(PictureOf(avatars, StoredIndex(SharedPref::playerAvatar, avatars.size()), 1),
+                          MenuUi::Picture(sum, kSummaryAvatarPicture));
+      MenuUi::CopyPicture(PictureOf(countries, StoredIndex(SharedPref::playerCountry, countries.size()), 0),
+                          MenuUi::Picture(sum, kSummaryFlagPicture));
     }
     EnableMenu(selectedPanel.get());
     PlayClick();

@@ -3,13 +3,17 @@
 
 #include "runtime/components/Animator.h"
 #include "runtime/components/ShineEffect.h"
+#include "runtime/render/SpritePicture.h"
+#include "runtime/render/Sprites.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Text.h"
 
 using namespace bw;
 
 std::vector<Image*> MenuUi::Pictures(GameObject* go) {
-  return go ? go->GetComponentsInChildren<Image>(true) : std::vector<Image*>{};
+  std::vector<Image*> all = go ? go->GetComponentsInChildren<Image>(true) : std::vector<Image*>{};
+  std::erase_if(all, [](Image* img) { return SpritePicture::IsLayer(img->gameObject()); });
+  return all;
 }
 
 std::vector<Text*> MenuUi::Texts(GameObject* go) {
@@ -38,6 +42,33 @@ void MenuUi::ShowPicture(GameObject* go, int index, bool on) {
 
 void MenuUi::SetText(GameObject* go, int index, const std::string& text) {
   if (Text* t = TextAt(go, index)) t->text = text;
+}
+
+void MenuUi::CopyPicture(const Image* from, Image* to) {
+  if (!from || !to || from == to) return;
+  to->sprite = from->sprite;
+  to->color = from->color;
+  to->preserveAspect = from->preserveAspect;
+  SpritePicture* src = from->GetComponent<SpritePicture>();
+  SpritePicture* dst = to->GetComponent<SpritePicture>();
+  if (src) {
+    if (!dst) dst = to->gameObject()->AddComponent<SpritePicture>();
+    dst->SetPicture(src->picture);
+  } else if (dst) {
+    dst->SetPicture("");
+  }
+}
+
+void MenuUi::SetPicture(Image* to, const std::string& name) {
+  if (!to) return;
+  SpritePicture* dst = to->GetComponent<SpritePicture>();
+  if (Sprites::Picture(name)) {
+    if (!dst) dst = to->gameObject()->AddComponent<SpritePicture>();
+    dst->SetPicture(name);
+    return;
+  }
+  if (dst) dst->SetPicture("");
+  to->sprite = name;
 }
 
 Animator* MenuUi::AnimatorOf(GameObject* go) { return go ? go->GetComponent<Animator>() : nullptr; }

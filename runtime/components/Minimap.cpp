@@ -1,4 +1,5 @@
 // Route finding over the road network (Dijkstra; networks are a few hundred nodes).
+// The nodes are scenery: their graph is read again only when components come or go.
 #include "runtime/components/Minimap.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <queue>
 #include <unordered_map>
 
+#include "runtime/core/EnabledList.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Time.h"
@@ -22,7 +24,16 @@ void MinimapMarker::Fields(FieldVisitor& v) {
   v.Field("color", color);
   v.Field("order", order);
   v.Field("rotateWithTarget", rotateWithTarget);
+  v.Field("upright", upright);
 }
+
+void MinimapMarker::OnEnable() { EnabledList<MinimapMarker>::Add(this, listIndex_); }
+void MinimapMarker::OnDisable() { EnabledList<MinimapMarker>::Remove(listIndex_, &MinimapMarker::listIndex_); }
+const std::vector<MinimapMarker*>& MinimapMarker::Enabled() { return EnabledList<MinimapMarker>::Items(); }
+
+void RouteDrawer::OnEnable() { EnabledList<RouteDrawer>::Add(this, listIndex_); }
+void RouteDrawer::OnDisable() { EnabledList<RouteDrawer>::Remove(listIndex_, &RouteDrawer::listIndex_); }
+const std::vector<RouteDrawer*>& RouteDrawer::Enabled() { return EnabledList<RouteDrawer>::Items(); }
 
 void RouteDrawer::Fields(FieldVisitor& v) {
   v.Field("from", from);
@@ -32,23 +43,45 @@ void RouteDrawer::Fields(FieldVisitor& v) {
   v.Field("refreshSeconds", refreshSeconds);
 }
 
-std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
+namespace {
+// The road graph, rebuilt only when the scene's components change (roads are scenery).
+struct RoadGraph {
+  uint64_t generation = ~uint64_t{0};
+  std::vector<Vector3> at;                // node positions
+  std::vector<std::vector<size_t>> adj;  // two-way links
+};
+
+const RoadGraph& CurrentGraph() {
+  static RoadGraph g;
+  uint64_t gen = Engine::Get().componentGeneration();
+  if (g.generation == gen) return g;
   std::vector<RoadNode*> nodes = FindObjectsOfType<RoadNode>();
-  if (nodes.empty()) return {a, b};
   std::unordered_map<RoadNode*, size_t> index;
   for (size_t i = 0; i < nodes.size(); ++i) index[nodes[i]] = i;
-  std::vector<std::vector<size_t>> adj(nodes.size());
+  g.at.clear();
+  g.adj.assign(nodes.size(), {});
+  for (RoadNode* n : nodes) g.at.push_back(n->transform()->position());
   for (size_t i = 0; i < nodes.size(); ++i)
     for (auto& l : nodes[i]->links)
       if (auto it = index.find(l.get()); it != index.end()) {
-        adj[i].push_back(it->second);
-        adj[it->second].push_back(i);
+        g.adj[i].push_back(it->second);
+        g.adj[it->second].push_back(i);
       }
+  g.generation = gen;
+  return g;
+}
+}  // namespace
+
+std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
+  const RoadGraph& graph = CurrentGraph();
+  const std::vector<Vector3>& at = graph.at;
+  const auto& adj = graph.adj;
+  if (at.empty()) return {a, b};
   auto nearest = [&](Vector3 p) {
     size_t best = 0;
     float bd = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      float d = (nodes[i]->transform()->position() - p).sqrMagnitude();
+    for (size_t i = 0; i < at.size(); ++i) {
+      float d = (at[i] - p).sqrMagnitude();
       if (d < bd) {
         bd = d;
         best = i;
@@ -57,8 +90,8 @@ std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
     return best;
   };
   size_t s = nearest(a), g = nearest(b);
-  std::vector<float> dist(nodes.size(), std::numeric_limits<float>::max());
-  std::vector<size_t> prev(nodes.size(), SIZE_MAX);
+  std::vector<float> dist(at.size(), std::numeric_limits<float>::max());
+  std::vector<size_t> prev(at.size(), SIZE_MAX);
   using Item = std::pair<float, size_t>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
   dist[s] = 0;
@@ -69,7 +102,7 @@ std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
     if (d > dist[u]) continue;
     if (u == g) break;
     for (size_t w : adj[u]) {
-      float nd = d + Vector3::Distance(nodes[u]->transform()->position(), nodes[w]->transform()->position());
+      float nd = d + Vector3::Distance(at[u], at[w]);
       if (nd < dist[w]) {
         dist[w] = nd;
         prev[w] = u;
@@ -79,7 +112,7 @@ std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
   }
   std::vector<Vector3> path{b};
   if (dist[g] < std::numeric_limits<float>::max())
-    for (size_t u = g; u != SIZE_MAX; u = prev[u]) path.push_back(nodes[u]->transform()->position());
+    for (size_t u = g; u != SIZE_MAX; u = prev[u]) path.push_back(at[u]);
   path.push_back(a);
   std::reverse(path.begin(), path.end());
   return path;

@@ -3,6 +3,9 @@
 // itself is an orthographic camera rendering to a texture that the HUD shows.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/core/Component.h"
@@ -37,6 +40,13 @@ class RouteDrawer : public Component {
 
   void Fields(FieldVisitor& v) override;
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~RouteDrawer() override { OnDisable(); }
+
+  // Enabled drawers on active objects, for the map renderer (any order).
+  static const std::vector<RouteDrawer*>& Enabled();
+  size_t listIndex_ = SIZE_MAX;
 
  private:
   std::vector<Vector3> route_;
@@ -50,8 +60,18 @@ class MinimapMarker : public Component {
   Vector3 size{24, 0, 24};
   Color color{0, 0, 1, 1};
   int order = 0;               // drawing order: higher on top
+  // The sprite's top follows its object's heading on the map (the bus arrow)...
   bool rotateWithTarget = true;
+  // ...unless it stays upright in the map view whatever the heading (pins, icons).
+  bool upright = false;
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~MinimapMarker() override { OnDisable(); }
+
+  // Enabled markers on active objects, for the map renderer (any order).
+  static const std::vector<MinimapMarker*>& Enabled();
+  size_t listIndex_ = SIZE_MAX;
 };
 
 }  // namespace bw

@@ -2,6 +2,7 @@
 #include "runtime/components/ParticleSystem.h"
 
 #include "runtime/core/ComponentRegistry.h"
+#include "runtime/core/EnabledList.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Operations.h"
 #include "runtime/core/Random.h"
@@ -35,8 +36,12 @@ void ParticleSystem::Operations(OperationVisitor& o) {
 }
 
 void ParticleSystem::OnEnable() {
+  EnabledList<ParticleSystem>::Add(this, listIndex_);
   if (playOnAwake) Play();
 }
+
+void ParticleSystem::OnDisable() { EnabledList<ParticleSystem>::Remove(listIndex_, &ParticleSystem::listIndex_); }
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return EnabledList<ParticleSystem>::Items(); }
 
 void ParticleSystem::Play() {
   playing_ = true;

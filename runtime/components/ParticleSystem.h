@@ -2,6 +2,8 @@
 // renderer as camera-facing quads of the particle colour.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "runtime/core/Component.h"
@@ -46,7 +48,13 @@ class ParticleSystem : public Component {
   void Fields(FieldVisitor& v) override;
   void Operations(OperationVisitor& o) override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
+  ~ParticleSystem() override { OnDisable(); }
+
+  // Enabled systems on active objects, for the renderer (any order).
+  static const std::vector<ParticleSystem*>& Enabled();
+  size_t listIndex_ = SIZE_MAX;
 
  private:
   std::vector<Particle> particles_;

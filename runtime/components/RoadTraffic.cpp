@@ -69,11 +69,14 @@ void TrafficLane::Fields(FieldVisitor& v) {
   v.Field("next", next);
 }
 
-std::vector<Vector3> TrafficLane::Points() const {
-  std::vector<Vector3> pts;
-  Transform* t = transform();
-  for (int i = 0; i < t->childCount(); ++i) pts.push_back(t->GetChild(i)->position());
-  return pts;
+const std::vector<Vector3>& TrafficLane::Points() const {
+  if (!pointsRead_) {
+    points_.clear();
+    Transform* t = transform();
+    for (int i = 0; i < t->childCount(); ++i) points_.push_back(t->GetChild(i)->position());
+    pointsRead_ = true;
+  }
+  return points_;
 }
 
 void TrafficCar::Fields(FieldVisitor& v) {
@@ -119,6 +122,27 @@ void TrafficCar::Start() {
   if (d.sqrMagnitude() > 1e-6f) transform()->SetRotation(Quaternion::LookRotation({d.x, 0, d.z}));
 }
 
+namespace {
+// Where every active car is, read once per fixed step: each car looks at all others.
+struct CarPose {
+  const TrafficCar* car;
+  Vector3 position;
+};
+const std::vector<CarPose>& CarPoses(const std::vector<TrafficCar*>& cars) {
+  static double at = -1;
+  static uint64_t generation = ~uint64_t{0};  // a reset or new cars: read again
+  static std::vector<CarPose> poses;
+  uint64_t gen = Engine::Get().componentGeneration();
+  if (at != Time::fixedTime() || generation != gen || poses.size() != cars.size()) {
+    at = Time::fixedTime();
+    generation = gen;
+    poses.clear();
+    for (TrafficCar* c : cars) poses.push_back({c, c->transform()->position()});
+  }
+  return poses;
+}
+}  // namespace
+
 // Distance along the car's heading to the nearest thing it must not drive into: a car
 // ahead in its lane, the player's bus in its path, or a red stop line.
 float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, bool* busNearest) const {
@@ -126,12 +150,13 @@ float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, bool* busN
   *busNearest = false;
   Vector3 pos = transform()->position();
   Vector3 fwd = transform()->forward();
-  for (TrafficCar* other : Active()) {
-    if (other == this) continue;
-    Vector3 d = other->transform()->position() - pos;
+  for (const CarPose& other : CarPoses(Active())) {
+    if (other.car == this) continue;
+    Vector3 d = other.position - pos;
     float along = Vector3::Dot(d, fwd);
+    if (along <= 0 || along - other.car->length >= best) continue;
     float side = (d - fwd * along).magnitude();
-    if (along > 0 && side < 2.0f) best = std::min(best, along - other->length);
+    if (side < 2.0f) best = along - other.car->length;
   }
   if (GameObject* bus = PlayerBus()) {
     Vector3 d = bus->transform()->position() - pos;
@@ -156,12 +181,12 @@ float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, bool* busN
 
 void TrafficCar::FixedUpdate() {
   if (!lane) return;
-  auto pts = lane->Points();
-  if (pts.size() < 2 || target >= static_cast<int>(pts.size())) return;
+  const std::vector<Vector3>* ptsp = &lane->Points();
+  if (ptsp->size() < 2 || target >= static_cast<int>(ptsp->size())) return;
   float dt = Time::fixedDeltaTime();
   float limit = lane->speedLimit;
   bool busNearest = false;
-  float room = DistanceToObstacle(pts, &busNearest) - gap;
+  float room = DistanceToObstacle(*ptsp, &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
   float want = std::min(limit, safe);
@@ -175,6 +200,7 @@ void TrafficCar::FixedUpdate() {
   float step = speed * dt;
   Transform* t = transform();
   while (step > 0) {
+    const std::vector<Vector3>& pts = *ptsp;
     Vector3 goal = pts[static_cast<size_t>(target)];
     Vector3 d = goal - t->position();
     d.y = 0;
@@ -195,9 +221,9 @@ void TrafficCar::FixedUpdate() {
         t->SetPosition(pts[0]);
       } else {
         lane = options[static_cast<size_t>(Random::Range(0, static_cast<int>(options.size())))];
-        pts = lane->Points();
+        ptsp = &lane->Points();
         target = 1;
-        if (pts.size() < 2) return;
+        if (ptsp->size() < 2) return;
       }
     }
   }

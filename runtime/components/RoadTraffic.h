@@ -42,8 +42,15 @@ class TrafficLane : public Component {
   float speedLimit = 9;  // metres per second
   std::vector<Ref<TrafficLane>> next;
 
-  std::vector<Vector3> Points() const;
+  // World positions of the waypoints (the children, in order). Lanes are scenery: read
+  // once, on first use; call InvalidatePoints() after moving a lane or its waypoints.
+  const std::vector<Vector3>& Points() const;
+  void InvalidatePoints() { pointsRead_ = false; }
   void Fields(FieldVisitor& v) override;
+
+ private:
+  mutable std::vector<Vector3> points_;
+  mutable bool pointsRead_ = false;
 };
 
 class TrafficCar : public Component {

@@ -8,6 +8,10 @@ namespace bw {
 
 Component::~Component() = default;
 
+void Component::FixedUpdate() { unusedPhases_ |= Engine::kFixedPhase; }
+void Component::Update() { unusedPhases_ |= Engine::kUpdatePhase; }
+void Component::LateUpdate() { unusedPhases_ |= Engine::kLatePhase; }
+
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
 void Component::SetEnabled(bool on) {

@@ -1,6 +1,7 @@
 // Components: lifecycle callbacks, field and operation declarations, sequences.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,12 +56,16 @@ class Component : public Object {
 
   // Lifecycle, in the usual engine order. Awake runs once when the object is first
   // active; Start runs once before the first Update the component takes part in.
+  // A component that does not override FixedUpdate, Update or LateUpdate drops out of
+  // that phase after its first call (the base versions tell the engine), so scenes of
+  // thousands of static parts cost nothing per frame. An override has no reason to
+  // call these base versions, and must not.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -96,6 +101,10 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  uint8_t unusedPhases_ = 0;   // Engine phase bits of the base versions that ran
+  uint8_t listedPhases_ = 0;   // Engine phase lists that hold this component
+  uint64_t order_ = 0;         // creation sequence: the order of the phase lists
+  size_t engineIndex_ = 0;     // position in the engine's component list
   std::vector<CoroutineHandle> invokes_;
 };
 

@@ -297,7 +297,7 @@ class Writer : public FieldVisitor {
 const std::set<std::string> kComponentReserved = {"type", "enabled", "add"};
 const std::set<std::string> kObjectKeys = {"name",   "active",   "tag",        "layer",    "position",
                                            "rotation", "scale",  "components", "children", "persistent",
-                                           "prefab"};
+                                           "prefab", "static"};
 
 struct Built {
   GameObject* go;
@@ -416,6 +416,10 @@ class Builder {
     if (n.contains("active")) {
       if (!n["active"].is_boolean()) return Failed(where, "\"active\" must be true or false");
       go->SetActive(n["active"].get<bool>());
+    }
+    if (n.contains("static")) {
+      if (!n["static"].is_boolean()) return Failed(where, "\"static\" must be true or false");
+      go->isStatic = n["static"].get<bool>();
     }
     if (n.contains("tag")) {
       if (!n["tag"].is_string()) return Failed(where, "\"tag\" must be a text");
@@ -625,6 +629,7 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
   std::function<GameObject*(GameObject*, Transform*)> copy = [&](GameObject* src, Transform* p) -> GameObject* {
     GameObject* dst = GameObject::Create(src->name, p);
     dst->tag = src->tag;
+    dst->isStatic = src->isStatic;
     dst->layer = src->layer;
     dst->SetActive(src->activeSelf());
     remap[src] = dst;

@@ -19,11 +19,15 @@ Engine& Engine::Get() {
 
 GameObject* Engine::NewObject() {
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject()));
+  objects_.back()->engineIndex_ = objects_.size() - 1;
   return objects_.back().get();
 }
 
 void Engine::OnComponentAttached(Component* c) {
+  c->engineIndex_ = components_.size();
   components_.push_back(c);
+  ++generation_;
+  c->order_ = nextOrder_++;
   GameObject* go = c->gameObject();
   if (!go->activeInHierarchy() || SceneManager::BuildingScene()) return;
   c->awoken_ = true;
@@ -49,7 +53,10 @@ void Engine::ActivateHierarchy(GameObject* go) {
     if (c->enabled_ && !c->enableCalled_ && go->activeInHierarchy()) {
       c->enableCalled_ = true;
       c->OnEnable();
-      if (!c->started_) pendingStart_.emplace_back(c);
+      if (!c->started_)
+        pendingStart_.emplace_back(c);
+      else
+        Enlist(c);
     }
   }
   auto& kids = go->transform_->children_;
@@ -86,7 +93,10 @@ void Engine::EnableComponent(Component* c) {
   if (!c->enableCalled_ && c->enabled_) {
     c->enableCalled_ = true;
     c->OnEnable();
-    if (!c->started_) pendingStart_.emplace_back(c);
+    if (!c->started_)
+      pendingStart_.emplace_back(c);
+    else
+      Enlist(c);
   }
 }
 
@@ -117,9 +127,8 @@ void Engine::DestroyComponent(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   Scheduler::StopAll(c);  // OnDestroy may have started one
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) *it = nullptr;
-  componentsDirty_ = true;
+  Unlist(c);
+  ++generation_;
   std::erase_if(go->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
 
@@ -133,11 +142,7 @@ void Engine::DestroyObjectTree(GameObject* go) {
     if (c->awoken_) c->OnDestroy();
     Scheduler::StopAll(c);
   }
-  for (auto& c : go->components_) {
-    auto it = std::find(components_.begin(), components_.end(), c.get());
-    if (it != components_.end()) *it = nullptr;
-  }
-  componentsDirty_ = true;
+  for (auto& c : go->components_) Unlist(c.get());
   Transform* t = go->transform_;
   if (t->parent_)
     std::erase(t->parent_->children_, t);
@@ -145,11 +150,19 @@ void Engine::DestroyObjectTree(GameObject* go) {
     SceneManager::RemoveRoot(go);
   t->parent_ = nullptr;
   go->components_.clear();
-  auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-  if (it != objects_.end()) {
-    std::swap(*it, objects_.back());
+  size_t i = go->engineIndex_;
+  if (i < objects_.size() && objects_[i].get() == go) {
+    std::swap(objects_[i], objects_.back());
+    objects_[i]->engineIndex_ = i;
     objects_.pop_back();
   }
+}
+
+void Engine::Unlist(Component* c) {
+  size_t i = c->engineIndex_;
+  if (i < components_.size() && components_[i] == c) components_[i] = nullptr;
+  componentsDirty_ = true;
+  ++generation_;
 }
 
 void Engine::DestroyNow(GameObject* go) { DestroyObjectTree(go); }
@@ -197,6 +210,7 @@ void Engine::RunStarts() {
       if (!c || c->started_ || c->destroyPending() || !c->enableCalled_) continue;
       c->started_ = true;
       c->Start();
+      Enlist(c);
     }
   }
 }
@@ -209,6 +223,50 @@ void Engine::ForEachActive(F&& f) {
     if (!c || !c->enableCalled_ || !c->started_ || c->destroyPending()) continue;
     f(c);
   }
+}
+
+void Engine::Enlist(Component* c) { enlisted_.emplace_back(c); }
+
+void Engine::MergeEnlisted() {
+  if (enlisted_.empty()) return;
+  std::vector<RefBase> batch;
+  batch.swap(enlisted_);
+  for (auto& r : batch) {
+    auto* c = static_cast<Component*>(r.raw());
+    if (!c || !c->enableCalled_ || !c->started_) continue;
+    for (auto [list, phase] : {std::pair{&fixedList_, kFixedPhase}, {&updateList_, kUpdatePhase}, {&lateList_, kLatePhase}}) {
+      if ((c->unusedPhases_ | c->listedPhases_) & phase) continue;
+      auto at = std::upper_bound(list->begin(), list->end(), c->order_,
+                                 [](uint64_t o, const PhaseEntry& e) { return o < e.order; });
+      list->insert(at, PhaseEntry{RefBase(c), c->order_});
+      c->listedPhases_ |= phase;
+    }
+  }
+}
+
+template <class F>
+void Engine::ForEachInPhase(std::vector<PhaseEntry>& list, uint8_t phase, F&& f) {
+  MergeEnlisted();
+  // Index loop over the size at entry: components enabled meanwhile join at the next
+  // pass. Entries whose base version ran, that were disabled or are gone, are swept.
+  size_t n = list.size();
+  bool sweep = false;
+  for (size_t i = 0; i < n; ++i) {
+    auto* c = static_cast<Component*>(list[i].ref.raw());
+    if (!c || (c->unusedPhases_ & phase) || !c->enableCalled_) {
+      sweep = true;
+      continue;
+    }
+    if (c->destroyPending()) continue;
+    f(c);
+  }
+  if (!sweep) return;
+  std::erase_if(list, [phase](const PhaseEntry& e) {
+    auto* c = static_cast<Component*>(e.ref.raw());
+    if (c && !(c->unusedPhases_ & phase) && c->enableCalled_) return false;
+    if (c) c->listedPhases_ &= static_cast<uint8_t>(~phase);
+    return true;
+  });
 }
 
 void Engine::Frame(double realDt) {
@@ -227,15 +285,15 @@ void Engine::Frame(double realDt) {
   while (Time::fixedTime_ + step <= Time::time_ + 1e-9) {
     Time::fixedTime_ += step;
     Time::inFixed_ = true;
-    ForEachActive([](Component* c) { c->FixedUpdate(); });
+    ForEachInPhase(fixedList_, kFixedPhase, [](Component* c) { c->FixedUpdate(); });
     RunHooks(Hook::Physics, step);
     Time::inFixed_ = false;
     Scheduler::Resume(Scheduler::Phase::FixedStep);
   }
 
-  ForEachActive([](Component* c) { c->Update(); });
+  ForEachInPhase(updateList_, kUpdatePhase, [](Component* c) { c->Update(); });
   Scheduler::Resume(Scheduler::Phase::Frame);
-  ForEachActive([](Component* c) { c->LateUpdate(); });
+  ForEachInPhase(lateList_, kLatePhase, [](Component* c) { c->LateUpdate(); });
   RunHooks(Hook::Render, realDt);
   Scheduler::Resume(Scheduler::Phase::EndOfFrame);
 
@@ -253,6 +311,7 @@ void Engine::Frame(double realDt) {
   RunHooks(Hook::EndFrame, realDt);
   if (componentsDirty_) {
     std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineIndex_ = i;
     componentsDirty_ = false;
   }
 }
@@ -275,6 +334,12 @@ void Engine::Reset() {
   while (!objects_.empty()) DestroyObjectTree(objects_.back().get());
   Scheduler::Clear();
   components_.clear();
+  fixedList_.clear();
+  updateList_.clear();
+  lateList_.clear();
+  enlisted_.clear();
+  typeCache_.clear();
+  ++generation_;
   destroyQueue_.clear();
   delayed_.clear();
   pendingStart_.clear();

@@ -2,8 +2,11 @@
 // sequences and the clocks, and lets runtime modules hook into the frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/GameObject.h"
@@ -30,8 +33,25 @@ class Engine {
   // Destroys every object and sequence and resets the clocks (tests, shutdown).
   void Reset();
 
-  // Every live component, in creation order.
+  // Every live component, in creation order (null: destroyed this frame, not yet swept).
   const std::vector<Component*>& components() const { return components_; }
+
+  // The frame phases a component takes part in until its base version runs once.
+  static constexpr uint8_t kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4;
+
+  // Every live component that is a T (dynamic type test), in creation order, as the
+  // T pointer. Built on first use and again after components come or go, so repeated
+  // look-ups between such changes cost only the matches. Destroy-pending and inactive
+  // entries are left to the caller to filter.
+  struct TypedComponent {
+    Component* component;
+    void* typed;  // the component as a T*
+  };
+  template <class T>
+  const std::vector<TypedComponent>& ComponentsOfType();
+  // Changes whenever a component comes or goes: lets callers keep what they derived
+  // from the set of components (a road graph, say) until it changes.
+  uint64_t componentGeneration() const { return generation_; }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }
 
@@ -66,10 +86,32 @@ class Engine {
   template <class F>
   void ForEachActive(F&& f);
   void DestroyComponent(Component* c);
+  void Unlist(Component* c);  // out of the component list (nulled until the frame's sweep)
   void DestroyObjectTree(GameObject* go);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  struct TypeCache {
+    uint64_t generation = ~uint64_t{0};
+    std::vector<TypedComponent> items;
+  };
+  struct PhaseEntry {
+    RefBase ref;     // reads null once the component is destroyed
+    uint64_t order;  // the component's creation sequence
+  };
+  template <class F>
+  void ForEachInPhase(std::vector<PhaseEntry>& list, uint8_t phase, F&& f);
+  // A started component that became enabled: it joins the phase lists at the next pass.
+  void Enlist(Component* c);
+  void MergeEnlisted();
+
   std::vector<Component*> components_;
+  // Per phase, the started and enabled components that override it, in creation order;
+  // disabled or gone ones are swept as the pass meets them.
+  std::vector<PhaseEntry> fixedList_, updateList_, lateList_;
+  std::vector<RefBase> enlisted_;
+  uint64_t nextOrder_ = 0;
+  uint64_t generation_ = 0;  // bumped whenever a component comes or goes
+  std::unordered_map<std::type_index, TypeCache> typeCache_;
   std::vector<HookEntry> hooks_;
   std::vector<RefBase> destroyQueue_;
   std::vector<Delayed> delayed_;
@@ -80,11 +122,24 @@ class Engine {
 };
 
 template <class T>
+const std::vector<Engine::TypedComponent>& Engine::ComponentsOfType() {
+  TypeCache& tc = typeCache_[std::type_index(typeid(T))];
+  if (tc.generation != generation_) {
+    tc.items.clear();
+    for (Component* c : components_)
+      if (c)
+        if (T* t = dynamic_cast<T*>(c)) tc.items.push_back({c, static_cast<void*>(t)});
+    tc.generation = generation_;
+  }
+  return tc.items;
+}
+
+template <class T>
 T* FindObjectOfType(bool includeInactive) {
-  for (Component* c : Engine::Get().components()) {
-    if (!c || c->destroyPending()) continue;  // null: destroyed this frame, not yet swept
-    if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+  for (const auto& e : Engine::Get().ComponentsOfType<T>()) {
+    if (e.component->destroyPending()) continue;
+    if (!includeInactive && !e.component->gameObject()->activeInHierarchy()) continue;
+    return static_cast<T*>(e.typed);
   }
   return nullptr;
 }
@@ -92,10 +147,10 @@ T* FindObjectOfType(bool includeInactive) {
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
-  for (Component* c : Engine::Get().components()) {
-    if (!c || c->destroyPending()) continue;
-    if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (const auto& e : Engine::Get().ComponentsOfType<T>()) {
+    if (e.component->destroyPending()) continue;
+    if (!includeInactive && !e.component->gameObject()->activeInHierarchy()) continue;
+    out.push_back(static_cast<T*>(e.typed));
   }
   return out;
 }

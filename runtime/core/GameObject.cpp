@@ -4,6 +4,8 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Scene.h"
 
+#include <unordered_map>
+
 namespace bw {
 
 GameObject::GameObject() = default;
@@ -19,16 +21,26 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   return go;
 }
 
-bool GameObject::activeInHierarchy() const {
+void GameObject::RefreshHierarchyActive() {
+  const Transform* p = transform_ ? transform_->parent() : nullptr;
+  bool now = active_ && (!p || p->gameObject()->inHierarchy_);
+  if (now == inHierarchy_) return;  // nothing below can change either
+  inHierarchy_ = now;
+  if (transform_)
+    for (Transform* ch : transform_->children_) ch->gameObject()->RefreshHierarchyActive();
+}
+
+bool GameObject::IsStaticInHierarchy() const {
   for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject()->active_) return false;
-  return true;
+    if (t->gameObject()->isStatic) return true;
+  return false;
 }
 
 void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  RefreshHierarchyActive();
   PropagateActive(was);
 }
 
@@ -72,8 +84,17 @@ GameObject* GameObject::Find(std::string_view path) {
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
+  // The answer is kept while it stays valid (alive, active, still so tagged): callers
+  // ask for the player every step and a scene has thousands of objects to walk.
+  static std::unordered_map<std::string, Ref<GameObject>> last;
+  auto it = last.find(tag);
+  if (it != last.end())
+    if (GameObject* o = it->second.get(); o && !o->destroyPending() && o->tag == tag && o->activeInHierarchy()) return o;
   for (auto& o : Engine::Get().objects())
-    if (!o->destroyPending() && o->tag == tag && o->activeInHierarchy()) return o.get();
+    if (!o->destroyPending() && o->tag == tag && o->activeInHierarchy()) {
+      last[tag] = o.get();
+      return o.get();
+    }
   return nullptr;
 }
 

@@ -22,12 +22,18 @@ class GameObject : public Object {
   std::string name;
   std::string tag = "Untagged";
   int layer = 0;
+  // Scenery that never moves, with everything under it (scene key "static"): physics
+  // reads the pose of such colliders once, when they enter the world, instead of every
+  // step. Moving one afterwards is not seen until it is disabled and enabled again.
+  bool isStatic = false;
+  bool IsStaticInHierarchy() const;
 
   Transform* transform() const { return transform_; }
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and reparenting, so asking costs nothing.
+  bool activeInHierarchy() const { return inHierarchy_; }
   void SetActive(bool on);
   bool CompareTag(const std::string& t) const { return tag == t; }
 
@@ -101,8 +107,12 @@ class GameObject : public Object {
   friend class SceneManager;
   GameObject();
   void PropagateActive(bool becameActive);
+  // Recomputes activeInHierarchy from the parent, and below where it changed.
+  void RefreshHierarchyActive();
 
   bool active_ = true;
+  bool inHierarchy_ = true;
+  size_t engineIndex_ = 0;  // position in the engine's object list
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

@@ -90,6 +90,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     auto div = [](float a, float s) { return s != 0 ? a / s : a; };
     localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
   }
+  go->RefreshHierarchyActive();
   go->PropagateActive(wasActive);
 }
 

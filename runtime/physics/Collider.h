@@ -67,6 +67,7 @@ class Collider : public Component {
   std::unique_ptr<PhysicsProxy> proxy_;
   bool inWorld_ = false;
   int compoundIndex_ = -1;             // child index in the owner's compound shape
+  bool static_ = false;                // static scenery: the pose is read once
   Vector3 lastPos_;                    // world pose last written to the object
   Quaternion lastRot_;
   Vector3 lastScale_;

@@ -289,6 +289,7 @@ void PhysicsWorld::PlaceStatic(Collider* c) {
   o->setActivationState(ISLAND_SLEEPING);
   world_->addCollisionObject(o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
   c->inWorld_ = true;
+  c->static_ = c->gameObject()->IsStaticInHierarchy();
   c->lastPos_ = c->transform()->position();
   c->lastRot_ = c->transform()->rotation();
 }
@@ -530,7 +531,7 @@ void PhysicsWorld::PushBeforeStep() {
     rb->preCom_ = FromBt(body->getCenterOfMassPosition());
   }
   for (Collider* c : colliders_) {
-    if (c->owner_ || !c->inWorld_) continue;
+    if (c->owner_ || !c->inWorld_ || c->static_) continue;
     Transform* t = c->transform();
     Vector3 p = t->position();
     Quaternion q = t->rotation();

@@ -7,7 +7,7 @@
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Transform.h"
-#include "runtime/render/EnabledList.h"
+#include "runtime/core/EnabledList.h"
 #include "runtime/render/RenderSystem.h"
 
 namespace bw {

@@ -14,11 +14,13 @@
 #include "runtime/render/Material.h"
 #include "runtime/render/Mesh.h"
 #include "runtime/render/MeshRenderer.h"
+#include "runtime/render/ParticlePass.h"
 #include "runtime/render/Patterns.h"
 #include "runtime/render/RenderSettings.h"
 #include "runtime/render/RenderSystem.h"
 #include "runtime/render/RenderTexture.h"
 #include "runtime/render/Shaders.h"
+#include "runtime/render/SkyFlash.h"
 #include "runtime/render/Theme.h"
 #include "runtime/render/UiRenderer.h"
 #include "runtime/render/Window.h"
@@ -91,11 +93,16 @@ bool GlRenderer::Init(Window* w, std::string* error) {
   white_ = gl::Texture(1, 1, white, false, true, false);
   ui_ = UiRenderer::Create(this, error);
   if (!ui_) return false;
+  particles_ = ParticlePass::Create(error);
+  skyFlash_ = particles_ ? SkyFlash::Create(error) : nullptr;
+  if (!skyFlash_) return false;
   return !gl::CheckError("renderer start-up");
 }
 
 GlRenderer::~GlRenderer() {
   ui_.reset();
+  particles_.reset();
+  skyFlash_.reset();
   for (auto& [k, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -382,7 +389,7 @@ uint32_t GlRenderer::FeaturesOf(Material* m) {
     if (m->worldUV) f |= kWorldUV;
     if (plain) f |= kPlainTops;
   }
-  if (RenderSettings::fog) f |= kFog;
+  if (RenderSettings::fog && cam_.fog) f |= kFog;
   if (m->shader == Material::Shader::Unlit) return f | kUnlit;
   if (shadowOn_) f |= kShadows;
   if (cam_.points > 0) f |= kPoints;
@@ -682,6 +689,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
 
   cam_.viewProj = vp;
   cam_.camPos = camPos;
+  cam_.fog = !cam->orthographic;
   cam_.stamp++;
   currentProgram_ = 0;
   glActiveTexture(GL_TEXTURE1);
@@ -711,7 +719,11 @@ void GlRenderer::DrawCamera(Camera* cam) {
   std::vector<Batch> batches;
   Upload(opaque, &batches);
   DrawBatches(batches, false);
-  if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(vp);
+  if (cam->clearFlags == Camera::ClearFlags::Skybox) {
+    DrawSky(vp);
+    skyFlash_->Observe(frame_, Light::Sun());
+    skyFlash_->Draw(&stats_);
+  }
   if (!transparent.empty()) {
     currentProgram_ = 0;  // the sky took over the program
     glEnable(GL_BLEND);
@@ -722,6 +734,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  particles_->Draw(cam, vp, &stats_);
   ui_->DrawOverlays(cam, vp, &stats_);
   currentProgram_ = 0;
   glDisable(GL_SCISSOR_TEST);

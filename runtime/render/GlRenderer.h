@@ -20,6 +20,8 @@ class Mesh;
 class Material;
 class Light;
 class UiRenderer;
+class ParticlePass;
+class SkyFlash;
 
 class GlRenderer : public Renderer {
  public:
@@ -98,6 +100,7 @@ class GlRenderer : public Renderer {
     Vector3 camPos;
     int points = 0;
     float pointPos[16] = {}, pointColor[16] = {};
+    bool fog = true;  // orthographic (map) views have no eye distance to fog by
     uint64_t stamp = 0;
   };
 
@@ -168,6 +171,8 @@ class GlRenderer : public Renderer {
   void Mark(double* slot);
   double lastMark_ = 0;
   std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<ParticlePass> particles_;
+  std::unique_ptr<SkyFlash> skyFlash_;
 };
 
 }  // namespace bw

@@ -3,7 +3,7 @@
 
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
-#include "runtime/render/EnabledList.h"
+#include "runtime/core/EnabledList.h"
 #include "runtime/render/RenderSettings.h"
 
 namespace bw {

@@ -5,7 +5,7 @@
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
-#include "runtime/render/EnabledList.h"
+#include "runtime/core/EnabledList.h"
 #include "runtime/render/ProceduralMesh.h"
 
 namespace bw {

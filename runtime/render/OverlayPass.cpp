@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Transform.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/Matrix4.h"
+#include "runtime/render/MinimapOverlay.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/Sprites.h"
 #include "runtime/render/UiRenderer.h"
@@ -57,15 +59,19 @@ void UiRenderer::DrawOverlays(Camera* cam, const Matrix4& vp, RenderStats* stats
     size_t index;
     const SpriteRenderer* sprite;
     const LineRenderer* line;
+    const MapShape* shape;  // routes and markers of a map camera
   };
   std::vector<Entry> list;
+  std::vector<MapShape> shapes;
+  MinimapOverlay::Collect(cam, &shapes);
   auto sees = [cam](Component* c) {
     return c->gameObject()->activeInHierarchy() && (cam->cullingMask & (1 << (c->gameObject()->layer & 31)));
   };
   for (SpriteRenderer* s : SpriteRenderer::Enabled())
-    if (sees(s)) list.push_back({s->sortingOrder, list.size(), s, nullptr});
+    if (sees(s)) list.push_back({s->sortingOrder, list.size(), s, nullptr, nullptr});
   for (LineRenderer* l : LineRenderer::Enabled())
-    if (sees(l) && l->points.size() >= 2) list.push_back({l->sortingOrder, list.size(), nullptr, l});
+    if (sees(l) && l->points.size() >= 2) list.push_back({l->sortingOrder, list.size(), nullptr, l, nullptr});
+  for (const MapShape& m : shapes) list.push_back({m.order, list.size(), nullptr, nullptr, &m});
   if (list.empty()) return;
   std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
 
@@ -112,6 +118,32 @@ void UiRenderer::DrawOverlays(Camera* cam, const Matrix4& vp, RenderStats* stats
       Matrix4 m = WorldMatrix(s->transform());
       quad(m.MultiplyPoint3x4({-hx, 0, -hz}), m.MultiplyPoint3x4({hx, 0, -hz}), m.MultiplyPoint3x4({hx, 0, hz}),
            m.MultiplyPoint3x4({-hx, 0, hz}), *sp, s->color);
+    } else if (const MapShape* m = e.shape; m && !m->points) {
+      const SpriteInfo* sp = Sprites::Find(m->sprite);
+      if (!sp) sp = &white;
+      float k = sp->sliced ? 1.0f : 1.0f / std::max(1e-3f, 1 - 2 * sp->pad);
+      Vector3 r = m->right * k, u = m->up * k;
+      // The atlas cell's first row is the sprite's bottom (as for SpriteRenderer, whose
+      // top is its +z).
+      quad(m->centre - r - u, m->centre + r - u, m->centre + r + u, m->centre - r + u, *sp, m->color);
+    } else if (m) {
+      // A route across the view: each segment widened at right angles to itself and to
+      // the view direction, round joins facing the camera.
+      float hw = std::max(m->width, 0.0f) * 0.5f;
+      const std::vector<Vector3>& pts = *m->points;
+      for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vector3 n = Vector3::Cross(m->view, pts[i + 1] - pts[i]);
+        float len = n.magnitude();
+        if (len < 1e-5f) continue;
+        n = n * (hw / len);
+        quad(pts[i] - n, pts[i + 1] - n, pts[i + 1] + n, pts[i] + n, white, m->color);
+      }
+      if (disc) {
+        Transform* ct = cam->transform();
+        float rr = hw / std::max(1e-3f, 1 - 2 * disc->pad);
+        Vector3 cr = ct->right() * rr, cu = ct->up() * rr;
+        for (Vector3 p : pts) quad(p - cr + cu, p + cr + cu, p + cr - cu, p - cr - cu, *disc, m->color);
+      }
     } else {
       const LineRenderer* l = e.line;
       float hw = std::max(l->width, 0.0f) * 0.5f;

@@ -7,73 +7,15 @@
 #include <map>
 
 #include "runtime/core/Math.h"
+#include "runtime/render/SdfShapes.h"
+#include "runtime/render/SpritePictures.h"
 #include "runtime/render/UiAtlas.h"
 
 namespace bw {
 
 namespace {
 
-using V2 = Vector2;
-using Sdf = std::function<float(V2)>;  // distance in shape units; the cell spans -1..1
-
-float Len(V2 p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-V2 Abs(V2 p) { return {std::fabs(p.x), std::fabs(p.y)}; }
-V2 Rot(V2 p, float deg) {
-  float r = deg * kDeg2Rad, c = std::cos(r), s = std::sin(r);
-  return {c * p.x - s * p.y, s * p.x + c * p.y};
-}
-float Circle(V2 p, float r) { return Len(p) - r; }
-float Box(V2 p, V2 b) {
-  V2 d = Abs(p) - b;
-  V2 m{std::max(d.x, 0.0f), std::max(d.y, 0.0f)};
-  return Len(m) + std::min(std::max(d.x, d.y), 0.0f);
-}
-float RoundBox(V2 p, V2 b, float r) { return Box(p, b - V2{r, r}) - r; }
-float Segment(V2 p, V2 a, V2 b, float r) {
-  V2 pa = p - a, ba = b - a;
-  float h = std::clamp(V2::Dot(pa, ba) / V2::Dot(ba, ba), 0.0f, 1.0f);
-  return Len(pa - ba * h) - r;
-}
-float Union(float a, float b) { return std::min(a, b); }
-float Cut(float a, float b) { return std::max(a, -b); }
-float Inter(float a, float b) { return std::max(a, b); }
-float Ring(V2 p, float r, float w) { return std::fabs(Len(p) - r) - w; }
-// Ring part between two angles (degrees, counter-clockwise from +x).
-float Arc(V2 p, float r, float w, float a0, float a1) {
-  float ang = std::atan2(p.y, p.x) * kRad2Deg;
-  float mid = (a0 + a1) * 0.5f, half = (a1 - a0) * 0.5f;
-  float da = std::fabs(std::remainder(ang - mid, 360.0f));
-  if (da <= half) return Ring(p, r, w);
-  V2 e0{r * std::cos(a0 * kDeg2Rad), r * std::sin(a0 * kDeg2Rad)}, e1{r * std::cos(a1 * kDeg2Rad), r * std::sin(a1 * kDeg2Rad)};
-  return std::min(Len(p - e0), Len(p - e1)) - w;
-}
-float Star(V2 p, float r, float inner) {
-  // Five points: distance to the star polygon, found as the nearest of its ten edges.
-  V2 pts[10];
-  for (int i = 0; i < 10; ++i) {
-    float a = (90 + i * 36) * kDeg2Rad, rr = (i % 2) ? r * inner : r;
-    pts[i] = {rr * std::cos(a), rr * std::sin(a)};
-  }
-  float d = 1e9f;
-  bool inside = false;
-  for (int i = 0, j = 9; i < 10; j = i++) {
-    V2 a = pts[j], b = pts[i];
-    d = std::min(d, Segment(p, a, b, 0));
-    if (((a.y > p.y) != (b.y > p.y)) && (p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)) inside = !inside;
-  }
-  return inside ? -d : d;
-}
-float Polygon(V2 p, std::initializer_list<V2> vs) {
-  std::vector<V2> pts(vs);
-  float d = 1e9f;
-  bool inside = false;
-  for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-    V2 a = pts[j], b = pts[i];
-    d = std::min(d, Segment(p, a, b, 0));
-    if (((a.y > p.y) != (b.y > p.y)) && (p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)) inside = !inside;
-  }
-  return inside ? -d : d;
-}
+using namespace sdf;
 
 const std::map<std::string, Sdf>& Shapes() {
   static const std::map<std::string, Sdf> s = {
@@ -421,7 +363,38 @@ bool Sprites::Build(UiAtlas& a) {
     if (!shape(name, f, 0)) return false;
   for (const Variant& v : kVariants)
     if (!shape(v.name, Shapes().at(v.base), v.rotation)) return false;
+  // Picture parts: cells of the part's own proportions (a flag's are 3:2) at the icons'
+  // resolution, with the same share of padding on every side.
+  for (const PicturePart& part : PictureParts()) {
+    const float unitsPerTexel = 2.0f / (kCell - 2 * kPad);
+    const float padShare = static_cast<float>(kPad) / kCell;
+    const int w = static_cast<int>(std::lround(2 * part.half.x / unitsPerTexel / (1 - 2 * padShare)));
+    const int h = static_cast<int>(std::lround(2 * part.half.y / unitsPerTexel / (1 - 2 * padShare)));
+    SpriteInfo info;
+    int x, y;
+    if (!Place(a, w, h, &x, &y, &info)) return false;
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        V2 p{(i + 0.5f - w * 0.5f) * unitsPerTexel, (j + 0.5f - h * 0.5f) * unitsPerTexel};
+        a.Row(y + j)[x + i] = Encode(part.shape(p) / unitsPerTexel);
+      }
+    info.sdf = true;
+    info.pad = padShare;
+    Table()[part.name] = info;
+  }
   return true;
+}
+
+const PictureDef* Sprites::Picture(const std::string& name) {
+  const auto& t = PictureTable();
+  auto it = t.find(name);
+  return it == t.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Sprites::PictureNames() {
+  std::vector<std::string> names;
+  for (const auto& [k, v] : PictureTable()) names.push_back(k);
+  return names;
 }
 
 const SpriteInfo* Sprites::Find(const std::string& name) {

@@ -9,11 +9,23 @@
 //            fuel horn sound mute music pin camera gift steering pedal brake door user
 //            video bus info cart trophy wifi power seatbelt fan wiper radio gamepad
 //            graphics map wheel heart back next   ("pin" is icon:pin, for map markers)
+//   parts    "part:" + flag pieces (flag flag-hoist flag-fly flag-top flag-bottom
+//            flag-top-half flag-cross flag-nordic flag-disc flag-disc-hoist
+//            flag-disc-small flag-star flag-rhombus flag-wheel, in a 3:2 cell) and face
+//            pieces (face-back shirt collar neck head eyes smile grin hair-short
+//            hair-long hair-fringe hair-curly hair-bun cap cap-badge beard shades
+//            headphones): the layers of the pictures below
 // "rt:<path>" shows the RenderTexture at that object path (the minimap).
+//
+// Pictures are multi-colour: a stack of part sprites, each with its own colour, that a
+// SpritePicture component lays over one rect. Names: "flag:" + ISO country code (jp ch vn
+// bd so pw de se fr in br it), 3:2; "avatar:" + rookie pro star friendly champ gamer, 1:1.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "runtime/core/Math.h"
 
 namespace bw {
 
@@ -31,6 +43,16 @@ struct SpriteInfo {
   bool shadowed = false; // draw "shadow" under it first
 };
 
+// One layer of a picture: a sprite name and its colour, bottom layer first.
+struct PictureLayer {
+  std::string sprite;
+  Color color;
+};
+struct PictureDef {
+  float aspect = 1;  // width / height of the rect the picture is drawn in
+  std::vector<PictureLayer> layers;
+};
+
 class Sprites {
  public:
   // Draws every sprite into `atlas`, replacing what an earlier call recorded.
@@ -39,6 +61,10 @@ class Sprites {
   static const SpriteInfo* Find(const std::string& name);
   static const SpriteInfo& White();
   static const std::vector<std::string>& Names();
+  // The multi-colour picture of that name, null for unknown names. Known without
+  // Build, so headless runs lay pictures out the same way.
+  static const PictureDef* Picture(const std::string& name);
+  static std::vector<std::string> PictureNames();
 };
 
 }  // namespace bw

@@ -116,14 +116,21 @@ TEST_F(CareerGameplayTest, NextLevelNavigation) {
     int level, mode;
     bool mission;
     int firstRun;
+    int handOffLevel;  // the level the menu's first-run hand-off launched (-1 none)
     int levelAfter, scene, garage;
   };
+  const int none = FirstRunHandOff::kNone;
   const Case cases[] = {
-      {"last level back to the menu", 2, 0, false, 1, 0, 1, 0},
-      {"middle level to the next", 0, 0, false, 1, 1, 2, 0},
-      {"first run goes to the menu", 0, 0, false, 0, 1, 1, 1},
-      {"a mission goes back to the open world", 1, 1, true, 1, 1, 3, 0},
-      {"a mission on the last level goes back too", 2, 1, true, 1, 2, 3, 0},
+      {"last level back to the menu", 2, 0, false, 1, none, 0, 1, 0},
+      {"middle level to the next", 0, 0, false, 1, none, 1, 2, 0},
+      {"first run goes to the menu", 0, 0, false, 0, none, 1, 1, 1},
+      // The hand-off stores "FirstRun" = 1 as it launches level 1: that level still ends
+      // the first run and hands back to the name panel.
+      {"the hand-off's level goes to the menu", 1, 0, false, 1, 1, 2, 1, 1},
+      {"another level drops the hand-off's mark", 0, 0, false, 1, 1, 1, 2, 0},
+      {"a mission goes back to the open world", 1, 1, true, 1, none, 1, 3, 0},
+      {"a mission on the hand-off's level goes back too", 1, 1, true, 1, 1, 1, 3, 0},
+      {"a mission on the last level goes back too", 2, 1, true, 1, none, 2, 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,8 +142,10 @@ TEST_F(CareerGameplayTest, NextLevelNavigation) {
     GameplayHooks::selectedModeNumber = c.mode;
     GameplayHooks::gamplayMissionOn = c.mission;
     SharedPref::Set("FirstRun", c.firstRun);
+    FirstRunHandOff::Launched(c.handOffLevel);
     Start(c.level);
     gm->next();
+    EXPECT_EQ(FirstRunHandOff::level(), none) << "the mark is used once";
     EXPECT_EQ(SharedPref::Get(SharedPref::Level, -1), c.levelAfter);
     EXPECT_EQ(gm->nextIndex, c.scene);
     EXPECT_EQ(SharedPref::Get(SharedPref::garage, 0), c.garage);
@@ -147,6 +156,26 @@ TEST_F(CareerGameplayTest, NextLevelNavigation) {
     Step(8);
     EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex, c.scene);
   }
+}
+
+TEST_F(CareerGameplayTest, TheFirstRunLevelRestartedStillEndsTheFirstRun) {
+  RegisterScenes();
+  Analytics();
+  SharedPref::Set("FirstRun", 1);
+  FirstRunHandOff::Launched(1);
+  Start(1);
+  gm->restart();
+  Step(8);
+  ASSERT_EQ(SceneManager::GetActiveScene()->buildIndex, 2);
+  // The level plays again from its start and keeps the mark.
+  busTemplates.clear();
+  passengerTemplates.clear();
+  Start(1);
+  EXPECT_EQ(FirstRunHandOff::level(), 1);
+  gm->next();
+  EXPECT_EQ(gm->nextIndex, 1);
+  EXPECT_EQ(SharedPref::Get(SharedPref::garage, 0), 1);
+  EXPECT_EQ(SharedPref::Get(SharedPref::Level, -1), 2);
 }
 
 TEST_F(CareerGameplayTest, RestartAndMainMenuFromThePauseMenu) {

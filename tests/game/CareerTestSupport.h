@@ -24,6 +24,7 @@
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/career/myRCCEdit.h"
 #include "game/analytics/FirebaseAnalyticsHandler.h"
+#include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
@@ -103,6 +104,7 @@ struct CareerTest : ::testing::Test {
     CarController::SetMobileController(MobileController::TouchScreen);
     GameplayHooks::selectedModeNumber = 0;
     GameplayHooks::gamplayMissionOn = false;
+    FirstRunHandOff::Clear();
     GameplayHooks::activeUnlockBusNumber = 0;
     GameplayHooks::PlayCounterTimerCoroutine = nullptr;
     GameplayHooks::StopCounterTimerCoroutine = nullptr;

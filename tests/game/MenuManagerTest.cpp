@@ -282,6 +282,8 @@ TEST_F(MenuTest, LevelInterstitialAndTheFirstRunHandOff) {
   rig.menu->EnableDailyReward();  // first run: straight into career level 1
   EXPECT_EQ(SharedPref::Get("Level", -1), 1);
   EXPECT_EQ(PrefStore::GetInt("FirstRun", 0), 1);
+  // ... marked as the first-run level, for its next button.
+  EXPECT_EQ(FirstRunHandOff::level(), 1);
   EXPECT_TRUE(rig.canvas->transform()->Find("smallPanel/Button")->gameObject()->GetComponent<Button>()->interactable);
   Advance(4);  // the interstitial's countdown
   EXPECT_EQ(Shows(bwtest::Network::Max, AdIds::kMaxInter, bwtest::Format::Interstitial), 1);
@@ -295,6 +297,16 @@ TEST_F(MenuTest, FirstRunDoneHandOffOpensTheDailyReward) {
   Step();
   EXPECT_TRUE(rig.panel("dailyRewardPanel")->activeSelf());
   EXPECT_FALSE(SharedPref::Check("Level"));
+  EXPECT_EQ(FirstRunHandOff::level(), FirstRunHandOff::kNone);
+}
+
+TEST_F(MenuTest, EnteringTheMenuEndsTheFirstRunLevel) {
+  // The first-run level was left by its main-menu button: picking level 1 from the list
+  // later is an ordinary level.
+  PrefStore::SetInt("FirstRun", 1);
+  FirstRunHandOff::Launched(1);
+  BuildMenu();
+  EXPECT_EQ(FirstRunHandOff::level(), FirstRunHandOff::kNone);
 }
 
 TEST_F(MenuTest, SettingsGraphicsControlsAndVolumes) {

@@ -171,3 +171,89 @@ TEST_F(MenuProfileTest, StoredGenderPastTheButtonsStillReadsMale) {
   EXPECT_FALSE(PicShown(rig.genders[0]->gameObject(), 1));
   EXPECT_NE(SharedPref::Get("Gender", 0), 0);
 }
+
+namespace {
+// What an image shows: its own sprite and colour, then those of each shown layer of its
+// multi-colour picture.
+std::vector<std::pair<std::string, Color>> Look(Image* img) {
+  std::vector<std::pair<std::string, Color>> out;
+  if (!img) return out;
+  out.emplace_back(img->sprite, img->color);
+  if (SpritePicture* p = img->GetComponent<SpritePicture>())
+    for (GameObject* layer : p->LayerObjects())
+      if (layer->activeSelf()) out.emplace_back(layer->GetComponent<Image>()->sprite, layer->GetComponent<Image>()->color);
+  return out;
+}
+size_t Colours(const std::vector<std::pair<std::string, Color>>& look) {
+  std::vector<Color> seen;
+  for (auto& [sprite, c] : look)
+    if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+  return seen.size();
+}
+}  // namespace
+
+TEST_F(MenuProfileTest, CardLicenceAndSummaryShowTheChosenMultiColourPictures) {
+  Open();
+  const std::vector<std::string> faces = {"avatar:rookie", "avatar:star", "avatar:gamer"};
+  const std::vector<std::string> flags = {"flag:jp", "flag:de", "flag:se"};
+  auto portrait = [&](int i) { return MenuUi::Picture(rig.avatars[size_t(i)]->gameObject(), 1); };
+  auto flag = [&](int i) { return MenuUi::Picture(rig.countries[size_t(i)]->gameObject(), 0); };
+  for (int i = 0; i < 3; ++i) {
+    portrait(i)->gameObject()->AddComponent<SpritePicture>()->SetPicture(faces[size_t(i)]);
+    flag(i)->gameObject()->AddComponent<SpritePicture>()->SetPicture(flags[size_t(i)]);
+  }
+  rig.menu->mmAvatars = faces;
+  rig.menu->licAvatars = faces;
+  // A picture's layers do not count among the entry's pictures: picture 1 of a country
+  // is still its selected mark.
+  rig.menu->CountrySelection(1);
+  EXPECT_EQ(MenuUi::Picture(rig.countries[1]->gameObject(), 1)->gameObject()->name, "Countries1_pic1");
+  EXPECT_TRUE(PicShown(rig.countries[1]->gameObject(), 0));
+  EXPECT_TRUE(MenuUi::Picture(rig.countries[1]->gameObject(), 1)->gameObject()->activeSelf());
+  EXPECT_FALSE(MenuUi::Picture(rig.countries[0]->gameObject(), 1)->gameObject()->activeSelf());
+  rig.menu->AvatarSelection(1);
+  SharedPref::Set("Company", 0);
+  rig.menu->CountrySave();
+  Step();
+
+  // The flag is more than one colour: Germany's black, red and gold bands.
+  auto german = Look(flag(1));
+  ASSERT_EQ(german.size(), 3u);
+  EXPECT_EQ(Colours(german), 3u);
+  EXPECT_EQ(german[1].second, Color::FromHex("#000000"));
+  // The card and the licence show exactly the chosen entries, colours included.
+  GameObject* lic = rig.panel("licencePanel");
+  EXPECT_EQ(Look(MenuUi::Picture(rig.card, 1)), Look(portrait(1)));
+  EXPECT_GT(Colours(Look(MenuUi::Picture(rig.card, 1))), 3u) << "skin, hair, shirt and background";
+  EXPECT_EQ(Look(MenuUi::Picture(lic, 6)), Look(portrait(1)));
+  EXPECT_EQ(Look(MenuUi::Picture(lic, 13)), german);
+  EXPECT_NE(Look(MenuUi::Picture(lic, 13)), Look(flag(0)));
+  // ... and still answer to their places: the licence's flag is its picture 13.
+  EXPECT_EQ(MenuUi::Pictures(lic).size(), 14u);
+  rig.menu->CompanySave();
+  Step();
+  GameObject* summary = rig.panel("selectedPanel");
+  EXPECT_EQ(Look(MenuUi::Picture(summary, 8)), Look(portrait(1)));
+  EXPECT_EQ(Look(MenuUi::Picture(summary, 11)), german);
+
+  // Another country with fewer layers: the licence's extra layer goes.
+  rig.menu->CountrySelection(2);
+  rig.menu->CountrySave();
+  EXPECT_EQ(Look(MenuUi::Picture(lic, 13)), Look(flag(2)));
+  EXPECT_EQ(Look(MenuUi::Picture(lic, 13)).size(), 2u);
+  // A stored avatar past the list still shows the first entry, whole.
+  SharedPref::Set("Avatar", 40);
+  rig.menu->UpdateCard();
+  EXPECT_EQ(Look(MenuUi::Picture(rig.card, 1)), Look(portrait(0)));
+}
+
+TEST_F(MenuProfileTest, TheCardShowsTheStoredProfileFromTheMenuStart) {
+  // A later launch: the card is filled as the menu starts, without a profile walk.
+  SharedPref::Set("Name", std::string("Ana"));
+  SharedPref::Set("Age", std::string("27"));
+  SharedPref::Set("Avatar", 2);
+  BuildMenu();
+  EXPECT_EQ(Txt(rig.card, 0)->text, "Ana");
+  EXPECT_EQ(Txt(rig.card, 1)->text, "27");
+  EXPECT_EQ(Pic(rig.card, 1)->sprite, "mm2");
+}

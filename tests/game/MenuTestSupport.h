@@ -16,8 +16,11 @@
 
 #include "game/analytics/FirebaseAnalyticsHandler.h"
 #include "game/career/myRCCEdit.h"
+#include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
+#include "game/menu/MenuUi.h"
+#include "runtime/render/SpritePicture.h"
 #include "game/core/SoundManager.h"
 #include "game/menu/CameraDrag.h"
 #include "game/menu/EngineStartScript.h"
@@ -374,6 +377,7 @@ struct MenuTest : bwtest::AdsGameTest {
     Time::SetTimeScale(1);
     MenuManager::selectedModeNumber = 0;
     MenuManager::selectedCharacterNumber = 0;
+    FirstRunHandOff::Clear();
     sdk::AnalyticsLog::Get().ClearRecords();
   }
   void TearDown() override {

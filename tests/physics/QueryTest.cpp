@@ -123,3 +123,35 @@ TEST_F(PhysicsTest, QueriesSeeMovedStaticCollidersAfterSyncOrAStep) {
   Steps(1);
   EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, Physics::AllLayers, &hit));
 }
+
+// Colliders without a body follow their object when it moves, unless it is marked as
+// static scenery: then the pose is the one it had entering the world, until it is
+// switched off and on again.
+TEST_F(PhysicsTest, MovedCollidersAreSeenUnlessTheyAreStaticScenery) {
+  GameObject* scenery = GameObject::Create("Scenery");
+  scenery->isStatic = true;
+  GameObject* wall = MakeBox("Wall", {0, 0, 0}, {2, 2, 2}, 0);
+  wall->transform()->SetParent(scenery->transform());
+  GameObject* door = MakeBox("Door", {10, 0, 0}, {2, 2, 2}, 0);
+  Steps(1);
+  RaycastHit hit;
+  auto hitAt = [&](float x) {
+    return Physics::Raycast({x, 10, 0}, {0, -1, 0}, 100, Physics::AllLayers, &hit) ? hit.gameObject()->name : "";
+  };
+  ASSERT_EQ(hitAt(0), "Wall");
+  ASSERT_EQ(hitAt(10), "Door");
+
+  door->transform()->localPosition = {20, 0, 0};
+  scenery->transform()->localPosition = {30, 0, 0};
+  Steps(1);
+  EXPECT_EQ(hitAt(10), "");
+  EXPECT_EQ(hitAt(20), "Door");
+  EXPECT_EQ(hitAt(0), "Wall");  // static: still where it was
+  EXPECT_EQ(hitAt(30), "");
+
+  wall->SetActive(false);
+  wall->SetActive(true);
+  Steps(1);
+  EXPECT_EQ(hitAt(0), "");
+  EXPECT_EQ(hitAt(30), "Wall");
+}

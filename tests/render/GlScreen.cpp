@@ -12,7 +12,10 @@
 #include <thread>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/GameObject.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/EventSystem.h"
+#include "runtime/ui/RectTransform.h"
 
 namespace rendertest {
 
@@ -130,6 +133,21 @@ void RenderTest::SetUp() {
 void RenderTest::TearDown() {
   bw::Engine::Get().Reset();
   bw::RenderSettings::Reset();
+}
+
+void CanvasRenderTest::SetUp() {
+  RenderTest::SetUp();
+  if (IsSkipped()) return;
+  bw::EventSystem::Reset();
+  bw::GameObject* go = bw::GameObject::Create("Canvas");
+  go->AddComponent<bw::Canvas>();
+  go->AddComponent<bw::RectTransform>()->Stretch();
+  canvas = go->transform();
+}
+
+void CanvasRenderTest::TearDown() {
+  bw::EventSystem::Reset();
+  RenderTest::TearDown();
 }
 
 bw::PixelBuffer RenderTest::Frame() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/Transform.h"
 #include "runtime/render/RenderSystem.h"
 #include "runtime/render/RenderSettings.h"
 
@@ -29,6 +30,17 @@ struct RenderTest : ::testing::Test {
   void TearDown() override;
   // Draws the frame and reads it back (rows from the top).
   bw::PixelBuffer Frame();
+};
+
+// The test screen is 640x360, a third of the 1920x1080 reference: 3 canvas units a pixel.
+constexpr float kUnitsPerPixel = 3;
+
+// A screen-space canvas stretched over the window, with the UI event state reset around
+// each test.
+struct CanvasRenderTest : RenderTest {
+  bw::Transform* canvas = nullptr;
+  void SetUp() override;
+  void TearDown() override;
 };
 
 struct Rgb {

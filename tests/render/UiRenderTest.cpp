@@ -24,24 +24,7 @@ using namespace bw;
 
 namespace {
 
-// The test screen is 640x360, a third of the 1920x1080 reference: 3 canvas units a pixel.
-constexpr float kUnitsPerPixel = 3;
-
-struct UiRenderTest : RenderTest {
-  Transform* canvas = nullptr;
-  void SetUp() override {
-    RenderTest::SetUp();
-    if (IsSkipped()) return;
-    EventSystem::Reset();
-    GameObject* go = GameObject::Create("Canvas");
-    go->AddComponent<Canvas>();
-    go->AddComponent<RectTransform>()->Stretch();
-    canvas = go->transform();
-  }
-  void TearDown() override {
-    EventSystem::Reset();
-    RenderTest::TearDown();
-  }
+struct UiRenderTest : CanvasRenderTest {
   // An image centred at `pos` (canvas units from the screen centre).
   Image* Img(const char* sprite, Vector2 pos, Vector2 size, Color c, Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(sprite, parent ? parent : canvas);

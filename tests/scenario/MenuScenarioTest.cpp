@@ -1,6 +1,6 @@
 // The main menu through the real binary: the first run from the splash to career level
-// 1 (intro skipped, dashboard, welcome, your data, name, avatar, country, licence), the
-// return to the menu, a second launch, and the typical road into a career level and
+// 1 (intro skipped, dashboard, welcome, your data, name, avatar, country, licence), that
+// level played to its end and the return to the name panel, a second launch, and the typical road into a career level and
 // back with the coin balance checked at each step.
 #include <gtest/gtest.h>
 
@@ -163,10 +163,71 @@ class Menu {
     Send({{"cmd", "click"}, {"path", kSkip}});
   }
 
+  // Presses the button bound to `target` once nothing covers it any more (a curtain or
+  // an ad's countdown screen); false after `timeout` seconds.
+  bool PressWhenFree(const std::string& target, double timeout = 15) {
+    for (double t = 0; t <= timeout; t += kStep) {
+      if (s_.Send({{"cmd", "press"}, {"target", target}}).value("ok", false)) return true;
+      Settle(kStep);
+    }
+    ADD_FAILURE() << target << " stayed covered: " << s_.Send({{"cmd", "press"}, {"target", target}}).dump();
+    return false;
+  }
+
+  // Plays the career level on screen as a player would, with the test driver at the
+  // wheel: opens the doors at the stops, pays a fine at a red light and refills an
+  // empty tank, until the complete panel shows (false, with why, after `maxSeconds`).
+  bool PlayLevel(double maxSeconds, std::string* why) {
+    json ap = s_.Send({{"cmd", "autopilot"}, {"enabled", true}});
+    if (!ap.value("ok", false)) {
+      *why = "autopilot refused: " + ap.dump();
+      return false;
+    }
+    const std::string hud = "HUD/myCanvas/";
+    for (double t = 0; t < maxSeconds; t += 0.5) {
+      Settle(0.5);
+      if (Active("HUD/completePanel")) return true;
+      // A button under a flash curtain cannot be pressed yet: the next round retries.
+      if (Active(hud + "openDoor")) s_.Send({{"cmd", "press"}, {"target", "LevelManager.OpenDoor"}});
+      // A first-run player has 500 coins: once they are spent, the ad buttons pay.
+      const bool cash = Coins() >= kPrice;
+      if (Active(hud + "payFineBtn"))
+        s_.Send({{"cmd", "press"}, {"target", cash ? "GameplayManager.PayWithCash" : "GameplayManager.ViolationAd"}});
+      if (Active(hud + "refillBtn")) {
+        if (cash) s_.Send({{"cmd", "press"}, {"target", "GameplayManager.DoRefill"}});
+        else s_.Send({{"cmd", "click"}, {"path", hud + "refillBtn/Dialog/RefillAd"}});
+      }
+    }
+    *why = "not completed after " + std::to_string(maxSeconds) + " s: " + s_.Send({{"cmd", "vehicle"}}).dump() +
+           "\nHUD: " + s_.Send({{"cmd", "find"}, {"path", "HUD/myCanvas"}}).dump();
+    return false;
+  }
+
+  // The multi-colour picture an image shows ("" for none).
+  std::string PictureOf(const std::string& path) {
+    json v = s_.Send({{"cmd", "get"}, {"target", "SpritePicture.picture"}, {"path", path}});
+    return v.value("ok", false) ? v["value"].get<std::string>() : std::string();
+  }
+
+  // What an image shows: its sprite and colour, then each shown layer's.
+  std::vector<json> Look(const std::string& path) {
+    std::vector<json> out;
+    for (int k = 0;; ++k) {
+      std::string at = k == 0 ? path : path + "/PictureLayer" + std::to_string(k);
+      json f = s_.Send({{"cmd", "find"}, {"path", at}});
+      if (!f.value("ok", false)) break;
+      if (k > 0 && !f.value("active", false)) continue;
+      json sprite = s_.Send({{"cmd", "get"}, {"target", "Image.sprite"}, {"path", at}});
+      out.push_back({sprite.value("value", json()), f.value("color", json())});
+    }
+    return out;
+  }
+
   int adsFinished = 0;
 
  private:
   static constexpr double kStep = 0.25;
+  static constexpr int kPrice = 500;  // a fine or a refill, in coins
   ControlSession& s_;
 };
 
@@ -189,9 +250,54 @@ void OpenMainMenu(Menu& m) {
   m.Settle(1);  // the panel's grow-in, after which touches are free again
 }
 
+// From the main menu into a career level by the mode, clear weather and level buttons.
+void StartCareerLevel(Menu& m, int levelButton) {
+  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
+  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.ModeNext", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.WeatherSelect", 0);
+  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
+  m.Settle(0.5);
+  m.Press("MenuManager.LevelSelect", levelButton);
+  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+}
+
+// The name panel is up: save name, avatar and country; the licence then hands over to
+// the daily reward (the first run is over), not to a level.
+void WalkProfileToTheDailyReward(Menu& m) {
+  m.Press("MenuManager.NameSave");
+  ASSERT_TRUE(m.WaitShown(Panel("avatarPanel")));
+  m.Settle(0.5);
+  m.Press("MenuManager.AvatarSave");
+  ASSERT_TRUE(m.WaitShown(Panel("countryPanel")));
+  m.Settle(0.5);
+  m.Press("MenuManager.CountrySave");
+  ASSERT_TRUE(m.WaitShown(Panel("licencePanel")));
+  ASSERT_TRUE(m.WaitShown(Panel("dailyRewardPanel"), 6));
+  EXPECT_EQ(m.SceneIndex(), kMenuScene);
+}
+
+// After the walk: the next visit of the launch opens the main menu ("garage" is reset at
+// level start), here by a level and the pause menu's main-menu button.
+void NextVisitOpensTheMainMenu(Menu& m, int levelButton) {
+  m.Settle(0.5);
+  m.Press("MenuManager.EnableMenu", Panel("mainMenu"));
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu")));
+  m.Settle(0.5);
+  ASSERT_NO_FATAL_FAILURE(StartCareerLevel(m, levelButton));
+  EXPECT_EQ(m.Pref("garage"), 0);
+  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  ASSERT_TRUE(m.WaitShown(Panel("mainMenu"), 15));
+  EXPECT_FALSE(m.Active(Panel("namePanel")));
+}
+
 }  // namespace
 
-TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOne) {
+TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOneAndBackToTheNamePanel) {
   TempDir data;
   ControlSession s({"--data-dir", data.path()});
   ASSERT_TRUE(s.running());
@@ -255,8 +361,15 @@ TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOne) 
   EXPECT_TRUE(std::regex_match(m.Text(kLicence + "Number"), std::regex(R"(\d{8}-\d{6})")))
       << m.Text(kLicence + "Number");
   // The licence and the player card show the chosen avatar and country.
-  EXPECT_EQ(m.Send({{"cmd", "get"}, {"target", "Image.sprite"}, {"path", kLicence + "Photo"}})["value"], "icon:heart");
-  EXPECT_EQ(m.Send({{"cmd", "get"}, {"target", "Image.sprite"}, {"path", kLicence + "Flag"}})["value"], "icon:star");
+  // Avatar 3 is the friendly driver, country 2 Vietnam: the very pictures of the chosen
+  // entries, colours and all.
+  EXPECT_EQ(m.PictureOf(kLicence + "Photo"), "avatar:friendly");
+  EXPECT_EQ(m.PictureOf(kCard + "Avatar"), "avatar:friendly");
+  EXPECT_EQ(m.PictureOf(kLicence + "Flag"), "flag:vn");
+  const std::string chosenFlag = Panel("countryPanel") + "/Card/Countries/Country2";
+  EXPECT_EQ(m.Look(kLicence + "Flag"), m.Look(chosenFlag));
+  EXPECT_EQ(m.Look(kCard + "Avatar"), m.Look(Panel("avatarPanel") + "/Card/Avatars/Avatar3/Portrait"));
+  EXPECT_GE(m.Look(kLicence + "Flag").size(), 2u) << "a red field and a yellow star";
   EXPECT_EQ(m.Text(kCard + "Name"), "Ana Lúcia");
   EXPECT_EQ(m.Text(kCard + "Age"), "27");
 
@@ -270,12 +383,35 @@ TEST(MenuScenario, FirstRunGoesFromTheIntroThroughTheProfileIntoCareerLevelOne) 
   EXPECT_TRUE(m.EventLogged("USER ENTERD IN CAREER LEVEL MODE GAMEPLAY"));
   ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
   EXPECT_EQ(m.Coins(), 500);
+  EXPECT_EQ(m.Pref("garage"), 0) << "reset as the level starts";
+
+  // The player drives level 1 to its terminal and presses next: the first run ends on
+  // the name panel, and nothing but the game itself has touched "garage".
+  std::string failure;
+  ASSERT_TRUE(m.PlayLevel(900, &failure)) << failure;
+  EXPECT_EQ(m.Pref("0Level1"), 2) << "completed";
+  EXPECT_TRUE(m.EventLogged("STARTED LEVEL2"));
+  EXPECT_TRUE(m.EventLogged("LEVEL COMPLETE"));
+  // The level-complete interstitial covers the screen for a while first.
+  ASSERT_TRUE(m.PressWhenFree("GameplayManager.next"));
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  EXPECT_EQ(m.Pref("garage"), 1);
+  EXPECT_EQ(m.Pref("Level"), 2);
+  ASSERT_TRUE(m.WaitShown(Panel("namePanel"), 15));
+  EXPECT_FALSE(m.Active(kIntro)) << "the intro plays once per launch";
+  EXPECT_FALSE(m.Active(Panel("mainMenu")));
+  m.Settle(0.5);
+  EXPECT_EQ(m.Text(fields + "nameBar"), "Ana Lúcia");
+  ASSERT_NO_FATAL_FAILURE(WalkProfileToTheDailyReward(m));
+  // From then on a return to the menu opens the main menu.
+  ASSERT_NO_FATAL_FAILURE(NextVisitOpensTheMainMenu(m, 2));
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
 
-// The first-run level hands back to the name panel by storing "garage" = 1 (the career
-// scene's next-level step does it); the intro is not replayed, the profile is walked
-// again, and the visit after that opens the main menu.
+// "garage" = 1 alone (what the first-run level's next button leaves behind) opens the
+// name panel on any return to the menu, here by the pause menu's main-menu button; the
+// intro is not replayed, the profile is walked again, and the visit after that opens the
+// main menu.
 TEST(MenuScenario, ReturningWithGarageSetOpensTheNamePanelAndLaterTheMainMenu) {
   TempDir data;
   ControlSession s({"--data-dir", data.path()});
@@ -283,17 +419,7 @@ TEST(MenuScenario, ReturningWithGarageSetOpensTheNamePanelAndLaterTheMainMenu) {
   StoreProfile(m);
   OpenMainMenu(m);
 
-  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
-  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.ModeNext", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.WeatherSelect", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.LevelSelect", 0);
-  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
+  ASSERT_NO_FATAL_FAILURE(StartCareerLevel(m, 0));
 
   m.SetInt("garage", 1);
   m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
@@ -303,39 +429,8 @@ TEST(MenuScenario, ReturningWithGarageSetOpensTheNamePanelAndLaterTheMainMenu) {
   EXPECT_FALSE(m.Active(Panel("speedoPanel")));
   m.Settle(0.5);
   EXPECT_EQ(m.Text(Panel("namePanel") + "/Card/Fields/nameBar"), "Ana");
-  m.Press("MenuManager.NameSave");
-  ASSERT_TRUE(m.WaitShown(Panel("avatarPanel")));
-  m.Settle(0.5);
-  m.Press("MenuManager.AvatarSave");
-  ASSERT_TRUE(m.WaitShown(Panel("countryPanel")));
-  m.Settle(0.5);
-  m.Press("MenuManager.CountrySave");
-  ASSERT_TRUE(m.WaitShown(Panel("licencePanel")));
-  // After the first run the licence hands over to the daily reward, not to a level.
-  ASSERT_TRUE(m.WaitShown(Panel("dailyRewardPanel"), 6));
-  EXPECT_EQ(m.SceneIndex(), kMenuScene);
-
-  // The next visit of this launch opens the main menu ("garage" is reset at level start).
-  m.Settle(0.5);
-  m.Press("MenuManager.EnableMenu", Panel("mainMenu"));
-  ASSERT_TRUE(m.WaitShown(Panel("mainMenu")));
-  m.Settle(0.5);
-  m.Press("MenuManager.EnableMenu", Panel("modeSelection"));
-  ASSERT_TRUE(m.WaitShown(Panel("modeSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.ModeNext", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("weatherSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.WeatherSelect", 0);
-  ASSERT_TRUE(m.WaitShown(Panel("careerLevelSelection")));
-  m.Settle(0.5);
-  m.Press("MenuManager.LevelSelect", 0);
-  ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
-  EXPECT_EQ(m.Pref("garage"), 0);
-  m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.mainmenu"}, {"args", json::array()}});
-  ASSERT_TRUE(m.WaitScene(kMenuScene));
-  ASSERT_TRUE(m.WaitShown(Panel("mainMenu"), 15));
-  EXPECT_FALSE(m.Active(Panel("namePanel")));
+  ASSERT_NO_FATAL_FAILURE(WalkProfileToTheDailyReward(m));
+  ASSERT_NO_FATAL_FAILURE(NextVisitOpensTheMainMenu(m, 0));
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
 
@@ -360,6 +455,10 @@ TEST(MenuScenario, SecondLaunchKeepsTheProfileAndGoesFromTheDashboardToTheMainMe
   EXPECT_EQ(m.Coins(), 1234);
   EXPECT_EQ(m.Text("MenuCanvas/coinBar/coinText"), "1234");
   EXPECT_TRUE(m.Active("MenuCanvas/cardParent"));
+  // The card shows the stored profile, not the scene's placeholder.
+  EXPECT_EQ(m.Text(kCard + "Name"), "Ana");
+  EXPECT_EQ(m.Text(kCard + "Age"), "27");
+  EXPECT_EQ(m.PictureOf(kCard + "Avatar"), "avatar:star");
   // The profile shortcut works once the first run is over.
   json edit = s.Send({{"cmd", "find"}, {"path", Panel("mainMenu") + "/smallPanel/EditProfile"}});
   EXPECT_EQ(edit["interactable"], true) << edit.dump();

@@ -66,7 +66,7 @@ class City:
         self.seg_len = self.spacing - self.W
         self.signal_objects = {}
         city = obj("City", children=[self.ground(), self.streets(), self.sidewalks(), self.buildings(),
-                                     self.greenery()] + list(extra))
+                                     self.greenery()] + list(extra), static=True)
         traffic = obj("Traffic", children=[self.signals()] + self.lanes())
         return city, traffic
 
@@ -376,7 +376,7 @@ class City:
                 # Crossing streets are half a cycle apart, so one has red while the other runs.
                 offset = (base + (0 if ns else cycle / 2)) % cycle
                 kids.append(self.signal(n, frm, p, h, offset))
-        return obj("Signals", children=kids)
+        return obj("Signals", children=kids, static=True)
 
     def signal(self, n, frm, p, h, offset):
         """A signal on the right-hand corner before the junction, its arm over the lane,

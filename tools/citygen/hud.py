@@ -47,11 +47,11 @@ def top_bar():
 
 def minimap():
     view = node("View", rect((0.5, 0.5), (0, 0), (284, 284)), [image("rt:Textures/Minimap", TEXT, raycast=False)])
-    me = icon("Me", "arrow-up", (0.5, 0.5), (0, 0), (36, 36), ACCENT)
+    # The bus itself is the map's own marker (drawn by the map camera), at the view's centre.
     expand = round_button("MapBtn", rect((0, 0), (-14, -14), (84, 84)), "icon:map", [binding(GM, "MapOn")],
                           color=PANEL, icon_size=46)
     return node("Minimap", rect((1, 1), (-30, -TOP - 108), (300, 300)), [image("rounded", PANEL, raycast=False)],
-                [view, me, expand], active=False)
+                [view, expand], active=False)
 
 
 def tips():

@@ -260,7 +260,7 @@ class Levels:
             obj("Spawn", pos=sp, rot=[0, p.spawn.yaw, 0]),
             obj("Stops", children=stops),
             obj("StopCams", children=cams),
-            obj("Triggers", children=self.triggers(p)),
+            obj("Triggers", children=self.triggers(p), static=True),
         ]
         kids += self.act(p)
         return obj(p.name, [comp("Level", spawn=f"Levels/{p.name}/Spawn", busStops=bus_stops,
@@ -291,8 +291,10 @@ class Levels:
             trig = comp("BoxCollider", isTrigger=True, center=[(inner + outer) / 2, 1.5, -8],
                         size=[outer - inner, 3, 14])
         kids.append(zone)
-        kids.append(obj("Marker", [comp("MinimapMarker", enabled=False, sprite="pin", size=[36, 0, 36],
-                                        color="#FFB627", order=4)]))
+        # Upright on the map whatever way the stop faces; a fuel stop shows the pump.
+        kids.append(obj("Marker", [comp("MinimapMarker", enabled=False, sprite="icon:fuel" if st.fuel else "pin",
+                                        size=[36, 0, 36], color="#E8573F" if st.fuel else "#FFB627", order=4,
+                                        upright=True)]))
         # Standing spots beside the shelter, by the front door of the parked bus.
         kids.append(obj("Points", children=[obj(f"P{j}", pos=[1.9 + 0.55 * (j % 2), 0.15, -4.6 + 1.5 * j],
                                                 rot=[0, -90, 0]) for j in range(STAND_POINTS)]))

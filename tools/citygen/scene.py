@@ -18,13 +18,15 @@ def r(v, nd=3):
 
 
 def obj(name, components=None, children=None, pos=None, rot=None, scale=None, active=None, tag=None,
-        layer=None, prefab=None):
+        layer=None, prefab=None, static=False):
     o = {}
     if prefab:
         o["prefab"] = prefab
     o["name"] = name
     if active is not None:
         o["active"] = active
+    if static:
+        o["static"] = True  # never moves: physics reads its colliders' poses once
     if tag:
         o["tag"] = tag
     if layer:

@@ -18,8 +18,8 @@ def coin_bar():
 def player_card(avatars):
     """The card on the main menu: picture 1 the avatar, first text the name, second the age."""
     card = ui("cardParent", TL, (40, -150), (520, 150), pivot=TL, comps=[image_c("panel", GLASS, True)], active=False)
-    card.add(img("AvatarBack", "circle", RAISED, L, (80, 0), (116, 116)))
-    card.add(img("Avatar", avatars[0][1], ACCENT, L, (80, 0), (70, 70)))
+    card.add(pic("Avatar", avatars[0][1], L, (80, 0), (112, 112)))                 # picture 1
+    card.add(img("AvatarRing", "ring-thin", RAISED, L, (80, 0), (124, 124)))
     card.add(txt("Name", "PlayerName", 44, TEXT, True, MIDDLE_LEFT, L, (160, 22), (340, 60), wrap=False,
                  pivot=(0, 0.5)))
     card.add(txt("Age", "0", 32, COIN, True, MIDDLE_LEFT, L, (240, -30), (120, 44), wrap=False, pivot=(0, 0.5)))

@@ -8,16 +8,6 @@ from ui import *  # noqa: F401,F403
 FEMALE, MALE = 0, 1
 
 
-def flag_parts(name, country, anchor, pos, size, emblem_scale=0.55):
-    """A flag drawn as its field with the emblem on it (two pictures)."""
-    cname, field, emblem, ecol = country
-    w, h = size
-    f = img(name + "Field", "rounded-small", field, anchor, pos, size)
-    e = img(name + "Emblem", emblem, ecol, anchor, pos, (int(h * emblem_scale), int(h * emblem_scale)),
-            preserveAspect=True)
-    return f, e
-
-
 # --- Dashboard start-up, welcome, your data.
 
 def dial(name, pos, caption, unit_text):
@@ -148,12 +138,12 @@ def avatar_panel(src):
     grid = card.add(ui("Avatars", C, (0, 30), (1100, 440)))
     grid.comps.append(shake_animator())
     avatars = []
-    for i, (label, sprite, color) in enumerate(src["avatars"]):
+    for i, (label, picture) in enumerate(src["avatars"]):
         x = -380 + (i % 3) * 380
         y = 130 - (i // 3) * 240
         a = ui(f"Avatar{i}", C, (x, y), (170, 170),
                comps=[image_c("circle", RAISED, True), button_c([MM("AvatarSelection", i)])])
-        a.add(img("Portrait", sprite, color, C, (0, 4), (92, 92)))          # picture 1
+        a.add(pic("Portrait", picture, C, (0, 0), (156, 156)))                        # picture 1
         a.add(img("Selected", "ring-thin", ACCENT, C, (0, 0), (196, 196), active=False))  # picture 2
         a.add(txt("Label", label, 28, MUTED, True, MIDDLE_CENTER, B, (0, -34), (220, 40), wrap=False))
         grid.add(a)
@@ -164,22 +154,19 @@ def avatar_panel(src):
 
 def country_panel(src):
     p, card = menu_panel("countryPanel", "WHERE ARE YOU FROM?", (1300, 820))
-    grid = card.add(ui("Countries", C, (0, 20), (1140, 460)))
+    grid = card.add(ui("Countries", C, (0, 20), (1160, 460)))
     grid.comps.append(shake_animator())
     countries = []
-    for i, country in enumerate(src["countries"]):
-        cname, field, emblem, ecol = country
-        x = -380 + (i % 3) * 380
-        y = 110 - (i // 3) * 230
-        # The flag's field sits under the button; the button's own image is the emblem
-        # (picture 0, what the licence copies), with its mark and a touch area above it.
-        grid.add(img(f"Field{i}", "rounded-small", field, C, (x, y + 10), (300, 180)))
-        b = ui(f"Country{i}", C, (x, y + 10), (108, 108),
-               comps=[image_c(emblem, ecol, True, preserveAspect=True), button_c([MM("CountrySelection", i)])])
-        b.add(img("Selected", "outline", ACCENT, C, (0, 0), (324, 204), active=False))  # picture 1
-        b.add(img("TouchArea", "", CLEAR, C, (0, 0), (300, 180), raycast=True))
+    columns = 5
+    for i, (cname, picture) in enumerate(src["countries"]):
+        x = (i % columns - (columns - 1) / 2) * 232
+        y = 110 - (i // columns) * 230
+        # The button's own image is the flag (picture 0, what the licence copies).
+        b = ui(f"Country{i}", C, (x, y + 10), (192, 128),
+               comps=[image_c("", TEXT, True), picture_c(picture), button_c([MM("CountrySelection", i)])])
+        b.add(img("Selected", "outline", ACCENT, C, (0, 0), (216, 152), active=False))  # picture 1
         grid.add(b)
-        grid.add(txt(f"Name{i}", cname, 28, TEXT, True, MIDDLE_CENTER, C, (x, y - 105), (340, 40), wrap=False))
+        grid.add(txt(f"Name{i}", cname, 26, TEXT, True, MIDDLE_CENTER, C, (x, y - 88), (228, 40), wrap=False))
         countries.append(b)
     card.add(button("SaveButton", "NEXT", [MM("CountrySave")], "primary", B, (0, 80), (420, 100), icon="icon:next"))
     return p, countries
@@ -201,7 +188,7 @@ def licence_panel(src):
     paper.add(txt("Authority", "BUSWAY CITY TRANSIT", 26, ink, True, MIDDLE_RIGHT, T, (520, -55), (420, 60),
                   wrap=False, pivot=(1, 0.5)))                                                   # t1
     paper.add(img("PhotoFrame", "rounded", "#D9D4C7", L, (170, -20), (250, 300)))               # 5
-    paper.add(img("Photo", "icon:user", ink, L, (170, -10), (170, 170)))                        # 6 avatar
+    paper.add(pic("Photo", src["avatars"][0][1], L, (170, -10), (212, 212)))                  # 6 avatar
     paper.add(img("Divider", "", "#D9D4C7", C, (300, -30), (4, 330)))                           # 7
     paper.add(img("ClassBadge", "circle", TEAL, L, (110, -215), (84, 84)))                      # 8
     paper.add(txt("ClassLabel", "CLASS", 22, "#6B7280", True, MIDDLE_LEFT, L, (170, -200), (120, 30),
@@ -227,8 +214,8 @@ def licence_panel(src):
         paper.add(txt(value, value_text, 38, ink, True, MIDDLE_LEFT, C, (-130, y - 14), (520, 46), wrap=False,
                       pivot=(0, 0.5)))                                                          # t9, 11, 13, 15
     paper.add(img("Strip", "gradient-h", [0.11, 0.13, 0.2, 0.25], B, (-40, 40), (700, 18)))        # 11
-    paper.add(img("FlagField", "rounded-small", "#FFFFFF", R, (-120, 40), (150, 96)))             # 12
-    paper.add(img("Flag", src["countries"][0][2], ink, R, (-120, 40), (56, 56), preserveAspect=True))  # 13
+    paper.add(img("FlagField", "rounded-small", "#D9D4C7", R, (-120, 40), (162, 110)))            # 12 frame
+    paper.add(pic("Flag", src["countries"][0][1], R, (-120, 40), (150, 100)))                   # 13
     card.add(txt("Caption", "Your first shift starts in a moment...", 34, MUTED, False, MIDDLE_CENTER, B,
                  (0, 26), (1000, 50)))                                                          # t16
     return p
@@ -268,10 +255,10 @@ def selected_panel(P, src):
             t.add(img("Logo", src["companies"][0][1], ON_ACCENT, C, (0, 24), (120, 120)))     # 5
         elif k == 1:
             t.add(img("AvatarBack", "circle", PANEL, C, (0, 24), (190, 190)))               # 7
-            t.add(img("Avatar", src["avatars"][0][1], ACCENT, C, (0, 24), (110, 110)))       # 8
+            t.add(pic("Avatar", src["avatars"][0][1], C, (0, 24), (176, 176)))               # 8
         else:
-            t.add(img("FlagField", "rounded-small", "#FFFFFF", C, (0, 24), (230, 150)))     # 10
-            t.add(img("Flag", src["countries"][0][2], ON_ACCENT, C, (0, 24), (90, 90), preserveAspect=True))  # 11
+            t.add(img("FlagField", "rounded-small", PANEL, C, (0, 24), (234, 158)))         # 10 frame
+            t.add(pic("Flag", src["countries"][0][1], C, (0, 24), (222, 148)))               # 11
     card.add(button("DoneButton", "LET'S DRIVE", [MM("EnableMenu", P["mainMenu"])], "primary", B, (0, 80),
                     (460, 100), icon="icon:play"))
     return p

@@ -83,6 +83,18 @@ def img(name, sprite="", color=TEXT, anchor=C, pos=(0, 0), size=(100, 100), rayc
               fill=fill, inset=inset, rot=rot)
 
 
+def picture_c(picture):
+    """A multi-colour picture of the sprite generator ("flag:jp", "avatar:rookie"): it
+    stacks its layers on the object's Image and on children made for them."""
+    return {"type": "SpritePicture", "picture": picture}
+
+
+def pic(name, picture, anchor=C, pos=(0, 0), size=(100, 100), raycast=False, active=None, children=(), pivot=None):
+    """An image showing a multi-colour picture (give it the picture's aspect: 3:2 flags)."""
+    return ui(name, anchor, pos, size, pivot, [image_c("", TEXT, raycast), picture_c(picture)], children,
+              active=active)
+
+
 def txt(name, s, fsize=36, color=TEXT, bold=False, align=MIDDLE_CENTER, anchor=C, pos=(0, 0), size=(400, 60),
         active=None, wrap=True, fill=False, pivot=None):
     return ui(name, anchor, pos, size, pivot, [text_c(s, fsize, color, bold, align, wrap)], active=active, fill=fill)

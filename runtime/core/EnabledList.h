@@ -1,5 +1,6 @@
-// The enabled components of one kind on active objects (renderers, cameras, lights),
-// kept up to date by their OnEnable/OnDisable so a frame never scans every component.
+// The enabled components of one kind on active objects (renderers, cameras, lights,
+// particle systems, map markers), kept up to date by their OnEnable/OnDisable so a
+// frame never scans every component to find the few it needs.
 #pragma once
 
 #include <cstddef>

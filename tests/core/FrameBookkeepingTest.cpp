@@ -1,0 +1,151 @@
+// The engine's cached bookkeeping (phase lists, type look-ups, hierarchy activity) must
+// behave exactly as a walk over everything would.
+#include <gtest/gtest.h>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/GameObject.h"
+
+namespace {
+using namespace bw;
+
+std::vector<std::string> g_calls;
+
+struct Ticker : Component {
+  BW_COMPONENT(Ticker)
+ public:
+  std::string id;
+  void Update() override { g_calls.push_back(id); }
+};
+
+// Has no Update of its own: takes no part in that phase, but still in LateUpdate.
+struct LateOnly : Component {
+  BW_COMPONENT(LateOnly)
+ public:
+  int late = 0;
+  void LateUpdate() override { ++late; }
+};
+
+struct Killer : Component {
+  BW_COMPONENT(Killer)
+ public:
+  Ref<GameObject> victim;
+  void Update() override {
+    g_calls.push_back("kill");
+    if (victim) Object::Destroy(victim.get());
+    victim = nullptr;
+    // Immediate destruction (as a scene unload does) while the pass is running.
+    if (GameObject* now = GameObject::Find("Now")) Engine::Get().DestroyNow(now);
+  }
+};
+
+struct Bookkeeping : ::testing::Test {
+  void SetUp() override {
+    Engine::Get().Reset();
+    g_calls.clear();
+  }
+  void TearDown() override { Engine::Get().Reset(); }
+  static void Frame() { Engine::Get().Frame(1.0 / 60); }
+  static Ticker* Tick(const std::string& id, Transform* parent = nullptr) {
+    auto* t = GameObject::Create(id, parent)->AddComponent<Ticker>();
+    t->id = id;
+    return t;
+  }
+};
+
+TEST_F(Bookkeeping, UpdatesKeepCreationOrderThroughDisableAndReenable) {
+  Ticker* a = Tick("a");
+  Ticker* b = Tick("b");
+  Ticker* c = Tick("c");
+  Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "b", "c"}));
+
+  b->SetEnabled(false);
+  a->gameObject()->SetActive(false);
+  g_calls.clear();
+  Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"c"}));
+
+  // Back in, in creation order rather than the order they came back.
+  b->SetEnabled(true);
+  a->gameObject()->SetActive(true);
+  g_calls.clear();
+  Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "b", "c"}));
+
+  // Off and on again within a frame: still exactly one call each.
+  c->SetEnabled(false);
+  c->SetEnabled(true);
+  g_calls.clear();
+  Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(Bookkeeping, PhasesAComponentDoesNotOverrideCostNothingButOthersRun) {
+  auto* go = GameObject::Create("L");
+  auto* l = go->AddComponent<LateOnly>();
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(l->late, 3);
+  go->SetActive(false);
+  go->SetActive(true);
+  Frame();
+  EXPECT_EQ(l->late, 4);
+}
+
+TEST_F(Bookkeeping, DestroyedDuringThePassAreNotCalled) {
+  auto* killer = GameObject::Create("K")->AddComponent<Killer>();
+  Ticker* later = Tick("later");
+  Tick("Now");
+  killer->victim = later->gameObject();
+  Frame();
+  // "later" goes at the frame's end and still runs this frame; "Now" is gone at once.
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"kill", "later"}));
+  g_calls.clear();
+  Tick("fresh");
+  Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"kill", "fresh"}));
+}
+
+TEST_F(Bookkeeping, HierarchyActivityFollowsAncestorsAndReparenting) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid", root->transform());
+  GameObject* leaf = GameObject::Create("leaf", mid->transform());
+  GameObject* other = GameObject::Create("other");
+
+  root->SetActive(false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  mid->SetActive(false);
+  root->SetActive(true);
+  EXPECT_TRUE(root->activeInHierarchy());
+  EXPECT_FALSE(leaf->activeInHierarchy());  // its parent is still off
+
+  leaf->transform()->SetParent(other->transform());
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  other->SetActive(false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  leaf->transform()->SetParent(nullptr);
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  // Moving an active subtree under an inactive parent disables it, and back.
+  mid->SetActive(true);
+  mid->transform()->SetParent(other->transform());
+  EXPECT_FALSE(mid->activeInHierarchy());
+  other->SetActive(true);
+  EXPECT_TRUE(mid->activeInHierarchy());
+}
+
+TEST_F(Bookkeeping, TypeLookupsSeeComponentsThatCameAndWent) {
+  Ticker* a = Tick("a");
+  EXPECT_EQ(FindObjectsOfType<Ticker>().size(), 1u);
+  EXPECT_EQ(FindObjectsOfType<Component>().size(), 2u);  // the ticker and its transform
+  Ticker* b = Tick("b");
+  EXPECT_EQ(FindObjectsOfType<Ticker>(), (std::vector<Ticker*>{a, b}));
+  b->gameObject()->SetActive(false);
+  EXPECT_EQ(FindObjectsOfType<Ticker>(), (std::vector<Ticker*>{a}));
+  EXPECT_EQ(FindObjectsOfType<Ticker>(true).size(), 2u);
+  Object::Destroy(a);  // the component alone: skipped at once, gone at the frame end
+  EXPECT_EQ(FindObjectOfType<Ticker>(true), b);
+  Frame();
+  EXPECT_EQ(FindObjectsOfType<Ticker>(true), (std::vector<Ticker*>{b}));
+  EXPECT_EQ(FindObjectOfType<LateOnly>(true), nullptr);
+}
+
+}  // namespace
