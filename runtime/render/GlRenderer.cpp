@@ -646,6 +646,13 @@ void GlRenderer::DrawCamera(Camera* cam) {
     case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case Camera::ClearFlags::Nothing: break;
   }
+  if (!cam->targetTexture.get()) {
+    // What the opaque UI covers is never seen: its depth at the near plane spares the
+    // shading there (most of a frame's cost on a CPU renderer).
+    glViewport(0, 0, fbo ? sceneW_ : screenW_, fbo ? sceneH_ : screenH_);
+    ui_->DrawOccluders(scale, &stats_);
+    glViewport(x, y, w, h);
+  }
   Matrix4 vp = cam->viewProjection();
   Frustum fr(vp);
   Vector3 camPos = cam->transform()->position();
@@ -778,6 +785,8 @@ void GlRenderer::RenderFrame() {
   CollectItems();
   ShadowPass();
   Mark(&stats_.shadowMs);
+  ui_->Prepare(screenW_, screenH_);  // before the cameras: they skip what it covers
+  Mark(&stats_.uiMs);
   std::vector<Camera*> cams = Camera::allCameras();
   screenFbo_ = 0;
   screenScale_ = 1;
@@ -826,7 +835,7 @@ void GlRenderer::RenderFrame() {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  ui_->Render(screenW_, screenH_, &stats_);
+  ui_->Render(&stats_);
   Mark(&stats_.uiMs);
   Prune();
   gl::CheckError("frame");
