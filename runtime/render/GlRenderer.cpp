@@ -69,7 +69,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window* w, std::string* error) {
 bool GlRenderer::Init(Window* w, std::string* error) {
   window_ = w;
   // The plainest and the fullest surface programs: if these build, every variant does.
-  if (!Surface(0, error) || !Surface(kTexture | kWorldUV | kPlainTops | kShadows | kFog | kPoints | kSpecular, error))
+  if (!Surface(0, error) || !Surface(kTexture | kWorldUV | kPlainTops | kShadows | kFogExp2 | kPoints | kSpecular, error) ||
+      !Surface(kTexture | kFogLinear | kUnlit, error) || !Surface(kFogExp | kSpecular, error))
     return false;
   depth_ = gl::Program(shaders::kDepthVs, shaders::kDepthFs, error);
   if (!depth_) return false;
@@ -344,7 +345,8 @@ GlRenderer::SurfaceProgram* GlRenderer::Surface(uint32_t f, std::string* error) 
   std::string defs = "#version 300 es\n";
   const std::pair<uint32_t, const char*> names[] = {{kTexture, "TEXTURE"}, {kWorldUV, "WORLD_UV"},
                                                     {kPlainTops, "PLAIN_TOPS"}, {kShadows, "SHADOWS"},
-                                                    {kFog, "FOG"}, {kPoints, "POINTS"},
+                                                    {kFogLinear, "FOG_LINEAR"}, {kFogExp, "FOG_EXP"},
+                                                    {kFogExp2, "FOG_EXP2"}, {kPoints, "POINTS"},
                                                     {kSpecular, "SPECULAR"}, {kUnlit, "UNLIT"}};
   for (auto& [bit, name] : names)
     if (f & bit) defs += std::string("#define ") + name + "\n";
@@ -363,15 +365,14 @@ GlRenderer::SurfaceProgram* GlRenderer::Surface(uint32_t f, std::string* error) 
   sp.shadowMatrix = u("uShadowMatrix");
   sp.color = u("uColor");
   sp.emission = u("uEmission");
-  sp.gloss = u("uGloss");
+  sp.specular = u("uSpecular");
   sp.tex = u("uTex");
   sp.tiling = u("uTiling");
   sp.sunDir = u("uSunDir");
   sp.sunColor = u("uSunColor");
   sp.ambient = u("uAmbient");
   sp.camPos = u("uCamPos");
-  sp.fogMode = u("uFogMode");
-  sp.fogParams = u("uFogParams");
+  sp.fog = u("uFog");
   sp.fogColor = u("uFogColor");
   sp.shadowMap = u("uShadowMap");
   sp.shadowStrength = u("uShadowStrength");
@@ -389,7 +390,14 @@ uint32_t GlRenderer::FeaturesOf(Material* m) {
     if (m->worldUV) f |= kWorldUV;
     if (plain) f |= kPlainTops;
   }
-  if (RenderSettings::fog && cam_.fog) f |= kFog;
+  // Map (orthographic) views draw without fog.
+  if (RenderSettings::fog && cam_.fog) {
+    switch (RenderSettings::fogMode) {
+      case FogMode::Linear: f |= kFogLinear; break;
+      case FogMode::Exponential: f |= kFogExp; break;
+      default: f |= kFogExp2; break;
+    }
+  }
   if (m->shader == Material::Shader::Unlit) return f | kUnlit;
   if (shadowOn_) f |= kShadows;
   if (cam_.points > 0) f |= kPoints;
@@ -416,9 +424,19 @@ void GlRenderer::UseMaterial(Material* m) {
     Vector3 amb = Rgb(RenderSettings::ambientLight);
     glUniform3f(sp->ambient, amb.x, amb.y, amb.z);
     glUniform3f(sp->camPos, cam_.camPos.x, cam_.camPos.y, cam_.camPos.z);
-    glUniform1i(sp->fogMode, static_cast<int>(RenderSettings::fogMode));
-    glUniform3f(sp->fogParams, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
-                RenderSettings::fogEndDistance);
+    // Visibility from the distance d (metres): linear (end - d) / (end - start),
+    // exp e^(-density d) = 2^(-density log2(e) d), exp2 e^(-(density d)^2).
+    const float kLog2e = 1.4426950f;
+    float density = RenderSettings::fogDensity;
+    switch (RenderSettings::fogMode) {
+      case FogMode::Linear: {
+        float span = std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-4f);
+        glUniform2f(sp->fog, -1 / span, RenderSettings::fogEndDistance / span);
+        break;
+      }
+      case FogMode::Exponential: glUniform2f(sp->fog, -density * kLog2e, 0); break;
+      default: glUniform2f(sp->fog, -density * density * kLog2e, 0); break;
+    }
     Vector3 fc = Rgb(RenderSettings::fogColor);
     glUniform3f(sp->fogColor, fc.x, fc.y, fc.z);
     glUniform1i(sp->tex, 0);
@@ -430,7 +448,8 @@ void GlRenderer::UseMaterial(Material* m) {
   }
   glUniform4f(sp->color, m->color.r, m->color.g, m->color.b, m->transparent ? m->color.a : 1.0f);
   glUniform3f(sp->emission, m->emission.r, m->emission.g, m->emission.b);
-  glUniform1f(sp->gloss, std::clamp(m->glossiness, 0.0f, 1.0f));
+  float gloss = std::clamp(m->glossiness, 0.0f, 1.0f);
+  glUniform2f(sp->specular, 8 + 120 * gloss, gloss * 0.5f);
   glUniform2f(sp->tiling, m->tiling.x, m->tiling.y);
   bool plain = false;
   glActiveTexture(GL_TEXTURE0);
@@ -510,7 +529,8 @@ void GlRenderer::ShadowPass() {
   Matrix4 vp = proj * view;
   Matrix4 bias;
   bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
-  bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+  bias.m[12] = bias.m[13] = 0.5f;
+  bias.m[14] = 0.5f - 0.0015f;  // depth bias: a surface does not shadow itself
   shadowMatrix_ = bias * vp;
 
   Frustum fr(vp);
@@ -633,6 +653,13 @@ void GlRenderer::DrawCamera(Camera* cam) {
       break;
     case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case Camera::ClearFlags::Nothing: break;
+  }
+  if (!cam->targetTexture.get()) {
+    // What the opaque UI covers is never seen: its depth at the near plane spares the
+    // shading there (most of a frame's cost on a CPU renderer).
+    glViewport(0, 0, fbo ? sceneW_ : screenW_, fbo ? sceneH_ : screenH_);
+    ui_->DrawOccluders(scale, &stats_);
+    glViewport(x, y, w, h);
   }
   Matrix4 vp = cam->viewProjection();
   Frustum fr(vp);
@@ -772,6 +799,8 @@ void GlRenderer::RenderFrame() {
   CollectItems();
   ShadowPass();
   Mark(&stats_.shadowMs);
+  ui_->Prepare(screenW_, screenH_);  // before the cameras: they skip what it covers
+  Mark(&stats_.uiMs);
   std::vector<Camera*> cams = Camera::allCameras();
   screenFbo_ = 0;
   screenScale_ = 1;
@@ -820,7 +849,7 @@ void GlRenderer::RenderFrame() {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  ui_->Render(screenW_, screenH_, &stats_);
+  ui_->Render(&stats_);
   Mark(&stats_.uiMs);
   Prune();
   gl::CheckError("frame");

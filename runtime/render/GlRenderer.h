@@ -86,12 +86,13 @@ class GlRenderer : public Renderer {
   };
   // Features a surface program is compiled with (see Shaders.h).
   enum SurfaceFeature : uint32_t {
-    kTexture = 1, kWorldUV = 2, kPlainTops = 4, kShadows = 8, kFog = 16, kPoints = 32, kSpecular = 64, kUnlit = 128
+    kTexture = 1, kWorldUV = 2, kPlainTops = 4, kShadows = 8, kFogLinear = 16, kPoints = 32, kSpecular = 64,
+    kUnlit = 128, kFogExp = 256, kFogExp2 = 512
   };
   struct SurfaceProgram {
     GLuint id = 0;
-    GLint viewProj, shadowMatrix, color, emission, gloss, tex, tiling, sunDir, sunColor, ambient, camPos, fogMode,
-        fogParams, fogColor, shadowMap, shadowStrength, pointCount, pointPos, pointColor;
+    GLint viewProj, shadowMatrix, color, emission, specular, tex, tiling, sunDir, sunColor, ambient, camPos, fog,
+        fogColor, shadowMap, shadowStrength, pointCount, pointPos, pointColor;
     uint64_t stamp = 0;  // the camera pass whose values it holds
   };
   // What every surface program of one camera pass is given.

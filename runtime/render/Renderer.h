@@ -17,6 +17,7 @@ struct RenderStats {
   int objects = 0;    // mesh instances drawn (all cameras)
   int cameras = 0;
   int uiQuads = 0;
+  int uiOccluders = 0;  // opaque UI rects that spare the 3D behind them
   int shadowCasters = 0;
   // With profiling on (RenderSystem::SetProfiling): CPU milliseconds over all threads
   // (the CPU renderer's workers included) of each pass, each finished before the next.

@@ -5,10 +5,13 @@ namespace bw::shaders {
 
 // Instanced surfaces: per-vertex position, normal, uv; per-instance model matrix
 // (locations 3-6) and normal matrix rows (7-9; row 3's w = receives shadows).
-// Compiled once per feature set (the #defines of SurfaceFeatures): a CPU renderer pays
-// for every instruction of a shader, switched off by a uniform or not. Sun and ambient
-// light are summed per vertex (exact on flat faces); shadows, fog, highlights and point
-// lights are per pixel.
+// Compiled once per feature set (the #defines of SurfaceFeatures). A CPU renderer pays
+// for every instruction of a fragment shader on every pixel, both sides of a branch
+// and every interpolated value included, so the fragment work is kept to what each
+// variant needs: sun and ambient light are summed per vertex (exact on flat faces),
+// the world-UV plane and plain tops are picked per vertex (exact on flat faces), the
+// fog mode is compiled in, and the shadow lookup needs no bounds test (its fade-out is
+// zero outside the map). Shadows, fog, highlights and point lights stay per pixel.
 inline const char* kSurfaceVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -21,31 +24,69 @@ layout(location = 7) in vec4 iN0;
 layout(location = 8) in vec4 iN1;
 layout(location = 9) in vec4 iN2;
 uniform mat4 uViewProj;
+uniform vec3 uCamPos;
 uniform vec3 uSunDir;    // towards the sun
 uniform vec3 uSunColor;  // colour x intensity
 uniform vec3 uAmbient;
-out vec3 vWorld;
-out vec3 vNormal;
+// World position minus the camera's, metres: linear across a triangle, so fog,
+// highlights and point lights get it exactly without a world position of their own.
+out vec3 vView;
+#ifdef TEXTURE
+uniform vec2 uTiling;
 out vec2 vUv;
-out vec3 vAmbient;
-out vec3 vSun;
+#ifdef PLAIN_TOPS
+out float vPlain;  // 1 on upward and downward faces: no pattern there
+#endif
+#endif
+#ifndef UNLIT
+out vec3 vLight;   // ambient, plus the sun when there are no shadows
+#ifdef SHADOWS
+out float vSun;    // the sun's cosine on the surface
+#endif
+#endif
+#if defined(SPECULAR) || defined(POINTS)
+out vec3 vNormal;
+#endif
 #ifdef SHADOWS
 uniform mat4 uShadowMatrix;
 out vec3 vShadow;
 #endif
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   vec3 n = normalize(mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal);
+  vView = w.xyz - uCamPos;
+#ifdef TEXTURE
+  vec2 uv = aUv;
+#ifdef WORLD_UV
+  // The world plane the face looks along most.
+  vec3 an = abs(n);
+  if (an.y >= an.x && an.y >= an.z) uv = w.xz;
+  else if (an.x >= an.z) uv = w.zy;
+  else uv = w.xy;
+#endif
+  vUv = uv * uTiling;
+#ifdef PLAIN_TOPS
+  vPlain = abs(n.y) > 0.7 ? 1.0 : 0.0;
+#endif
+#endif
+#if defined(SPECULAR) || defined(POINTS)
   vNormal = n;
-  vUv = aUv;
-  vAmbient = uAmbient * (0.72 + 0.28 * n.y);
-  vSun = uSunColor * max(dot(n, uSunDir), 0.0);
+#endif
+#ifndef UNLIT
+  vec3 ambient = uAmbient * (0.72 + 0.28 * n.y);
+  float sun = max(dot(n, uSunDir), 0.0);
 #ifdef SHADOWS
-  // Orthographic light: no divide needed; objects that do not receive get a depth
-  // in front of everything.
+  vLight = ambient;
+  vSun = sun;
+#else
+  vLight = ambient + uSunColor * sun;
+#endif
+#endif
+#ifdef SHADOWS
+  // Orthographic light: no divide needed. The depth compare clamps the reference to
+  // 0..1, so a receiver at z 0 (objects that do not receive) is always lit.
   vShadow = (uShadowMatrix * w).xyz;
-  if (iN2.w < 0.5) vShadow.z = -1.0;
+  if (iN2.w < 0.5) vShadow.z = 0.0;
 #endif
   gl_Position = uViewProj * w;
 }
@@ -54,34 +95,41 @@ void main() {
 inline const char* kSurfaceFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vAmbient;
-in vec3 vSun;
+in vec3 vView;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec3 uCamPos;
 #ifdef TEXTURE
+in vec2 vUv;
 uniform sampler2D uTex;
-uniform vec2 uTiling;
+#ifdef PLAIN_TOPS
+in float vPlain;
+#endif
+#endif
+#ifndef UNLIT
+in vec3 vLight;
+uniform vec3 uSunColor;
 #endif
 #ifdef SHADOWS
+in float vSun;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 #endif
-#ifdef SPECULAR
-uniform float uGloss;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
+#if defined(SPECULAR) || defined(POINTS)
+in vec3 vNormal;
 #endif
-#ifdef FOG
-uniform int uFogMode;      // 1 linear, 2 exp, 3 exp2
-uniform vec3 uFogParams;   // density, start, end
+#ifdef SPECULAR
+uniform vec2 uSpecular;  // highlight exponent, strength
+uniform vec3 uSunDir;
+#endif
+#if defined(FOG_LINEAR) || defined(FOG_EXP) || defined(FOG_EXP2)
+#define FOG
+// Linear: visibility = distance * x + y. Exp: exp2(distance * x). Exp2: exp2(distance² * x).
+uniform vec2 uFog;
 uniform vec3 uFogColor;
 #endif
 #ifdef POINTS
+uniform vec3 uCamPos;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];    // xyz, range
 uniform vec4 uPointColor[4];  // rgb x intensity
@@ -91,39 +139,30 @@ out vec4 fragColor;
 void main() {
   vec4 base = uColor;
 #ifdef TEXTURE
-  vec2 uv = vUv;
-#ifdef WORLD_UV
-  vec3 an = abs(vNormal);
-  if (an.y >= an.x && an.y >= an.z) uv = vWorld.xz;
-  else if (an.x >= an.z) uv = vWorld.zy;
-  else uv = vWorld.xy;
-#endif
-  vec4 tex = texture(uTex, uv * uTiling);
+  vec4 tex = texture(uTex, vUv);
 #ifdef PLAIN_TOPS
-  if (abs(vNormal.y) > 0.7) tex = vec4(0.78, 0.78, 0.78, 1.0);
+  tex = mix(tex, vec4(0.78, 0.78, 0.78, 1.0), vPlain);
 #endif
   base *= tex;
 #endif
   vec3 col = base.rgb;
 #ifndef UNLIT
   float sh = 1.0;
+  vec3 light = vLight;
 #ifdef SHADOWS
-  // One lookup: linear filtering on a depth-compare texture gives 2x2 PCF. Outside
-  // the shadowed area (and for non-receivers, z < 0) everything is lit.
-  vec3 p = vShadow;
-  if (p.z > 0.0 && p.z < 1.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p.xy, vec2(1.0)))) {
-    float lit = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
-    vec2 e = min(p.xy, 1.0 - p.xy);
-    lit = mix(1.0, lit, clamp(min(e.x, e.y) * 20.0, 0.0, 1.0));
-    sh = mix(1.0 - uShadowStrength, 1.0, lit);
-  }
+  // One lookup: linear filtering on a depth-compare texture gives 2x2 PCF. Shadows fade
+  // out towards the edge of the circle inside the map, and are nil outside it.
+  vec2 q = vShadow.xy - 0.5;
+  float fade = clamp((0.25 - dot(q, q)) * 21.0, 0.0, 1.0) * uShadowStrength;
+  sh = 1.0 - fade * (1.0 - texture(uShadowMap, vShadow));
+  light += uSunColor * (vSun * sh);
 #endif
-  vec3 light = vAmbient + vSun * sh;
 #ifdef POINTS
   vec3 pn = normalize(vNormal);
+  vec3 world = vView + uCamPos;
   for (int i = 0; i < 4; ++i) {
     if (i >= uPointCount) break;
-    vec3 d = uPointPos[i].xyz - vWorld;
+    vec3 d = uPointPos[i].xyz - world;
     float dist = length(d);
     float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
     light += uPointColor[i].rgb * (att * att * max(dot(pn, d / max(dist, 1e-4)), 0.0));
@@ -132,9 +171,9 @@ void main() {
   col = base.rgb * light;
 #ifdef SPECULAR
   vec3 n = normalize(vNormal);
-  vec3 h = normalize(uSunDir + normalize(uCamPos - vWorld));
+  vec3 h = normalize(uSunDir - normalize(vView));
   float ndl = dot(n, uSunDir);
-  col += uSunColor * (pow(max(dot(n, h), 0.0), mix(8.0, 128.0, uGloss)) * uGloss * 0.5 * sh * step(0.0, ndl));
+  col += uSunColor * (pow(max(dot(n, h), 0.0), uSpecular.x) * uSpecular.y * sh * step(0.0, ndl));
 #endif
   // Sun plus ambient can pass 1 on light surfaces: bend 0.6..1.4 smoothly into 0.6..1
   // so they keep their shading instead of clipping flat white.
@@ -143,12 +182,14 @@ void main() {
   col -= over * over * 0.625;
 #endif
   col += uEmission;
+#ifdef FOG_LINEAR
+  float f = clamp(length(vView) * uFog.x + uFog.y, 0.0, 1.0);
+#elif defined(FOG_EXP)
+  float f = exp2(length(vView) * uFog.x);
+#elif defined(FOG_EXP2)
+  float f = exp2(dot(vView, vView) * uFog.x);
+#endif
 #ifdef FOG
-  float d = length(vWorld - uCamPos);
-  float f;
-  if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-  else if (uFogMode == 2) f = exp(-uFogParams.x * d);
-  else f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
   col = mix(uFogColor, col, f);
 #endif
   fragColor = vec4(col, base.a);

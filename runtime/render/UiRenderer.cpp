@@ -28,28 +28,30 @@ layout(location = 3) in float aSmooth;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vSmooth;
+out vec2 vRamp;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vSmooth = aSmooth;
+  // Coverage = texel x ramp.x + ramp.y, clamped. Distance fields (aSmooth > 0, half the
+  // field step of one screen pixel) ramp linearly from 0.5 - aSmooth to 0.5 + aSmooth;
+  // coverage texels are taken as they are.
+  vRamp = aSmooth > 0.0 ? vec2(0.5 / aSmooth, 0.5 - 0.25 / aSmooth) : vec2(1.0, 0.0);
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Atlas sprites and glyphs. vSmooth 0: the texel is the coverage; above 0: the texel
-// is a distance field and vSmooth half the field step of one screen pixel (worked out
-// per vertex: derivatives cost a CPU renderer more than the rest of the shader).
+// Atlas sprites and glyphs: one lookup and one multiply-add a pixel (the edge ramp is
+// worked out per vertex: derivatives, branches and curves cost a CPU renderer more per
+// pixel than the lookup itself).
 const char* kUiFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-in float vSmooth;
+in vec2 vRamp;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-  float t = texture(uAtlas, vUv).r;
-  float a = vSmooth > 0.0 ? smoothstep(0.5 - vSmooth, 0.5 + vSmooth, t) : t;
+  float a = clamp(texture(uAtlas, vUv).r * vRamp.x + vRamp.y, 0.0, 1.0);
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
@@ -59,11 +61,26 @@ const char* kImageFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-in float vSmooth;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uAtlas, vUv); }
 )";
+
+// The opaque UI's footprint in depth, at the near plane (see DrawOccluders).
+const char* kOccluderVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+uniform vec2 uScreen;
+void main() { gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, -1.0, 1.0); }
+)";
+
+const char* kOccluderFs = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
+
+// Occluders smaller than this (screen pixels) are not worth their vertices.
+constexpr float kMinOccluderPixels = 1024;
 
 // Distance-field value change per atlas texel: sprites ramp over 2 x 8 texels, glyphs
 // over 255 / (128 / 6) texels (stb_truetype's onedge 128, 6 texels of padding).
@@ -99,7 +116,8 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
   u->owner_ = owner;
   u->program_ = gl::Program(kUiVs, kUiFs, error);
   if (u->program_) u->imageProgram_ = gl::Program(kUiVs, kImageFs, error);
-  if (!u->program_ || !u->imageProgram_) {
+  if (u->imageProgram_) u->occluderProgram_ = gl::Program(kOccluderVs, kOccluderFs, error);
+  if (!u->program_ || !u->imageProgram_ || !u->occluderProgram_) {
     *error = "UI shader: " + *error;
     return nullptr;
   }
@@ -107,6 +125,14 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
   u->atlasLoc_ = glGetUniformLocation(u->program_, "uAtlas");
   u->imageScreenLoc_ = glGetUniformLocation(u->imageProgram_, "uScreen");
   u->imageLoc_ = glGetUniformLocation(u->imageProgram_, "uAtlas");
+  u->occluderScreen_ = glGetUniformLocation(u->occluderProgram_, "uScreen");
+  glGenVertexArrays(1, &u->occluderVao_);
+  glGenBuffers(1, &u->occluderVbo_);
+  glBindVertexArray(u->occluderVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, u->occluderVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
   if (!Sprites::Build(u->atlas_)) ReportError("render: the UI atlas is too small for the sprites");
   std::string ferr;
   if (!u->regular_.Load(std::string(Theme::kFontDir) + Theme::kFontRegular, u->atlas_, &ferr)) ReportError(ferr);
@@ -137,12 +163,15 @@ UiRenderer::~UiRenderer() {
   }
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &occluderVbo_);
+  glDeleteVertexArrays(1, &occluderVao_);
+  glDeleteProgram(occluderProgram_);
   glDeleteTextures(1, &atlasTex_);
   glDeleteProgram(program_);
   glDeleteProgram(imageProgram_);
 }
 
-void UiRenderer::Begin(const UIDrawItem& it, GLuint image) {
+void UiRenderer::Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt) {
   int clip[4] = {0, 0, 0, 0};
   if (it.node.clipped) {
     clip[0] = static_cast<int>(std::floor(it.node.clip.x));
@@ -152,7 +181,7 @@ void UiRenderer::Begin(const UIDrawItem& it, GLuint image) {
   }
   if (!batches_.empty()) {
     Batch& b = batches_.back();
-    bool same = b.image == image && b.clipped == it.node.clipped &&
+    bool same = b.image == image && b.rt == rt && b.clipped == it.node.clipped &&
                 (!b.clipped || std::equal(std::begin(clip), std::end(clip), std::begin(b.clip)));
     if (same) return;
     if (b.count == 0) batches_.pop_back();
@@ -160,13 +189,15 @@ void UiRenderer::Begin(const UIDrawItem& it, GLuint image) {
   Batch nb;
   nb.first = verts_.size();
   nb.image = image;
+  nb.rt = rt;
   nb.clipped = it.node.clipped;
   std::copy(std::begin(clip), std::end(clip), std::begin(nb.clip));
   batches_.push_back(nb);
 }
 
-void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image) {
-  Begin(it, image);
+void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image,
+                      RenderTexture* rt) {
+  Begin(it, image, rt);
   uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
   if (a == 0) return;
   for (const Poly& p : polys) {
@@ -185,7 +216,8 @@ void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Colo
 }
 
 std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel,
-                                                      bool skipMiddle) const {
+                                                      bool skipMiddle, Rect* middle) const {
+  if (middle) *middle = {};
   const float atlasTexels = static_cast<float>(atlas_.size());
   auto quad = [](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
     return Poly{{x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0}};
@@ -215,6 +247,7 @@ std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect
   // A rect shorter than two corners: the middle row or column collapses.
   if (xs[1] > xs[2]) xs[1] = xs[2] = (xs[1] + xs[2]) * 0.5f;
   if (ys[1] > ys[2]) ys[1] = ys[2] = (ys[1] + ys[2]) * 0.5f;
+  if (middle) *middle = {xs[1], ys[1], xs[2] - xs[1], ys[2] - ys[1]};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
@@ -224,20 +257,53 @@ std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect
   return out;
 }
 
+float UiRenderer::SolidLevel(const SpriteInfo& sp) {
+  auto found = solidLevel_.find(&sp);
+  if (found != solidLevel_.end()) return found->second;
+  const int n = atlas_.size();
+  float du = sp.sliced ? (sp.u1 - sp.u0) * sp.border : 0, dv = sp.sliced ? (sp.v1 - sp.v0) * sp.border : 0;
+  // Bilinear lookups reach half a texel past the area: one texel of margin all round.
+  int x0 = std::max(0, static_cast<int>(std::floor((sp.u0 + du) * n)) - 1);
+  int x1 = std::min(n - 1, static_cast<int>(std::ceil((sp.u1 - du) * n)) + 1);
+  int y0 = std::max(0, static_cast<int>(std::floor((sp.v0 + dv) * n)) - 1);
+  int y1 = std::min(n - 1, static_cast<int>(std::ceil((sp.v1 - dv) * n)) + 1);
+  uint8_t low = 255;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) low = std::min(low, atlas_.pixels()[static_cast<size_t>(y) * n + x]);
+  return solidLevel_[&sp] = low / 255.0f;
+}
+
+void UiRenderer::AddOccluder(const UIDrawItem& it, Rect local) {
+  const UIMatrix& m = it.node.toScreen;
+  if (m.b != 0 || m.c != 0) return;  // turned: not a screen rect
+  Vector2 p = m.Apply({local.x, local.y}), q = m.Apply({local.x + local.width, local.y + local.height});
+  float x0 = std::min(p.x, q.x), y0 = std::min(p.y, q.y), x1 = std::max(p.x, q.x), y1 = std::max(p.y, q.y);
+  if (it.node.clipped) {
+    x0 = std::max(x0, it.node.clip.x);
+    y0 = std::max(y0, it.node.clip.y);
+    x1 = std::min(x1, it.node.clip.x + it.node.clip.width);
+    y1 = std::min(y1, it.node.clip.y + it.node.clip.height);
+  }
+  if ((x1 - x0) * (y1 - y0) < kMinOccluderPixels) return;
+  occluders_.insert(occluders_.end(), {x0, y0, x1, y1});
+}
+
 void UiRenderer::AddImage(const UIDrawItem& it) {
   const Image* img = it.image;
   Rect r = it.node.rect;
   if (r.width <= 0 || r.height <= 0) return;
   const std::string& name = img->sprite;
   std::vector<Poly> polys;
-  float smooth = 0;  // see kUiFs
-  GLuint image = 0;
+  float smooth = 0;  // see kUiVs
+  RenderTexture* rt = nullptr;
   const SpriteInfo* sp = nullptr;
+  Rect solid;  // where the image is opaque, in r's units
   float pixelsPerUnit = std::max(1e-6f, 0.5f * (it.node.pixelScale().x + it.node.pixelScale().y));
   if (name.rfind("rt:", 0) == 0) {
-    RenderTexture* rt = RenderTexture::Find(name.substr(3));
-    image = rt ? owner_->RenderTextureColor(rt) : 0;
-    if (!image) return;  // not drawn yet (or no such texture): nothing to show
+    rt = RenderTexture::Find(name.substr(3));
+    if (!rt) return;  // no such texture: nothing to show
+    // Opaque once drawn; the colour is looked up when the UI is drawn, after the cameras.
+    if (owner_->RenderTextureColor(rt)) solid = r;
     polys.push_back({{r.x, r.y, 0, 0}, {r.x, r.y + r.height, 0, 1}, {r.x + r.width, r.y + r.height, 1, 1},
                      {r.x + r.width, r.y, 1, 0}});
   } else {
@@ -264,11 +330,17 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
       }
     }
     float unitsPerTexel = 1;
-    polys = SpriteQuads(*sp, r, &unitsPerTexel, false);
+    polys = SpriteQuads(*sp, r, &unitsPerTexel, false, &solid);
+    if (!sp->sliced) solid = sp == &Sprites::White() ? r : Rect{};
     // Field step of one screen pixel: the field per texel over the pixels per texel.
     if (sp->sdf) smooth = std::max(0.004f, 0.7f * kSpriteFieldPerTexel / std::max(1e-6f, unitsPerTexel * pixelsPerUnit));
+    // Opaque where every lookup gives full coverage (see kUiVs): a panel's middle, not
+    // an outline's or a soft shadow's.
+    float full = sp->sdf ? 0.5f + smooth + 0.02f : 0.999f;
+    if (solid.width > 0 && solid.height > 0 && SolidLevel(*sp) < full) solid = {};
   }
   float f = img->clampedFill();
+  if (f >= 1 && Byte(it.color.a) == 255 && solid.width > 0 && solid.height > 0) AddOccluder(it, solid);
   if (f < 1) {
     if (f <= 0) return;
     std::vector<Poly> cut;
@@ -305,7 +377,7 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
     }
     polys = std::move(cut);
   }
-  Emit(polys, it, it.color, smooth, image);
+  Emit(polys, it, it.color, smooth, 0, rt);
 }
 
 void UiRenderer::AddText(const UIDrawItem& it) {
@@ -346,18 +418,53 @@ void UiRenderer::AddText(const UIDrawItem& it) {
   }
 }
 
-void UiRenderer::Render(int screenW, int screenH, RenderStats* stats) {
+void UiRenderer::Prepare(int screenW, int screenH) {
   screenW_ = screenW;
   screenH_ = screenH;
   verts_.clear();
   batches_.clear();
+  occluders_.clear();
   std::vector<UIDrawItem> items = UILayout::DrawList();
-  if (items.empty()) return;
   for (const UIDrawItem& it : items) {
     if (it.image) AddImage(it);
     else if (it.text) AddText(it);
   }
+}
+
+void UiRenderer::DrawOccluders(float scale, RenderStats* stats) {
+  if (occluders_.empty()) return;
+  // One pixel in from the edge (two when the 3D is scaled up, whose filter reaches a
+  // pixel further), so no 3D pixel that shows is left out.
+  const float in = scale < 1 ? 2.0f : 1.0f;
+  occluderScaled_.clear();
+  for (size_t i = 0; i + 3 < occluders_.size(); i += 4) {
+    float x0 = occluders_[i] + in, y0 = occluders_[i + 1] + in, x1 = occluders_[i + 2] - in, y1 = occluders_[i + 3] - in;
+    if (x1 <= x0 || y1 <= y0) continue;
+    occluderScaled_.insert(occluderScaled_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+  }
+  if (occluderScaled_.empty()) return;
+  glUseProgram(occluderProgram_);
+  glUniform2f(occluderScreen_, static_cast<float>(screenW_), static_cast<float>(screenH_));
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(occluderVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, occluderVbo_);
+  glBufferData(GL_ARRAY_BUFFER, occluderScaled_.size() * sizeof(float), occluderScaled_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(occluderScaled_.size() / 2));
+  glBindVertexArray(0);
+  glDepthFunc(GL_LESS);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  stats->drawCalls++;
+  stats->uiOccluders += static_cast<int>(occluderScaled_.size() / 12);
+}
+
+void UiRenderer::Render(RenderStats* stats) {
   if (verts_.empty()) return;
+  const int screenW = screenW_, screenH = screenH_;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screenW, screenH);
   glDisable(GL_DEPTH_TEST);
@@ -379,15 +486,16 @@ void UiRenderer::Render(int screenW, int screenH, RenderStats* stats) {
   glBufferData(GL_ARRAY_BUFFER, vboCapacity_, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts_.data());
   for (const Batch& b : batches_) {
-    if (b.count == 0) continue;
+    GLuint image = b.rt ? owner_->RenderTextureColor(b.rt) : b.image;
+    if (b.count == 0 || (b.rt && !image)) continue;  // a render texture never drawn shows nothing
     if (b.clipped) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(b.clip[0], b.clip[1], std::max(0, b.clip[2]), std::max(0, b.clip[3]));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    glUseProgram(b.image ? imageProgram_ : program_);
-    glBindTexture(GL_TEXTURE_2D, b.image ? b.image : atlasTex_);
+    glUseProgram(image ? imageProgram_ : program_);
+    glBindTexture(GL_TEXTURE_2D, image ? image : atlasTex_);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     stats->drawCalls++;
   }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/render/Font.h"
@@ -15,6 +16,7 @@ namespace bw {
 
 class GlRenderer;
 class Camera;
+class RenderTexture;
 struct Matrix4;
 struct UIDrawItem;
 struct SpriteInfo;
@@ -25,7 +27,15 @@ class UiRenderer {
   // the file) and text is then left out.
   static std::unique_ptr<UiRenderer> Create(GlRenderer* owner, std::string* error);
   ~UiRenderer();
-  void Render(int screenW, int screenH, RenderStats* stats);
+  // Lays out this frame's canvases; call before the cameras draw, so that DrawOccluders
+  // knows where the UI is opaque. Render then draws them over the frame.
+  void Prepare(int screenW, int screenH);
+  void Render(RenderStats* stats);
+  // Writes the opaque parts of the UI (solid panel middles, plain rects, pictures) at the
+  // near plane into the bound target's depth, colour untouched: the 3D they hide then
+  // fails the depth test instead of being shaded, and the UI paints over it all the
+  // same. `scale` maps screen pixels to the target's (the render scale).
+  void DrawOccluders(float scale, RenderStats* stats);
   // The map overlays (SpriteRenderer, LineRenderer) this camera sees, over its scene;
   // the camera's target and viewport are bound.
   void DrawOverlays(Camera* cam, const Matrix4& viewProj, RenderStats* stats);
@@ -44,18 +54,30 @@ class UiRenderer {
   using Poly = std::vector<PolyVertex>;
   struct Batch {
     size_t first = 0, count = 0;
-    GLuint image = 0;  // full-colour texture (render textures); 0 none
+    GLuint image = 0;  // full-colour texture; 0 none
+    RenderTexture* rt = nullptr;  // or the render texture whose colour to show
     bool clipped = false;
     int clip[4] = {0, 0, 0, 0};
   };
 
   void AddImage(const UIDrawItem& it);
   void AddText(const UIDrawItem& it);
-  void Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image);
-  void Begin(const UIDrawItem& it, GLuint image);
+  // `image`: a full-colour texture (0: the atlas); `rt`: a render texture whose colour
+  // is looked up when drawing (its camera may not have drawn yet when this is laid out).
+  void Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image,
+            RenderTexture* rt = nullptr);
+  void Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt);
   // The quads of a sprite over rect r; `unitsPerTexel` (when given) receives the size
   // of an atlas texel in r's units. `skipMiddle` leaves out a nine-slice's centre.
-  std::vector<Poly> SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel, bool skipMiddle) const;
+  // `middle` (when given) receives the nine-slice's centre rect (empty when not sliced).
+  std::vector<Poly> SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel, bool skipMiddle,
+                                Rect* middle = nullptr) const;
+  // The lowest atlas value (0..1) a lookup can meet over the nine-slice's centre, or over
+  // the whole cell of an unsliced sprite.
+  float SolidLevel(const SpriteInfo& sp);
+  // Records the screen rect of `local` (in the item's layout units) as opaque when it is
+  // big enough to be worth it.
+  void AddOccluder(const UIDrawItem& it, Rect local);
 
   GlRenderer* owner_ = nullptr;
   UiAtlas atlas_;
@@ -72,6 +94,11 @@ class UiRenderer {
   GLint overlayViewProj_ = -1, overlayAtlas_ = -1;
   std::vector<OverlayVertex> overlay_;
   std::vector<Vertex> verts_;
+  std::vector<float> occluders_;  // x, y screen pixels, three a triangle
+  std::vector<float> occluderScaled_;
+  std::unordered_map<const SpriteInfo*, float> solidLevel_;
+  GLuint occluderProgram_ = 0, occluderVao_ = 0, occluderVbo_ = 0;
+  GLint occluderScreen_ = -1;
   std::vector<Batch> batches_;
   std::vector<std::string> warnedSprites_;
   int screenW_ = 0, screenH_ = 0;

@@ -186,6 +186,30 @@ TEST_F(RenderTest, SunCastsAShadowOnTheGround) {
   EXPECT_NEAR(Around(img, cam, {0, 0, 2.5f}).luma(), Around(img, cam, {0, 0, -2.5f}).luma(), 0.03f);
 }
 
+// Shadows reach only shadowDistance around the view (beyond it the ground is plainly
+// lit, even where a caster spans the edge of the map) and skip non-receivers.
+TEST_F(RenderTest, ShadowsStopAtTheirReachAndSkipObjectsThatDoNotReceive) {
+  RenderSystem::SetShadows(1024, 30);
+  Camera* cam = MakeCamera({9, 10, 0}, {0, 0, 0});
+  Material* ground = Material::Create("Ground", {0.8f, 0.8f, 0.8f, 1});
+  MeshRenderer* plane = Object("Plane", ground, {0, 0, 0}, {5, 1, 5});
+  Object("Box", ground, {0, 1.5f, 0}, {60, 3, 1});  // a wall far wider than the shadow map
+  RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1};
+  Light* sun = Sun({45, 0, 0});  // the wall's shadow falls towards +z
+  sun->shadows = true;
+  sun->shadowStrength = 0.8f;
+  PixelBuffer img = Frame();
+  float open = Around(img, cam, {0, 0, -2.5f}).luma();
+  EXPECT_LT(Around(img, cam, {0, 0, 2}).luma(), open * 0.6f) << "inside the reach";
+  EXPECT_NEAR(Around(img, cam, {-16, 0, 2}).luma(), Around(img, cam, {-16, 0, -2.5f}).luma(), 0.03f)
+      << "beyond the reach";
+
+  plane->receiveShadows = false;
+  img = Frame();
+  EXPECT_NEAR(Around(img, cam, {0, 0, 2}).luma(), Around(img, cam, {0, 0, -2.5f}).luma(), 0.03f)
+      << "a ground that does not receive stays lit";
+}
+
 TEST_F(RenderTest, OrthographicCameraDrawsIntoARenderTexture) {
   Camera* main = MakeCamera({0, 0, -30}, {0, 0, 0}, Camera::ClearFlags::SolidColor, {0, 0, 0, 1});
   Material* red = Material::Create("Red", {1, 0, 0, 1});

@@ -8,6 +8,8 @@
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Transform.h"
 #include "runtime/render/Camera.h"
+#include "runtime/render/Material.h"
+#include "runtime/render/MeshRenderer.h"
 #include "runtime/render/RenderTexture.h"
 #include "runtime/render/Theme.h"
 #include "runtime/ui/Button.h"
@@ -297,6 +299,45 @@ TEST_F(UiRenderTest, RenderTextureShowsInTheUi) {
   Rgb m = Mean(f, kWidth / 2 - 50, kHeight / 2 - 50, 100, 100);
   EXPECT_NEAR(m.g, 1.0f, 0.01f);
   EXPECT_NEAR(m.r, 0.0f, 0.01f);
+}
+
+// The opaque UI spares the 3D it hides; wherever the UI is not opaque (rounded corners,
+// an outline's middle, a see-through panel) the scene still shows.
+TEST_F(UiRenderTest, OpaquePanelsHideTheSceneOnlyWhereTheyAreOpaque) {
+  GameObject* cam = GameObject::Create("Camera");
+  cam->transform()->localPosition = {0, 0, -10};
+  Camera* c = cam->AddComponent<Camera>();
+  c->clearFlags = Camera::ClearFlags::SolidColor;
+  c->backgroundColor = {0, 0, 0, 1};
+  Material* green = Material::Create("Green", {0, 1, 0, 1});
+  green->shader = Material::Shader::Unlit;
+  GameObject* wall = GameObject::Create("Wall");
+  wall->transform()->localScale = {100, 100, 1};
+  auto* r = wall->AddComponent<MeshRenderer>();
+  r->mesh = "Box";
+  r->material = green;
+  Img("rounded", {-600, 0}, {450, 450}, Color::white());
+  Img("outline", {0, 0}, {450, 450}, Color::white());
+  Img("", {600, 0}, {450, 450}, {1, 1, 1, 0.5f});
+  PixelBuffer f = Frame();
+  EXPECT_EQ(RenderSystem::Stats().uiOccluders, 1) << "only the solid panel hides the scene";
+  Block solid = BlockOf({-600, 0}, {450, 450});
+  Rgb inside = Mean(f, solid.x + 20, solid.y + 20, solid.w - 40, solid.h - 40);
+  EXPECT_GT(inside.r, 0.99f);
+  EXPECT_GT(inside.b, 0.99f);
+  Rgb corner = At(f, solid.x + 1, solid.y + 1), beside = At(f, solid.x - 3, solid.y + solid.h / 2);
+  EXPECT_GT(corner.g, 0.95f) << "the scene shows past the rounded corner";
+  EXPECT_LT(corner.r, 0.05f);
+  EXPECT_GT(beside.g, 0.95f) << "and right beside the panel";
+  EXPECT_LT(beside.r, 0.05f);
+  Block hollow = BlockOf({0, 0}, {450, 450});
+  Rgb middle = Mean(f, hollow.x + 30, hollow.y + 30, hollow.w - 60, hollow.h - 60);
+  EXPECT_GT(middle.g, 0.95f) << "inside the outline";
+  EXPECT_LT(middle.r, 0.05f);
+  Block glass = BlockOf({600, 0}, {450, 450});
+  Rgb through = Mean(f, glass.x + 10, glass.y + 10, glass.w - 20, glass.h - 20);
+  EXPECT_NEAR(through.r, 0.5f, 0.03f) << "half the panel, half the scene";
+  EXPECT_GT(through.g, 0.97f);
 }
 
 TEST_F(UiRenderTest, ACanvasOfManyWidgetsIsOneDrawCall) {
