@@ -2,7 +2,9 @@
 // other vehicles, emoji reactions, and cars cleared away for a stop sequence.
 #include "game/career/MyTrafficLight.h"
 #include "game/career/myITSEdit.h"
+#include "runtime/components/ContactRelay.h"
 #include "runtime/components/RoadTraffic.h"
+#include "runtime/core/Content.h"
 #include "tests/game/CareerTestSupport.h"
 
 namespace careertest {
@@ -168,6 +170,37 @@ TEST_F(CareerTrafficTest, EmojiReactionsShowOneAtATimeAndCycle) {
   }
   ext->TurnOff();
   EXPECT_FALSE(root->activeSelf());
+}
+
+TEST_F(CareerTrafficTest, TheBusRunningIntoACityTrafficCarSetsOffItsDriversEmoji) {
+  // The career city's car, from its prefab, with the relay binding the city gives each car.
+  Content::SetRoot(std::string(BUSWAY_SOURCE_DIR) + "/content");
+  ASSERT_NE(Content::InstantiatePrefab("prefabs/career/CareerMaterials.json"), nullptr);
+  GameObject* car = Content::InstantiatePrefab("prefabs/career/TrafficCarRed.json");
+  ASSERT_NE(car, nullptr);
+  car->transform()->SetPosition({30, 0, 45});
+  auto* relay = car->GetComponent<ContactRelay>();
+  auto* ext = car->GetComponent<myITSEdit>();
+  ASSERT_TRUE(relay && ext);
+  EventBinding react;
+  react.target = "myITSEdit";
+  react.method = "EmojiReaction";
+  react.path = car->path();
+  relay->onContact.bindings.push_back(react);
+  CarController* bus = Bus();
+  bus->ResetVehicle({30, 0.1f, 30}, Quaternion::identity());
+  bus->externalController = true;
+  Step(5);
+  EXPECT_FALSE(ext->look);
+  // Roll into its back at walking pace and more.
+  bool reacted = false;
+  for (int i = 0; i < 50 * 8 && !reacted; ++i) {
+    bus->SetInputs(0.4f, 0, 0);
+    Step();
+    reacted = ext->look;
+  }
+  EXPECT_TRUE(reacted) << "bus at z " << bus->transform()->position().z;
+  EXPECT_TRUE(ext->emojies[0]->gameObject()->activeSelf()) << "the first emoji shows";
 }
 
 }  // namespace
