@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "runtime/input/ActionShortcut.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/InputField.h"
 #include "runtime/ui/Text.h"
@@ -221,4 +222,49 @@ TEST_F(UiTest, DrivingInputPrecedence) {
   Input::ClearDrivingOverride();
   EXPECT_EQ(Input::Driving().throttle, 1.0f);
   EXPECT_EQ(Input::Driving().source, S::OnScreen);  // the busiest input: all pedals and the handbrake
+}
+
+// H and Esc (or the pad's buttons) press the HUD's horn and pause buttons, but only
+// while a click could: not when the button is hidden or not interactable.
+TEST_F(UiTest, ActionShortcutsPressTheirButtonLikeAClick) {
+  Canvas* canvas = MakeCanvas("Canvas");
+  int horns = 0, pauses = 0;
+  Button* horn = MakeButton("Horn", canvas, {0, 0}, {100, 100}, &horns);
+  horn->gameObject()->AddComponent<ActionShortcut>()->action = "Horn";
+  Button* pause = MakeButton("Pause", canvas, {300, 0}, {100, 100}, &pauses);
+  pause->gameObject()->AddComponent<ActionShortcut>()->action = "Pause";
+  Frame();
+
+  auto tap = [](KeyCode k) {
+    Input::SimulateKey(k, true);
+    Input::SimulateKey(k, false);
+    Frame();
+  };
+  tap(KeyCode::H);
+  EXPECT_EQ(horns, 1);
+  EXPECT_EQ(pauses, 0);
+  Frame();  // an edge presses once
+  EXPECT_EQ(horns, 1);
+  tap(KeyCode::Escape);
+  EXPECT_EQ(pauses, 1);
+  Input::SimulateGamepadConnected(true);
+  Input::SimulateGamepadButton(GamepadButton::North, true);
+  Frame();
+  EXPECT_EQ(horns, 2);
+
+  horn->interactable = false;
+  pause->gameObject()->SetActive(false);
+  Input::SimulateGamepadButton(GamepadButton::North, false);
+  tap(KeyCode::H);
+  tap(KeyCode::Escape);
+  EXPECT_EQ(horns, 2);
+  EXPECT_EQ(pauses, 1);
+
+  std::vector<std::string> problems;
+  auto* bad = GameObject::Create("Bad")->AddComponent<ActionShortcut>();
+  bad->action = "Honk";
+  bad->Validate(problems);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("unknown action \"Honk\""), std::string::npos);
+  EXPECT_NE(problems[1].find("no Button"), std::string::npos);
 }

@@ -42,6 +42,7 @@ def top_bar():
         label("Text", "LEVEL:          1", (0.5, 0.5), (0, 0), (380, 70), 38, ACCENT, True),
     ])
     pause = round_button("PauseBtn", rect((1, 1), (-30, -TOP + 6), (96, 96)), "icon:pause", [binding(GM, "pausefun")])
+    pause["components"].append(comp("ActionShortcut", action="Pause"))  # Esc, pad Start
     return [cash, pes, lvl, pause]
 
 
@@ -209,6 +210,7 @@ def controls():
     horn = round_button("Horn", rect((0, 0), (440, 60), (110, 110)), "icon:horn", [binding(GM, "Horn", 1), honk],
                         icon_size=58)
     horn["components"].append(comp("ProximityPulse", sourceTag="Player", radius=HONK_RADIUS))
+    horn["components"].append(comp("ActionShortcut", action="Horn"))  # H, pad North
     row = P("rccCanvas", "Cabin")
     cam = toggle_button("Camera", 30, "icon:camera", [binding("VehicleCamera", "ChangeCamera"),
                                                      binding(GM, "Cam", row + "/Camera")])
