@@ -42,7 +42,8 @@ class Engine {
   // Every live component that is a T (dynamic type test), in creation order, as the
   // T pointer. Built on first use and again after components come or go, so repeated
   // look-ups between such changes cost only the matches. Destroy-pending and inactive
-  // entries are left to the caller to filter.
+  // entries are left to the caller to filter. The list is rebuilt in place: do not
+  // keep the reference across anything that adds or destroys components.
   struct TypedComponent {
     Component* component;
     void* typed;  // the component as a T*
