@@ -34,6 +34,16 @@ double CyclePos(const TrafficSignal& s, double* cycle) {
 }  // namespace
 
 LightType TrafficSignal::CurrentLightType() const {
+  // Every car on the signal's lanes asks each fixed step, and the signal itself each
+  // frame: work it out once per game time and phase settings.
+  const LightCache key{Time::time(), greenSeconds, yellowSeconds, redSeconds, offset, working};
+  if (key.SameInputs(lightCache_)) return lightCache_.light;
+  key.light = ComputeLightType();
+  lightCache_ = key;
+  return key.light;
+}
+
+LightType TrafficSignal::ComputeLightType() const {
   if (!working) return LightType::NoLight;
   double cycle;
   double p = CyclePos(*this, &cycle);
@@ -145,11 +155,10 @@ const std::vector<CarPose>& CarPoses(const std::vector<TrafficCar*>& cars) {
 
 // Distance along the car's heading to the nearest thing it must not drive into: a car
 // ahead in its lane, the player's bus in its path, or a red stop line.
-float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, bool* busNearest) const {
+float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, Vector3 pos, Vector3 fwd,
+                                      bool* busNearest) const {
   float best = std::numeric_limits<float>::max();
   *busNearest = false;
-  Vector3 pos = transform()->position();
-  Vector3 fwd = transform()->forward();
   for (const CarPose& other : CarPoses(Active())) {
     if (other.car == this) continue;
     Vector3 d = other.position - pos;
@@ -167,8 +176,10 @@ float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, bool* busN
       *busNearest = true;
     }
   }
-  if (lane->signal && lane->stopIndex >= 0 && target <= lane->stopIndex &&
-      lane->signal->CurrentLightType() != LightType::Green && lane->signal->CurrentLightType() != LightType::NoLight) {
+  const TrafficSignal* signal = lane->signal.get();
+  const LightType light = signal && lane->stopIndex >= 0 && target <= lane->stopIndex ? signal->CurrentLightType()
+                                                                                     : LightType::Green;
+  if (light != LightType::Green && light != LightType::NoLight) {
     Vector3 line = pts[static_cast<size_t>(std::min<int>(lane->stopIndex, static_cast<int>(pts.size()) - 1))];
     float along = Vector3::Dot(line - pos, fwd);
     if (along > -0.5f && along < best) {
@@ -186,7 +197,11 @@ void TrafficCar::FixedUpdate() {
   float dt = Time::fixedDeltaTime();
   float limit = lane->speedLimit;
   bool busNearest = false;
-  float room = DistanceToObstacle(*ptsp, &busNearest) - gap;
+  // The car's world pose, read once: only this step's own moves below change it.
+  Transform* t = transform();
+  Vector3 pos = t->position();
+  const Quaternion rot = t->rotation();
+  float room = DistanceToObstacle(*ptsp, pos, rot * Vector3::forward(), &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
   float want = std::min(limit, safe);
@@ -198,19 +213,19 @@ void TrafficCar::FixedUpdate() {
     return;
   }
   float step = speed * dt;
-  Transform* t = transform();
   while (step > 0) {
     const std::vector<Vector3>& pts = *ptsp;
     Vector3 goal = pts[static_cast<size_t>(target)];
-    Vector3 d = goal - t->position();
+    Vector3 d = goal - pos;
     d.y = 0;
     float dist = d.magnitude();
     if (dist > step) {
-      t->SetPosition(t->position() + d / dist * step);
-      t->SetRotation(Quaternion::Slerp(t->rotation(), Quaternion::LookRotation(d), 0.25f));
+      t->SetPosition(pos + d / dist * step);
+      t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
       break;
     }
-    t->SetPosition({goal.x, t->position().y, goal.z});
+    t->SetPosition({goal.x, pos.y, goal.z});
+    pos = t->position();
     step -= dist;
     if (++target >= static_cast<int>(pts.size())) {
       std::vector<TrafficLane*> options;
@@ -219,6 +234,7 @@ void TrafficCar::FixedUpdate() {
       if (options.empty()) {
         target = 1;  // a closed loop: start the same lane again
         t->SetPosition(pts[0]);
+        pos = t->position();
       } else {
         lane = options[static_cast<size_t>(Random::Range(0, static_cast<int>(options.size())))];
         ptsp = &lane->Points();

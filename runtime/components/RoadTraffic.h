@@ -29,7 +29,20 @@ class TrafficSignal : public Component {
   void Update() override;
 
  private:
+  // The light as last worked out, with what it was worked out from.
+  struct LightCache {
+    double time = -1;
+    float green = 0, yellow = 0, red = 0, offset = 0;
+    bool working = false;
+    mutable LightType light = LightType::NoLight;
+    bool SameInputs(const LightCache& o) const {
+      return time == o.time && green == o.green && yellow == o.yellow && red == o.red && offset == o.offset &&
+             working == o.working;
+    }
+  };
+  LightType ComputeLightType() const;
   LightType shown_ = LightType::NoLight;
+  mutable LightCache lightCache_;
 };
 
 // A lane: its children, in order, are the waypoints. Cars stop before waypoint
@@ -79,7 +92,8 @@ class TrafficCar : public Component {
 
  private:
   static std::vector<TrafficCar*>& Active();
-  float DistanceToObstacle(const std::vector<Vector3>& pts, bool* busNearest) const;
+  // pos and fwd: the car's world position and heading.
+  float DistanceToObstacle(const std::vector<Vector3>& pts, Vector3 pos, Vector3 fwd, bool* busNearest) const;
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Math.h"
 #include "runtime/physics/PhysicsTypes.h"
+#include "runtime/physics/PoseStamp.h"
 
 class btCollisionObject;
 
@@ -70,6 +71,7 @@ class Collider : public Component {
   bool static_ = false;                // static scenery: the pose is read once
   Vector3 lastPos_;                    // world pose last written to the object
   Quaternion lastRot_;
+  PoseStamp seenPose_;                 // the transform chain when lastPos_/lastRot_ were read
   Vector3 lastScale_;
   Vector3 offsetPos_;                  // pose relative to the owner's body frame
   Quaternion offsetRot_;

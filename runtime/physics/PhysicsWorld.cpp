@@ -72,6 +72,9 @@ class WheelRaycaster : public btVehicleRaycaster {
   Rigidbody* self_;
 };
 
+// Fraction of a body's bounds size added ahead of its motion in the broad phase.
+constexpr float kBoundsPrediction = 0.5f;
+
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 // World pose of a collider's shape: its centre, plus the shape's own offset.
@@ -103,7 +106,14 @@ void PhysicsWorld::CreateWorld() {
   config_->setConvexConvexMultipointIterations(3, 3);
   config_->setPlaneConvexMultipointIterations(3, 3);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  auto broadphase = std::make_unique<btDbvtBroadphase>();
+  // A moving body leaves its 5 cm fat bounds every step (traffic at 9 m/s goes 18 cm) and
+  // is then re-inserted into the tree and tested against everything. Bounds stretched
+  // ahead of the motion by a quarter of the body's size let it run several steps in
+  // one. Only the candidate pairs change: contacts and reports come from the exact
+  // narrow phase.
+  broadphase->setVelocityPrediction(kBoundsPrediction);
+  broadphase_ = std::move(broadphase);
   filter_ = std::make_unique<PairFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -292,6 +302,7 @@ void PhysicsWorld::PlaceStatic(Collider* c) {
   c->static_ = c->gameObject()->IsStaticInHierarchy();
   c->lastPos_ = c->transform()->position();
   c->lastRot_ = c->transform()->rotation();
+  c->seenPose_.Take(c->transform());
 }
 
 void PhysicsWorld::RemoveStaticObject(Collider* c) {
@@ -418,6 +429,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
   rb->shapeDirty_ = false;
   rb->lastLocalPos_ = t->localPosition;
   rb->lastLocalRot_ = t->localRotation;
+  rb->pushedPose_.Clear();
   BuildVehicle(rb);
 }
 
@@ -510,7 +522,10 @@ void PhysicsWorld::PushBeforeStep() {
     btRigidBody* body = rb->body_.get();
     Transform* t = rb->transform();
     bool moved = t->localPosition != rb->lastLocalPos_ || t->localRotation != rb->lastLocalRot_;
-    if (rb->isKinematic || moved) {
+    // A kinematic body is placed every step, unless nothing on its transform chain
+    // changed since the last time: then Bullet already holds that very pose.
+    bool push = rb->isKinematic ? !rb->pushedPose_.Matches(t) : moved;
+    if (push) {
       Vector3 pos = t->position();
       Quaternion rot = t->rotation().Normalized();
       btTransform tr = ToBt(pos + rot * rb->comLocal_, rot);
@@ -523,8 +538,11 @@ void PhysicsWorld::PushBeforeStep() {
       }
       rb->lastLocalPos_ = t->localPosition;
       rb->lastLocalRot_ = t->localRotation;
+      if (rb->isKinematic) rb->pushedPose_.Take(t);
+      else rb->pushedPose_.Clear();
       UpdateBodyTriggers(rb);
     }
+    if (!rb->isKinematic) rb->pushedPose_.Clear();
     if (rb->vehicle_) SyncWheelParams(rb);
     rb->preVel_ = FromBt(body->getLinearVelocity());
     rb->preAngVel_ = FromBt(body->getAngularVelocity());
@@ -533,8 +551,10 @@ void PhysicsWorld::PushBeforeStep() {
   for (Collider* c : colliders_) {
     if (c->owner_ || !c->inWorld_ || c->static_) continue;
     Transform* t = c->transform();
+    if (c->seenPose_.Matches(t)) continue;
     Vector3 p = t->position();
     Quaternion q = t->rotation();
+    c->seenPose_.Take(t);
     if (p == c->lastPos_ && q == c->lastRot_) continue;
     Vector3 pos;
     Quaternion rot;

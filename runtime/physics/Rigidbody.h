@@ -8,6 +8,7 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Math.h"
 #include "runtime/physics/PhysicsTypes.h"
+#include "runtime/physics/PoseStamp.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -108,6 +109,8 @@ class Rigidbody : public Component {
   // Transform fields as last written by the world: anything else is a teleport.
   Vector3 lastLocalPos_;
   Quaternion lastLocalRot_;
+  // A kinematic body's transform chain when its pose was last pushed to Bullet.
+  PoseStamp pushedPose_;
   // Velocities before the step, for impact velocities of contact reports.
   Vector3 preVel_, preAngVel_, preCom_;
 };

@@ -133,10 +133,31 @@ void AdSimOverlay::SyncFullscreen() {
   if (status_) status_->text = status;
 }
 
+namespace {
+bool SameBanner(const BannerInfo& a, const BannerInfo& b) {
+  return a.network == b.network && a.unitId == b.unitId && a.position == b.position && a.width == b.width &&
+         a.height == b.height && a.loaded == b.loaded && a.visible == b.visible;
+}
+}  // namespace
+
+bool AdSimOverlay::BannersUnchanged(const std::vector<BannerInfo>& now) const {
+  if (!bannersSynced_ || now.size() != syncedBanners_.size() || unitsPerDp != syncedUnitsPerDp_) return false;
+  for (size_t i = 0; i < now.size(); ++i)
+    if (!SameBanner(now[i], syncedBanners_[i])) return false;
+  // A view destroyed from outside is made again.
+  for (const auto& [key, view] : bannerViews_)
+    if (!view) return false;
+  return true;
+}
+
 void AdSimOverlay::SyncBanners() {
   if (!banners_) return;
+  // The banner list changes on loads and shows, a few times a session: follow it only
+  // then instead of rebuilding keys and placing every view each frame.
+  std::vector<BannerInfo> now = AdSimulator::Get().Banners();
+  if (BannersUnchanged(now)) return;
   std::map<std::string, bool> seen;
-  for (const BannerInfo& b : AdSimulator::Get().Banners()) {
+  for (const BannerInfo& b : now) {
     const std::string key = std::string(NetworkName(b.network)) + ":" + b.unitId + ":" + b.position;
     seen[key] = true;
     Ref<GameObject>& view = bannerViews_[key];
@@ -163,6 +184,9 @@ void AdSimOverlay::SyncBanners() {
       ++it;
     }
   }
+  syncedBanners_ = std::move(now);
+  syncedUnitsPerDp_ = unitsPerDp;
+  bannersSynced_ = true;
 }
 
 void AdSimOverlay::SyncDebugger() {

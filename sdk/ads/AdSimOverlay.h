@@ -7,11 +7,13 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "runtime/core/Component.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Text.h"
+#include "sdk/ads/AdSimulator.h"
 
 namespace sdk::ads {
 
@@ -35,11 +37,16 @@ class AdSimOverlay : public bw::Component {
   void Build();
   void SyncFullscreen();
   void SyncBanners();
+  bool BannersUnchanged(const std::vector<BannerInfo>& now) const;
   void SyncDebugger();
   bw::Ref<bw::GameObject> fullscreen_, closeButton_, debugger_, banners_;
   bw::Ref<bw::Text> kind_, info_, status_, debuggerText_;
   bw::Ref<bw::Image> progress_;
   std::map<std::string, bw::Ref<bw::GameObject>> bannerViews_;
+  // The banner list the views were last made from.
+  std::vector<BannerInfo> syncedBanners_;
+  float syncedUnitsPerDp_ = 0;
+  bool bannersSynced_ = false;
 };
 
 }  // namespace sdk::ads

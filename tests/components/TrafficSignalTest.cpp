@@ -1,0 +1,72 @@
+// Signal phases over game time, and the light answering at once to changed settings
+// within one frame (the light is worked out once per game time and settings).
+#include <gtest/gtest.h>
+
+#include "runtime/components/RoadTraffic.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/Time.h"
+
+using namespace bw;
+
+namespace {
+
+struct TrafficSignalTest : ::testing::Test {
+  void SetUp() override { Engine::Get().Reset(); }
+  void TearDown() override { Engine::Get().Reset(); }
+  // Frames of 0.1 s up to `seconds` of game time.
+  static void RunTo(double seconds) {
+    while (Time::time() + 1e-6 < seconds) Engine::Get().Frame(0.1);
+  }
+  TrafficSignal* Signal() {
+    GameObject* go = GameObject::Create("Signal");
+    for (const char* lamp : {"Green", "Yellow", "Red"}) GameObject::Create(lamp, go->transform());
+    auto* s = go->AddComponent<TrafficSignal>();
+    s->greenSeconds = 10;
+    s->yellowSeconds = 2;
+    s->redSeconds = 8;
+    s->greenLamp = go->transform()->Find("Green")->gameObject();
+    s->yellowLamp = go->transform()->Find("Yellow")->gameObject();
+    s->redLamp = go->transform()->Find("Red")->gameObject();
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST_F(TrafficSignalTest, PhasesFollowGameTimeAndTheLampsShowThem) {
+  TrafficSignal* s = Signal();
+  struct Case {
+    double at;
+    LightType light;
+    const char* lamp;
+  };
+  const Case cases[] = {{0.5, LightType::Green, "Green"},  {10.5, LightType::Yellow, "Yellow"},
+                        {12.5, LightType::Red, "Red"},      {19.5, LightType::Red, "Red"},
+                        {20.5, LightType::Green, "Green"}, {31.0, LightType::Yellow, "Yellow"}};
+  for (const Case& c : cases) {
+    RunTo(c.at);
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(s->CurrentLightType(), c.light);
+    for (const char* lamp : {"Green", "Yellow", "Red"})
+      EXPECT_EQ(s->transform()->Find(lamp)->gameObject()->activeSelf(), std::string(lamp) == c.lamp) << lamp;
+  }
+}
+
+TEST_F(TrafficSignalTest, ChangedSettingsShowAtOnceWithinTheSameFrame) {
+  TrafficSignal* s = Signal();
+  RunTo(5);
+  ASSERT_EQ(s->CurrentLightType(), LightType::Green);
+  s->offset = 8;  // 13 s into the cycle
+  EXPECT_EQ(s->CurrentLightType(), LightType::Red);
+  s->offset = 0;
+  s->greenSeconds = 4;
+  EXPECT_EQ(s->CurrentLightType(), LightType::Yellow);
+  s->yellowSeconds = 0.5f;
+  EXPECT_EQ(s->CurrentLightType(), LightType::Red);
+  s->redSeconds = 0.25f;  // cycle 4.75 s: 0.25 s into the next one
+  EXPECT_EQ(s->CurrentLightType(), LightType::Green);
+  s->working = false;
+  EXPECT_EQ(s->CurrentLightType(), LightType::NoLight);
+  s->working = true;
+  EXPECT_EQ(s->CurrentLightType(), LightType::Green);
+}
