@@ -68,7 +68,8 @@ bool GlRenderer::Init(Window* w, std::string* error) {
   window_ = w;
   // The plainest and the fullest surface programs: if these build, every variant does.
   if (!Surface(0, error) || !Surface(kTexture | kWorldUV | kPlainTops | kShadows | kFogExp2 | kPoints | kSpecular, error) ||
-      !Surface(kTexture | kFogLinear | kUnlit, error) || !Surface(kFogExp | kSpecular, error))
+      !Surface(kTexture | kFogLinear | kUnlit, error) || !Surface(kFogExp | kSpecular, error) ||
+      !Surface(kTexture | kShadows | kFogLinear | kSheen, error))
     return false;
   depth_ = gl::Program(shaders::kDepthVs, shaders::kDepthFs, error);
   if (!depth_) return false;
@@ -340,7 +341,8 @@ GlRenderer::SurfaceProgram* GlRenderer::Surface(uint32_t f, std::string* error) 
                                                     {kPlainTops, "PLAIN_TOPS"}, {kShadows, "SHADOWS"},
                                                     {kFogLinear, "FOG_LINEAR"}, {kFogExp, "FOG_EXP"},
                                                     {kFogExp2, "FOG_EXP2"}, {kPoints, "POINTS"},
-                                                    {kSpecular, "SPECULAR"}, {kUnlit, "UNLIT"}};
+                                                    {kSpecular, "SPECULAR"}, {kSheen, "SHEEN"},
+                                                    {kUnlit, "UNLIT"}};
   for (auto& [bit, name] : names)
     if (f & bit) defs += std::string("#define ") + name + "\n";
   std::string vs = defs + shaders::kSurfaceVs, fs = defs + shaders::kSurfaceFs;
@@ -393,7 +395,10 @@ uint32_t GlRenderer::FeaturesOf(Material* m) {
   if (m->shader == Material::Shader::Unlit) return f | kUnlit;
   if (shadowOn_) f |= kShadows;
   if (cam_.points > 0) f |= kPoints;
-  if (m->glossiness > 0.05f) f |= kSpecular;
+  // Matte surfaces get no highlight, low-gloss ones (roads, walls) a per-vertex sheen,
+  // shiny ones (paint, glass) a per-pixel highlight.
+  if (m->glossiness >= 0.5f) f |= kSpecular;
+  else if (m->glossiness > 0.05f) f |= kSheen;
   return f;
 }
 
