@@ -661,9 +661,13 @@ void GlRenderer::DrawCamera(Camera* cam) {
   Matrix4 vp = cam->viewProjection();
   Frustum fr(vp);
   Vector3 camPos = cam->transform()->position();
-  // How big an object of radius r at distance d is on screen, as a share of the view
-  // height: below kLodShare the coarse mesh is drawn.
-  const float kLodShare = 0.06f;
+  // How big an object of radius r at distance d is on screen, as a share of half the
+  // view height: below kLodShare the coarse mesh is drawn, below a fifth of that the
+  // coarser one. An object under half a pixel across is not drawn: it would light a
+  // pixel here and there at most, and on a map camera (a metre a texel) lamps, people
+  // and wheels are all that small.
+  const float kLodShare = 0.06f, kLodStep = 0.2f;
+  const float kMinShare = 0.5f / std::max(h, 1);
   float tanHalf = std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * kDeg2Rad * 0.5f);
   auto share = [&](float r, float d) {
     return cam->orthographic ? r / std::max(cam->orthographicSize, 1e-3f) : r / std::max(d * tanHalf, 1e-3f);
@@ -686,7 +690,10 @@ void GlRenderer::DrawCamera(Camera* cam) {
     if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
     if (!fr.Sphere(it.center, it.radius)) continue;
     float d = (it.center - camPos).magnitude();
-    Mesh* mesh = it.mesh->lod && share(it.radius, d) < kLodShare ? it.mesh->lod.get() : it.mesh;
+    float s = share(it.radius, d);
+    if (s < kMinShare) continue;
+    Mesh* mesh = it.mesh;
+    for (float limit = kLodShare; mesh->lod && s < limit; limit *= kLodStep) mesh = mesh->lod.get();
     (it.material->transparent ? transparent : opaque).push_back({&it, mesh, d, orderOf(it, d)});
   }
   stats_.objects += static_cast<int>(opaque.size() + transparent.size());
