@@ -70,7 +70,8 @@ bool GlRenderer::Init(Window* w, std::string* error) {
   window_ = w;
   // The plainest and the fullest surface programs: if these build, every variant does.
   if (!Surface(0, error) || !Surface(kTexture | kWorldUV | kPlainTops | kShadows | kFogExp2 | kPoints | kSpecular, error) ||
-      !Surface(kTexture | kFogLinear | kUnlit, error) || !Surface(kFogExp | kSpecular, error))
+      !Surface(kTexture | kFogLinear | kUnlit, error) || !Surface(kFogExp | kSpecular, error) ||
+      !Surface(kTexture | kShadows | kFogLinear | kSheen, error))
     return false;
   depth_ = gl::Program(shaders::kDepthVs, shaders::kDepthFs, error);
   if (!depth_) return false;
@@ -347,7 +348,8 @@ GlRenderer::SurfaceProgram* GlRenderer::Surface(uint32_t f, std::string* error) 
                                                     {kPlainTops, "PLAIN_TOPS"}, {kShadows, "SHADOWS"},
                                                     {kFogLinear, "FOG_LINEAR"}, {kFogExp, "FOG_EXP"},
                                                     {kFogExp2, "FOG_EXP2"}, {kPoints, "POINTS"},
-                                                    {kSpecular, "SPECULAR"}, {kUnlit, "UNLIT"}};
+                                                    {kSpecular, "SPECULAR"}, {kSheen, "SHEEN"},
+                                                    {kUnlit, "UNLIT"}};
   for (auto& [bit, name] : names)
     if (f & bit) defs += std::string("#define ") + name + "\n";
   std::string vs = defs + shaders::kSurfaceVs, fs = defs + shaders::kSurfaceFs;
@@ -401,7 +403,10 @@ uint32_t GlRenderer::FeaturesOf(Material* m) {
   if (m->shader == Material::Shader::Unlit) return f | kUnlit;
   if (shadowOn_) f |= kShadows;
   if (cam_.points > 0) f |= kPoints;
-  if (m->glossiness > 0.05f) f |= kSpecular;
+  // Matte surfaces get no highlight, low-gloss ones (roads, walls) a per-vertex sheen,
+  // shiny ones (paint, glass) a per-pixel highlight.
+  if (m->glossiness >= 0.5f) f |= kSpecular;
+  else if (m->glossiness > 0.05f) f |= kSheen;
   return f;
 }
 
@@ -664,9 +669,13 @@ void GlRenderer::DrawCamera(Camera* cam) {
   Matrix4 vp = cam->viewProjection();
   Frustum fr(vp);
   Vector3 camPos = cam->transform()->position();
-  // How big an object of radius r at distance d is on screen, as a share of the view
-  // height: below kLodShare the coarse mesh is drawn.
-  const float kLodShare = 0.06f;
+  // How big an object of radius r at distance d is on screen, as a share of half the
+  // view height: below kLodShare the coarse mesh is drawn, below a fifth of that the
+  // coarser one. An object under half a pixel across is not drawn: it would light a
+  // pixel here and there at most, and on a map camera (a metre a texel) lamps, people
+  // and wheels are all that small.
+  const float kLodShare = 0.06f, kLodStep = 0.2f;
+  const float kMinShare = 0.5f / std::max(h, 1);
   float tanHalf = std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * kDeg2Rad * 0.5f);
   auto share = [&](float r, float d) {
     return cam->orthographic ? r / std::max(cam->orthographicSize, 1e-3f) : r / std::max(d * tanHalf, 1e-3f);
@@ -689,7 +698,10 @@ void GlRenderer::DrawCamera(Camera* cam) {
     if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
     if (!fr.Sphere(it.center, it.radius)) continue;
     float d = (it.center - camPos).magnitude();
-    Mesh* mesh = it.mesh->lod && share(it.radius, d) < kLodShare ? it.mesh->lod.get() : it.mesh;
+    float s = share(it.radius, d);
+    if (s < kMinShare) continue;
+    Mesh* mesh = it.mesh;
+    for (float limit = kLodShare; mesh->lod && s < limit; limit *= kLodStep) mesh = mesh->lod.get();
     (it.material->transparent ? transparent : opaque).push_back({&it, mesh, d, orderOf(it, d)});
   }
   stats_.objects += static_cast<int>(opaque.size() + transparent.size());

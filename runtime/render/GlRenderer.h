@@ -87,7 +87,7 @@ class GlRenderer : public Renderer {
   // Features a surface program is compiled with (see Shaders.h).
   enum SurfaceFeature : uint32_t {
     kTexture = 1, kWorldUV = 2, kPlainTops = 4, kShadows = 8, kFogLinear = 16, kPoints = 32, kSpecular = 64,
-    kUnlit = 128, kFogExp = 256, kFogExp2 = 512
+    kUnlit = 128, kFogExp = 256, kFogExp2 = 512, kSheen = 1024
   };
   struct SurfaceProgram {
     GLuint id = 0;

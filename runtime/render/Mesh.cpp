@@ -247,10 +247,11 @@ std::shared_ptr<Mesh> Mesh::Find(const std::string& name) {
   if (name == "Box" || name == "Cube") m = Box();
   else if (name == "Plane") m = Plane();
   else if (name == "Quad") m = Quad();
-  else if (name == "Cylinder") m = Cylinder(), m->lod = Cylinder(10);
-  else if (name == "Sphere") m = Sphere(), m->lod = Sphere(10, 6);
-  else if (name == "Capsule") m = Capsule(), m->lod = Capsule(10, 3);
-  else if (name == "Cone") m = Cone(), m->lod = Cone(10);
+  // Round primitives come with two coarser versions, for small and tiny on screen.
+  else if (name == "Cylinder") m = Cylinder(), m->lod = Cylinder(10), m->lod->lod = Cylinder(6);
+  else if (name == "Sphere") m = Sphere(), m->lod = Sphere(10, 6), m->lod->lod = Sphere(6, 4);
+  else if (name == "Capsule") m = Capsule(), m->lod = Capsule(10, 3), m->lod->lod = Capsule(6, 2);
+  else if (name == "Cone") m = Cone(), m->lod = Cone(10), m->lod->lod = Cone(6);
   if (m) r[name] = m;
   return m;
 }

@@ -43,8 +43,9 @@ class Mesh {
   Vector3 boundsCenter() const { return (min_ + max_) * 0.5f; }
   float boundsRadius() const { return (max_ - min_).magnitude() * 0.5f; }
   size_t triangleCount() const { return indices.size() / 3; }
-  // A coarser version drawn when the object is small on screen (and for shadows);
-  // the built-in round primitives have one.
+  // A coarser version drawn when the object is small on screen (and for shadows), which
+  // may have a coarser one of its own for tinier still; the built-in round primitives
+  // have two levels.
   std::shared_ptr<Mesh> lod;
 
   // Unique for the life of the program (GPU copies are kept by id), and bumped on

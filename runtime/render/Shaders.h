@@ -9,7 +9,8 @@ namespace bw::shaders {
 // for every instruction of a fragment shader on every pixel, both sides of a branch
 // and every interpolated value included, so the fragment work is kept to what each
 // variant needs: sun and ambient light are summed per vertex (exact on flat faces),
-// the world-UV plane and plain tops are picked per vertex (exact on flat faces), the
+// the world-UV plane and plain tops are picked per vertex (exact on flat faces), so is
+// the broad highlight of low-gloss surfaces, the
 // fog mode is compiled in, and the shadow lookup needs no bounds test (its fade-out is
 // zero outside the map). Shadows, fog, highlights and point lights stay per pixel.
 inline const char* kSurfaceVs = R"(
@@ -47,6 +48,10 @@ out float vSun;    // the sun's cosine on the surface
 #if defined(SPECULAR) || defined(POINTS)
 out vec3 vNormal;
 #endif
+#ifdef SHEEN
+uniform vec2 uSpecular;  // highlight exponent, strength
+out float vSpec;         // the sun's highlight on a low-gloss surface
+#endif
 #ifdef SHADOWS
 uniform mat4 uShadowMatrix;
 out vec3 vShadow;
@@ -75,6 +80,12 @@ void main() {
 #ifndef UNLIT
   vec3 ambient = uAmbient * (0.72 + 0.28 * n.y);
   float sun = max(dot(n, uSunDir), 0.0);
+#ifdef SHEEN
+  // A low-gloss highlight is broad and faint: per vertex it looks the same and costs
+  // the pixels nothing.
+  float nh = max(dot(n, normalize(uSunDir - normalize(vView))), 0.0);
+  vSpec = sun > 0.0 ? pow(nh, uSpecular.x) * uSpecular.y : 0.0;
+#endif
 #ifdef SHADOWS
   vLight = ambient;
   vSun = sun;
@@ -121,6 +132,9 @@ in vec3 vNormal;
 #ifdef SPECULAR
 uniform vec2 uSpecular;  // highlight exponent, strength
 uniform vec3 uSunDir;
+#endif
+#ifdef SHEEN
+in float vSpec;
 #endif
 #if defined(FOG_LINEAR) || defined(FOG_EXP) || defined(FOG_EXP2)
 #define FOG
@@ -171,9 +185,13 @@ void main() {
   col = base.rgb * light;
 #ifdef SPECULAR
   vec3 n = normalize(vNormal);
-  vec3 h = normalize(uSunDir - normalize(vView));
-  float ndl = dot(n, uSunDir);
-  col += uSunColor * (pow(max(dot(n, h), 0.0), uSpecular.x) * uSpecular.y * sh * step(0.0, ndl));
+  float nh = max(dot(n, normalize(uSunDir - normalize(vView))), 0.0);
+  // Schlick's stand-in for nh^exponent: a divide instead of a log and an exp.
+  float spec = nh / (uSpecular.x - (uSpecular.x - 1.0) * nh);
+  col += uSunColor * (spec * uSpecular.y * sh * step(0.0, dot(n, uSunDir)));
+#endif
+#ifdef SHEEN
+  col += uSunColor * (vSpec * sh);
 #endif
   // Sun plus ambient can pass 1 on light surfaces: bend 0.6..1.4 smoothly into 0.6..1
   // so they keep their shading instead of clipping flat white.

@@ -277,8 +277,8 @@ TEST_F(RenderTest, RepeatedMeshesShareOneInstancedDrawCall) {
   RenderStats s = RenderSystem::Stats();
   EXPECT_EQ(s.objects, 1300);
   EXPECT_EQ(s.drawCalls, 3) << "box x A, box x B, sphere x A";
-  // The spheres are small at this distance: their coarse version is drawn.
-  EXPECT_EQ(s.triangles, 1000 * 12 + 300 * static_cast<int>(Mesh::Find("Sphere")->lod->triangleCount()));
+  // The spheres are tiny at this distance: their coarsest version is drawn.
+  EXPECT_EQ(s.triangles, 1000 * 12 + 300 * static_cast<int>(Mesh::Find("Sphere")->lod->lod->triangleCount()));
 
   // Objects outside the view are not drawn at all.
   Object("Box", a, {0, 0, -500});
@@ -288,17 +288,29 @@ TEST_F(RenderTest, RepeatedMeshesShareOneInstancedDrawCall) {
 
 TEST_F(RenderTest, SmallOnScreenRoundMeshesDrawTheirCoarseVersion) {
   RenderSystem::SetShadows(0, 40);
-  MakeCamera({0, 0, -4}, {0, 0, 0});
+  Camera* cam = MakeCamera({0, 0, -4}, {0, 0, 0});
+  cam->farClipPlane = 5000;
   Material* m = Material::Create("M", Color::white());
   MeshRenderer* ball = Object("Sphere", m, {0, 0, 0});
   std::shared_ptr<Mesh> sphere = Mesh::Find("Sphere");
   ASSERT_TRUE(sphere->lod);
+  ASSERT_TRUE(sphere->lod->lod);
   EXPECT_LT(sphere->lod->triangleCount() * 4, sphere->triangleCount());
-  Frame();
-  EXPECT_EQ(RenderSystem::Stats().triangles, static_cast<int>(sphere->triangleCount()));
-  ball->transform()->localPosition = {0, 0, 150};
-  Frame();
-  EXPECT_EQ(RenderSystem::Stats().triangles, static_cast<int>(sphere->lod->triangleCount()));
+  EXPECT_LT(sphere->lod->lod->triangleCount() * 2, sphere->lod->triangleCount());
+  // Distance from the camera, metres, and what is drawn (the ball is 0.87 m in radius
+  // as its bounds go; the view is 360 pixels high with a 60 degree field of view).
+  const struct {
+    float distance;
+    int triangles;
+  } cases[] = {{4, static_cast<int>(sphere->triangleCount())},
+               {30, static_cast<int>(sphere->lod->triangleCount())},
+               {150, static_cast<int>(sphere->lod->lod->triangleCount())},
+               {1200, 0}};  // under half a pixel across
+  for (const auto& c : cases) {
+    ball->transform()->localPosition = {0, 0, c.distance - 4};
+    Frame();
+    EXPECT_EQ(RenderSystem::Stats().triangles, c.triangles) << "at " << c.distance << " m";
+  }
 }
 
 TEST_F(RenderTest, MeshFromVertexListsFacesClockwiseSides) {
