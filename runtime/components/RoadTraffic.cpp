@@ -26,6 +26,9 @@ void TrafficSignal::Fields(FieldVisitor& v) {
 }
 
 namespace {
+// Game seconds before a predicted light change from which Update looks again.
+constexpr double kChangeGuardSeconds = 1e-3;
+
 double CyclePos(const TrafficSignal& s, double* cycle) {
   *cycle = s.greenSeconds + s.yellowSeconds + s.redSeconds;
   if (*cycle <= 0) return 0;
@@ -64,7 +67,20 @@ float TrafficSignal::TimeToChange() const {
 void TrafficSignal::Start() { Update(); }
 
 void TrafficSignal::Update() {
+  // The light changes a few times a cycle: until just before the next change, with the
+  // same settings, there is nothing to look at (a city has a hundred signals).
+  const double t = Time::time();
+  const LightCache settings{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
+  if (t >= quietFrom_ && t < quietUntil_ && settings.SameSettings(quietSettings_)) return;
   LightType now = CurrentLightType();
+  quietSettings_ = settings;
+  quietFrom_ = t;
+  if (now == LightType::NoLight) {
+    quietUntil_ = std::numeric_limits<double>::infinity();  // until the settings change
+  } else {
+    // A millisecond early: the change itself is always seen by a full look.
+    quietUntil_ = t + static_cast<double>(TimeToChange()) - kChangeGuardSeconds;
+  }
   if (now == shown_) return;
   shown_ = now;
   if (greenLamp) greenLamp->SetActive(now == LightType::Green);

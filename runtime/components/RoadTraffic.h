@@ -35,14 +35,17 @@ class TrafficSignal : public Component {
     float green = 0, yellow = 0, red = 0, offset = 0;
     bool working = false;
     mutable LightType light = LightType::NoLight;
-    bool SameInputs(const LightCache& o) const {
-      return time == o.time && green == o.green && yellow == o.yellow && red == o.red && offset == o.offset &&
-             working == o.working;
+    bool SameSettings(const LightCache& o) const {
+      return green == o.green && yellow == o.yellow && red == o.red && offset == o.offset && working == o.working;
     }
+    bool SameInputs(const LightCache& o) const { return time == o.time && SameSettings(o); }
   };
   LightType ComputeLightType() const;
   LightType shown_ = LightType::NoLight;
   mutable LightCache lightCache_;
+  // Update has nothing to do between these game times while the settings stay these.
+  LightCache quietSettings_;
+  double quietFrom_ = 0, quietUntil_ = -1;
 };
 
 // A lane: its children, in order, are the waypoints. Cars stop before waypoint

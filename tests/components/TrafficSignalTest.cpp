@@ -69,4 +69,20 @@ TEST_F(TrafficSignalTest, ChangedSettingsShowAtOnceWithinTheSameFrame) {
   EXPECT_EQ(s->CurrentLightType(), LightType::NoLight);
   s->working = true;
   EXPECT_EQ(s->CurrentLightType(), LightType::Green);
+  // The lamps follow a settings change at the next frame, not at the next planned change.
+  Engine::Get().Frame(0.1);
+  EXPECT_TRUE(s->greenLamp->activeSelf());
+  s->greenSeconds = 10;
+  s->yellowSeconds = 2;
+  s->redSeconds = 8;
+  s->offset = 8;  // 13.1 s into the cycle
+  Engine::Get().Frame(0.1);
+  EXPECT_TRUE(s->redLamp->activeSelf());
+  EXPECT_FALSE(s->greenLamp->activeSelf());
+  s->working = false;
+  Engine::Get().Frame(0.1);
+  EXPECT_FALSE(s->redLamp->activeSelf());
+  s->working = true;
+  Engine::Get().Frame(0.1);
+  EXPECT_TRUE(s->redLamp->activeSelf());
 }
