@@ -113,15 +113,27 @@ void BM_CareerLevelWithTestDriver(benchmark::State& state) {
     auto t0 = Clock::now();
     double now = start;
     bool done = false;
-    // Bounded: a level that does not end in 20 minutes of game time is a failure.
+    // The harness sleeps in the game until something asks for the player (one request
+    // per stop, fine or refill rather than several a second: the pipe round trips would
+    // otherwise cost more than the simulation). After each press it lets a second pass
+    // for the button to go. Bounded: a level not done in 20 minutes of game time fails.
+    const json asks = json::array({"HUD/completePanel", "HUD/myCanvas/openDoor", "HUD/myCanvas/payFineBtn",
+                                   "HUD/myCanvas/refillBtn"});
+    const std::vector<std::pair<std::string, std::string>> presses = {
+        {"HUD/myCanvas/openDoor", "LevelManager.OpenDoor"},
+        {"HUD/myCanvas/payFineBtn", "GameplayManager.PayWithCash"},
+        {"HUD/myCanvas/refillBtn", "GameplayManager.DoRefill"}};
     while (!done && now - start < 1200) {
-      json a = g.Send({{"cmd", "advance"}, {"seconds", 1.0}});
+      json a = g.Send({{"cmd", "advance"}, {"seconds", 30.0}, {"until", asks}});
       if (!a.value("ok", false)) break;
       now = a.value("time", now);
-      if (g.Active("HUD/completePanel")) done = true;
-      if (g.Active("HUD/myCanvas/openDoor")) g.Send({{"cmd", "press"}, {"target", "LevelManager.OpenDoor"}});
-      if (g.Active("HUD/myCanvas/payFineBtn")) g.Send({{"cmd", "press"}, {"target", "GameplayManager.PayWithCash"}});
-      if (g.Active("HUD/myCanvas/refillBtn")) g.Send({{"cmd", "press"}, {"target", "GameplayManager.DoRefill"}});
+      const json met = a.value("until", json());
+      if (met == "HUD/completePanel") done = true;
+      for (const auto& [path, target] : presses)
+        if (met == path) {
+          g.Send({{"cmd", "press"}, {"target", target}});
+          now = g.Send({{"cmd", "advance"}, {"seconds", 1.0}}).value("time", now);
+        }
     }
     wallSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
     simSeconds += now - start;

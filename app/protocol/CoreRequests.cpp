@@ -1,10 +1,12 @@
 // Core requests: time (advance, frames, state), objects (find, get, invoke), checks
 // (expect), the captured log, the request list and quit.
+#include <algorithm>
 #include <cmath>
 
 #include "app/protocol/Describe.h"
 #include "app/protocol/Protocol.h"
 #include "runtime/core/Content.h"
+#include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Operations.h"
 #include "runtime/core/Scene.h"
@@ -19,6 +21,19 @@ namespace {
 constexpr double kMaxAdvanceSeconds = 86400;
 constexpr long long kMaxFrames = 10'000'000;
 constexpr double kDefaultTolerance = 1e-4;
+
+// "until": one path or a list of them, each "Root/child/...".
+std::vector<std::string> UntilPaths(const Request& r) {
+  const json& u = r.Value("until");
+  std::vector<std::string> paths;
+  if (u.is_string()) paths.push_back(u.get<std::string>());
+  if (u.is_array())
+    for (const json& p : u)
+      if (p.is_string()) paths.push_back(p.get<std::string>());
+  if (paths.empty() || (u.is_array() && paths.size() != u.size()) || std::any_of(paths.begin(), paths.end(), [](const std::string& p) { return p.empty(); }))
+    r.Bad("until", "must be an object path or a list of object paths");
+  return paths;
+}
 
 json GetField(const Request& r) {
   std::string cls, field;
@@ -92,14 +107,32 @@ json Expect(const Request& r, Session& s) {
 }  // namespace
 
 BW_REQUEST_GROUP(core) {
-  group.Add({"advance", {"seconds"}, "run frames until S seconds of real time have passed",
+  group.Add({"advance", {"seconds", "until"},
+             "run frames until S seconds of real time have passed, or until one of the paths "
+             "in \"until\" is active",
              [](const Request& r, Session& s) {
                double secs = r.Number("seconds");
                if (secs < 0 || secs > kMaxAdvanceSeconds)
                  r.Bad("seconds", "must be between 0 and " + std::to_string(static_cast<int>(kMaxAdvanceSeconds)));
                // Whole frames; the small slack keeps 1 s at 1/60 from becoming 61 frames.
-               s.RunFrames(static_cast<long long>(std::ceil(secs / s.frameDt() - 1e-6)));
-               return StateJson();
+               const long long frames = static_cast<long long>(std::ceil(secs / s.frameDt() - 1e-6));
+               if (!r.Has("until")) {
+                 s.RunFrames(frames);
+                 return StateJson();
+               }
+               std::vector<std::string> paths = UntilPaths(r);
+               json met = nullptr;
+               for (long long i = 0; i < frames && met.is_null(); ++i) {
+                 s.RunFrames(1);
+                 for (const std::string& p : paths)
+                   if (GameObject* go = GameObject::Find(p); go && go->activeInHierarchy()) {
+                     met = p;
+                     break;
+                   }
+               }
+               json state = StateJson();
+               state["until"] = met;
+               return state;
              }});
   group.Add({"frames", {"count"}, "run N frames", [](const Request& r, Session& s) {
                long long n = r.Integer("count");

@@ -21,6 +21,8 @@ TEST(ProtocolScenario, BadInputIsRefusedWithAReasonAndTheSessionGoesOn) {
       {R"({"cmd":"advance","seconds":-1})", "\"seconds\" must be between"},
       {R"({"cmd":"frames","count":2.5})", "\"count\" must be an integer"},
       {R"({"cmd":"advance","secs":1})", "unknown argument \"secs\""},
+      {R"({"cmd":"advance","seconds":1,"until":5})", "\"until\" must be an object path"},
+      {R"({"cmd":"advance","seconds":1,"until":["A",""]})", "\"until\" must be an object path"},
       {R"({"seconds":1})", "no \"cmd\""},
       {R"([1,2])", "a request is a JSON object"},
       {R"({"cmd":"find","path":"No/Such/Thing"})", "no object at 'No/Such/Thing'"},
@@ -69,6 +71,26 @@ TEST(ProtocolScenario, ExpectGetAndPrefsAgree) {
   EXPECT_TRUE(s.Send({{"cmd", "expect"}, {"pref", "Coin"}, {"exists", false}})["ok"]);
   json get = s.Send({{"cmd", "get"}, {"target", "Loading.longPanel"}});
   EXPECT_EQ(get["value"], "Loading/Canvas/longPanel");
+  EXPECT_EQ(s.Quit(), 0);
+}
+
+// "until" ends an advance at the first frame that shows one of the paths; one that never
+// shows runs the whole time.
+TEST(ProtocolScenario, AdvanceUntilStopsWhereAPathShows) {
+  TempDir data;
+  ControlSession s({"--data-dir", data.path()});
+  json a = s.Send({{"cmd", "advance"}, {"seconds", 30}, {"until", json::array({"No/Such", "MenuManager"})}});
+  ASSERT_TRUE(a["ok"]) << a.dump();
+  EXPECT_EQ(a["until"], "MenuManager");
+  EXPECT_EQ(a["scene"]["index"], 1);
+  const double menuAt = a["realtime"].get<double>();
+  EXPECT_GT(menuAt, 7.9);  // the splash hands over after 8 s
+  EXPECT_LT(menuAt, 12.0);
+  EXPECT_TRUE(s.Send({{"cmd", "expect"}, {"path", "MenuManager"}, {"activeInHierarchy", true}})["ok"]);
+
+  json b = s.Send({{"cmd", "advance"}, {"seconds", 2}, {"until", "No/Such"}});
+  EXPECT_TRUE(b["until"].is_null()) << b.dump();
+  EXPECT_NEAR(b["realtime"].get<double>() - menuAt, 2.0, 1e-6);
   EXPECT_EQ(s.Quit(), 0);
 }
 
