@@ -539,11 +539,16 @@ void GlRenderer::ShadowPass() {
   shadowMatrix_ = bias * vp;
 
   Frustum fr(vp);
-  // Shadows are soft and small: the coarse version of a mesh casts them.
+  // Shadows are soft and small: the coarse version of a mesh casts them, and the
+  // coarsest when the caster is under 6% of the map's half width (a street prop: its
+  // outline then stays within about a texel).
   std::vector<Draw> casters;
   for (const Item& it : items_)
-    if (it.castShadows && fr.Sphere(it.center, it.radius))
-      casters.push_back({&it, it.mesh->lod ? it.mesh->lod.get() : it.mesh, 0, 0});
+    if (it.castShadows && fr.Sphere(it.center, it.radius)) {
+      Mesh* mesh = it.mesh->lod ? it.mesh->lod.get() : it.mesh;
+      if (mesh->lod && it.radius < half * 0.06f) mesh = mesh->lod.get();
+      casters.push_back({&it, mesh, 0, 0});
+    }
   // Depth does not care about materials, only about which faces are culled: closed
   // surfaces first, double-sided ones after, each batched by mesh.
   auto byMesh = [](const Draw& a, const Draw& b) { return a.mesh < b.mesh; };

@@ -262,10 +262,16 @@ void main() {
   vec3 dir = normalize(vDir);
   float t = dir.y;
   vec3 c;
+  // A CPU renderer runs both sides of a branch and pays dearly for pow: the ground side
+  // and the sun's glow use whole powers (multiplies) instead.
   if (t >= 0.0) c = mix(uHorizon, uTop, 1.0 - pow(1.0 - t, max(uExponent, 0.01)));
-  else c = mix(uHorizon, uBottom, 1.0 - pow(1.0 + t, 6.0));
+  else {
+    float b = 1.0 + t, b2 = b * b;
+    c = mix(uHorizon, uBottom, 1.0 - b2 * b2 * b2);
+  }
   float s = max(dot(dir, uSunDir), 0.0);
-  c += uSunColor * (pow(s, 48.0) * 0.28 + smoothstep(0.9993, 0.9997, s) * 0.9);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  c += uSunColor * (s16 * s16 * s16 * 0.28 + smoothstep(0.9993, 0.9997, s) * 0.9);
   if (uFogOn == 1) c = mix(c, uFogColor, (1.0 - smoothstep(-0.02, 0.22, t)) * 0.85);
   fragColor = vec4(c, 1.0);
 }

@@ -331,6 +331,18 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
     }
     float unitsPerTexel = 1;
     polys = SpriteQuads(*sp, r, &unitsPerTexel, false, &solid);
+    if (sp->sdf) {
+      // A distance-field shape ends at r; past it the padding only carries the edge
+      // ramp (under a pixel wide). Two pixels of it are kept, and the CPU renderer is
+      // spared the rest (a third of a round button's quad).
+      float m = 2 / pixelsPerUnit;
+      for (Poly& p : polys) {
+        p = ClipHalf(p, 1, 0, -(r.x - m));
+        p = ClipHalf(p, -1, 0, r.x + r.width + m);
+        p = ClipHalf(p, 0, 1, -(r.y - m));
+        p = ClipHalf(p, 0, -1, r.y + r.height + m);
+      }
+    }
     if (!sp->sliced) solid = sp == &Sprites::White() ? r : Rect{};
     // Field step of one screen pixel: the field per texel over the pixels per texel.
     if (sp->sdf) smooth = std::max(0.004f, 0.7f * kSpriteFieldPerTexel / std::max(1e-6f, unitsPerTexel * pixelsPerUnit));

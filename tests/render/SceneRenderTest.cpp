@@ -166,6 +166,24 @@ TEST_F(RenderTest, SkyGradientFillsWhatNothingCovers) {
   ExpectColour(Mean(img, kWidth / 2 - 5, kHeight / 2 - 2, 10, 4), 1, 0.5f, 0, 0.05f, "recoloured horizon");
 }
 
+// The sky is drawn after the opaque objects, only where none of them is.
+TEST_F(RenderTest, SkyStaysBehindObjectsNearAndFar) {
+  Camera* cam = MakeCamera({0, 1, 0}, {0, 1, 10}, Camera::ClearFlags::Skybox);
+  cam->farClipPlane = 500;
+  Material* sky = Material::Create("Sky", Color::white());
+  sky->shader = Material::Shader::Sky;
+  sky->topColor = sky->horizonColor = sky->bottomColor = {0, 0, 1, 1};
+  RenderSettings::skybox = sky;
+  Material* red = Material::Create("Red", {1, 0, 0, 1});
+  red->shader = Material::Shader::Unlit;
+  Object("Box", red, {-2, 1, 5});
+  Object("Box", red, {60, 1, 400}, {30, 30, 30});  // near the far plane
+  PixelBuffer img = Frame();
+  ExpectColour(Around(img, cam, {-2, 1, 5}), 1, 0, 0, 0.05f, "near box");
+  ExpectColour(Around(img, cam, {60, 1, 385}), 1, 0, 0, 0.05f, "far box");
+  ExpectColour(Around(img, cam, {25, 20, 100}), 0, 0, 1, 0.05f, "sky between them");
+}
+
 TEST_F(RenderTest, SunCastsAShadowOnTheGround) {
   RenderSystem::SetShadows(1024, 40);
   Camera* cam = MakeCamera({9, 10, 0}, {0, 0, 0});
