@@ -539,9 +539,9 @@ void PhysicsWorld::PushBeforeStep() {
       rb->lastLocalPos_ = t->localPosition;
       rb->lastLocalRot_ = t->localRotation;
       if (rb->isKinematic) rb->pushedPose_.Take(t);
-      else rb->pushedPose_.Clear();
       UpdateBodyTriggers(rb);
     }
+    // A dynamic body moves by itself: should it turn kinematic, it is placed afresh.
     if (!rb->isKinematic) rb->pushedPose_.Clear();
     if (rb->vehicle_) SyncWheelParams(rb);
     rb->preVel_ = FromBt(body->getLinearVelocity());
