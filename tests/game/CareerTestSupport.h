@@ -29,6 +29,7 @@
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
 #include "game/remote/FirebaseRemoteConfigHandler.h"
+#include "tests/game/RemoteFlagsSupport.h"
 #include "runtime/audio/AudioSystem.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/CameraBrain.h"
@@ -137,18 +138,7 @@ struct CareerTest : ::testing::Test {
   // ---- services -------------------------------------------------------------------------
   // The remote store answering these values (an idle object: no start-up fetch).
   static FirebaseRemoteConfigHandler* RemoteFlags(std::vector<std::pair<std::string, std::string>> values) {
-    GameObject* go = GameObject::Create("RemoteConfig");
-    go->SetActive(false);
-    auto* store = go->AddComponent<FirebaseRemoteConfigHandler>();
-    for (auto& [k, v] : values) {
-      remoteData e;
-      e.key = k;
-      e.value = v;
-      e.defaultvalue = v;
-      store->RemoteData.push_back(e);
-    }
-    FirebaseRemoteConfigHandler::Instance = store;
-    return store;
+    return UseRemoteFlags(values);
   }
   // The analytics facade, switched on.
   static FirebaseAnalyticsHandler* Analytics() {

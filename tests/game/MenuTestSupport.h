@@ -31,6 +31,7 @@
 #include "game/menu/TextCount.h"
 #include "game/menu/myCustomizer.h"
 #include "game/remote/FirebaseRemoteConfigHandler.h"
+#include "tests/game/RemoteFlagsSupport.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/audio/AudioSystem.h"
@@ -398,19 +399,7 @@ struct MenuTest : bwtest::AdsGameTest {
   }
 
   // The remote store answering these values (idle: no start-up fetch).
-  static void RemoteFlags(const std::vector<std::pair<std::string, std::string>>& values) {
-    GameObject* go = GameObject::Create("RemoteConfig");
-    go->SetActive(false);
-    auto* store = go->AddComponent<FirebaseRemoteConfigHandler>();
-    for (auto& [k, v] : values) {
-      remoteData e;
-      e.key = k;
-      e.value = v;
-      e.defaultvalue = v;
-      store->RemoteData.push_back(e);
-    }
-    FirebaseRemoteConfigHandler::Instance = store;
-  }
+  static void RemoteFlags(const std::vector<std::pair<std::string, std::string>>& values) { UseRemoteFlags(values); }
   static void Analytics() {
     GameObject::Create("Analytics")->AddComponent<FirebaseAnalyticsHandler>()->InitializeFirebase_Analytics();
   }
