@@ -1,7 +1,10 @@
 // Signal phases and lane driving.
 #include "runtime/components/RoadTraffic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "runtime/core/ComponentRegistry.h"
@@ -130,11 +133,13 @@ namespace {
 GameObject* PlayerBus() {
   static double at = -1;
   static Ref<GameObject> bus;
-  if (at != Time::fixedTime() || (bus && !bus->CompareTag("Player"))) {
+  GameObject* b = bus.get();
+  if (at != Time::fixedTime() || (b && !b->CompareTag("Player"))) {
     at = Time::fixedTime();
     bus = GameObject::FindWithTag("Player");
+    b = bus.get();
   }
-  return bus.get();
+  return b;
 }
 }  // namespace
 
@@ -149,40 +154,79 @@ void TrafficCar::Start() {
 }
 
 namespace {
+// Four floats at once (GCC and Clang vector extensions: SSE here, NEON on phones).
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+F4 Load4(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+// a where the mask is set, b elsewhere.
+F4 Select(I4 mask, F4 a, F4 b) {
+  return reinterpret_cast<F4>((reinterpret_cast<I4>(a) & mask) | (reinterpret_cast<I4>(b) & ~mask));
+}
+
 // Where every active car is, read once per fixed step: each car looks at all others.
-struct CarPose {
-  const TrafficCar* car;
-  Vector3 position;
+// Laid out by coordinate and padded to a multiple of four with NaN, which no test passes.
+struct CarTable {
+  std::vector<const TrafficCar*> cars;
+  std::vector<float> x, y, z, length;
 };
-const std::vector<CarPose>& CarPoses(const std::vector<TrafficCar*>& cars) {
+const CarTable& CarPoses(const std::vector<TrafficCar*>& cars) {
   static double at = -1;
   static uint64_t generation = ~uint64_t{0};  // a reset or new cars: read again
-  static std::vector<CarPose> poses;
+  static CarTable table;
   uint64_t gen = Engine::Get().componentGeneration();
-  if (at != Time::fixedTime() || generation != gen || poses.size() != cars.size()) {
+  if (at != Time::fixedTime() || generation != gen || table.cars.size() != cars.size()) {
     at = Time::fixedTime();
     generation = gen;
-    poses.clear();
-    for (TrafficCar* c : cars) poses.push_back({c, c->transform()->position()});
+    table.cars.assign(cars.begin(), cars.end());
+    const size_t padded = (cars.size() + 3) / 4 * 4;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (auto* v : {&table.x, &table.y, &table.z, &table.length}) v->assign(padded, nan);
+    for (size_t i = 0; i < cars.size(); ++i) {
+      Vector3 p = cars[i]->transform()->position();
+      table.x[i] = p.x;
+      table.y[i] = p.y;
+      table.z[i] = p.z;
+      table.length[i] = cars[i]->length;
+    }
   }
-  return poses;
+  return table;
 }
 }  // namespace
 
 // Distance along the car's heading to the nearest thing it must not drive into: a car
 // ahead in its lane, the player's bus in its path, or a red stop line.
-float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, Vector3 pos, Vector3 fwd,
-                                      bool* busNearest) const {
-  float best = std::numeric_limits<float>::max();
+float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos,
+                                      Vector3 fwd, bool* busNearest) const {
   *busNearest = false;
-  for (const CarPose& other : CarPoses(Active())) {
-    if (other.car == this) continue;
-    Vector3 d = other.position - pos;
-    float along = Vector3::Dot(d, fwd);
-    if (along <= 0 || along - other.car->length >= best) continue;
-    float side = (d - fwd * along).magnitude();
-    if (side < 2.0f) best = along - other.car->length;
+  // The nearest other car ahead (along > 0) and less than 2 m to the side of the
+  // heading line: every car looks at every other one each step, four at a time. The
+  // arithmetic is Vector3's, term by term, so the answer is the same to the last bit;
+  // the side test compares squares (for floats sqrt(s) < 2 exactly when s < 4).
+  const CarTable& table = CarPoses(Active());
+  const size_t n = table.cars.size();
+  if (poseSlot_ >= n || table.cars[poseSlot_] != this)
+    poseSlot_ = static_cast<size_t>(std::find(table.cars.begin(), table.cars.end(), this) - table.cars.begin());
+  const int self = static_cast<int>(poseSlot_);
+  const F4 px = F4{} + pos.x, py = F4{} + pos.y, pz = F4{} + pos.z;
+  const F4 fx = F4{} + fwd.x, fy = F4{} + fwd.y, fz = F4{} + fwd.z;
+  const F4 none = F4{} + std::numeric_limits<float>::max();
+  F4 best4 = none;
+  I4 index = {0, 1, 2, 3};
+  for (size_t j = 0; j < table.x.size(); j += 4, index += 4) {
+    F4 dx = Load4(&table.x[j]) - px, dy = Load4(&table.y[j]) - py, dz = Load4(&table.z[j]) - pz;
+    F4 along = dx * fx + dy * fy + dz * fz;
+    F4 ex = dx - fx * along, ey = dy - fy * along, ez = dz - fz * along;
+    F4 side2 = ex * ex + ey * ey + ez * ez;
+    I4 counts = (along > 0) & (side2 < 4.0f) & (index != self);
+    F4 ahead = Select(counts, along - Load4(&table.length[j]), none);
+    best4 = Select(ahead < best4, ahead, best4);
   }
+  float best = std::min(std::min(best4[0], best4[1]), std::min(best4[2], best4[3]));
   if (GameObject* bus = PlayerBus()) {
     Vector3 d = bus->transform()->position() - pos;
     float along = Vector3::Dot(d, fwd);
@@ -192,11 +236,12 @@ float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, Vector3 po
       *busNearest = true;
     }
   }
-  const TrafficSignal* signal = lane->signal.get();
-  const LightType light = signal && lane->stopIndex >= 0 && target <= lane->stopIndex ? signal->CurrentLightType()
-                                                                                     : LightType::Green;
+  const TrafficSignal* signal = ln.signal.get();
+  const int stopIndex = ln.stopIndex;
+  const LightType light =
+      signal && stopIndex >= 0 && target <= stopIndex ? signal->CurrentLightType() : LightType::Green;
   if (light != LightType::Green && light != LightType::NoLight) {
-    Vector3 line = pts[static_cast<size_t>(std::min<int>(lane->stopIndex, static_cast<int>(pts.size()) - 1))];
+    Vector3 line = pts[static_cast<size_t>(std::min<int>(stopIndex, static_cast<int>(pts.size()) - 1))];
     float along = Vector3::Dot(line - pos, fwd);
     if (along > -0.5f && along < best) {
       best = along;
@@ -207,17 +252,18 @@ float TrafficCar::DistanceToObstacle(const std::vector<Vector3>& pts, Vector3 po
 }
 
 void TrafficCar::FixedUpdate() {
-  if (!lane) return;
-  const std::vector<Vector3>* ptsp = &lane->Points();
+  TrafficLane* ln = lane.get();
+  if (!ln) return;
+  const std::vector<Vector3>* ptsp = &ln->Points();
   if (ptsp->size() < 2 || target >= static_cast<int>(ptsp->size())) return;
   float dt = Time::fixedDeltaTime();
-  float limit = lane->speedLimit;
+  float limit = ln->speedLimit;
   bool busNearest = false;
   // The car's world pose, read once: only this step's own moves below change it.
   Transform* t = transform();
   Vector3 pos = t->position();
   const Quaternion rot = t->rotation();
-  float room = DistanceToObstacle(*ptsp, pos, rot * Vector3::forward(), &busNearest) - gap;
+  float room = DistanceToObstacle(*ln, *ptsp, pos, rot * Vector3::forward(), &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
   float want = std::min(limit, safe);
@@ -245,15 +291,16 @@ void TrafficCar::FixedUpdate() {
     step -= dist;
     if (++target >= static_cast<int>(pts.size())) {
       std::vector<TrafficLane*> options;
-      for (auto& n : lane->next)
+      for (auto& n : ln->next)
         if (n) options.push_back(n.get());
       if (options.empty()) {
         target = 1;  // a closed loop: start the same lane again
         t->SetPosition(pts[0]);
         pos = t->position();
       } else {
-        lane = options[static_cast<size_t>(Random::Range(0, static_cast<int>(options.size())))];
-        ptsp = &lane->Points();
+        ln = options[static_cast<size_t>(Random::Range(0, static_cast<int>(options.size())))];
+        lane = ln;
+        ptsp = &ln->Points();
         target = 1;
         if (ptsp->size() < 2) return;
       }

@@ -96,9 +96,11 @@ class TrafficCar : public Component {
  private:
   static std::vector<TrafficCar*>& Active();
   // pos and fwd: the car's world position and heading.
-  float DistanceToObstacle(const std::vector<Vector3>& pts, Vector3 pos, Vector3 fwd, bool* busNearest) const;
+  float DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos, Vector3 fwd,
+                           bool* busNearest) const;
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
+  mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table
 };
 
 }  // namespace bw
