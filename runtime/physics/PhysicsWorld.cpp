@@ -106,6 +106,7 @@ void PhysicsWorld::CreateWorld() {
   config_->setConvexConvexMultipointIterations(3, 3);
   config_->setPlaneConvexMultipointIterations(3, 3);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  PlaneContactAlgorithm::Register(dispatcher_.get(), config_.get(), &planeFuncs_);
   auto broadphase = std::make_unique<btDbvtBroadphase>();
   // A moving body leaves its 5 cm fat bounds every step (traffic at 9 m/s goes 18 cm) and
   // is then re-inserted into the tree and tested against everything. Bounds stretched
@@ -129,6 +130,7 @@ void PhysicsWorld::DestroyWorld() {
   broadphase_.reset();
   filter_.reset();
   dispatcher_.reset();
+  planeFuncs_.clear();
   config_.reset();
 }
 

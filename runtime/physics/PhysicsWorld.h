@@ -10,6 +10,7 @@
 
 #include "runtime/core/Object.h"
 #include "runtime/physics/PhysicsInternal.h"
+#include "runtime/physics/PlaneContactAlgorithm.h"
 
 namespace bw {
 
@@ -88,6 +89,7 @@ class PhysicsWorld {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::vector<std::unique_ptr<PlaneContactAlgorithm::CreateFunc>> planeFuncs_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
