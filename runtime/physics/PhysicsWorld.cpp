@@ -44,22 +44,49 @@ class PairFilter : public btOverlapFilterCallback {
 };
 
 // Wheel rays: the nearest solid thing that is not part of the vehicle itself.
+//
+// Four rays a step went through the whole broadphase: the city's ground plane and
+// building mesh have bounds as large as the city, so every ray walked through much of
+// the tree of a few hundred trigger volumes. Before each vehicle update Prepare() picks,
+// in one walk, the objects whose broadphase bounds meet a box around all the wheels'
+// rays; each ray then applies Bullet's own ray test of bounds to those, in the order the
+// broadphase walk visits them (both walks go depth first, second child first, moving
+// objects before resting ones), so it meets the same objects in the same order and
+// finds the same hit. A ray outside the box (none is) goes through the broadphase.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btDynamicsWorld* world, Rigidbody* self) : world_(world), self_(self) {}
+  WheelRaycaster(btCollisionWorld* world, btDbvtBroadphase* broadphase, Rigidbody* self)
+      : world_(world), broadphase_(broadphase), self_(self) {}
+
+  void Prepare(const btRaycastVehicle& vehicle) {
+    const btTransform& chassis = vehicle.getChassisWorldTransform();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+      const btWheelInfo& w = vehicle.getWheelInfo(i);
+      btVector3 top = chassis(w.m_chassisConnectionPointCS);
+      btVector3 down = chassis.getBasis() * w.m_wheelDirectionCS;
+      btVector3 bottom = top + down * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+      lo.setMin(top);
+      lo.setMin(bottom);
+      hi.setMax(top);
+      hi.setMax(bottom);
+    }
+    const btVector3 margin(kBoxMargin, kBoxMargin, kBoxMargin);
+    box_ = btDbvtVolume::FromMM(lo - margin, hi + margin);
+    nearby_.clear();
+    Collector collect{&nearby_};
+    for (const btDbvt& set : broadphase_->m_sets) set.collideTVNoStackAlloc(set.m_root, box_, stack_, collect);
+    prepared_ = true;
+  }
+  void Finish() { prepared_ = false; }
+
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-      Rigidbody* self;
-      Callback(const btVector3& f, const btVector3& t, Rigidbody* s) : ClosestRayResultCallback(f, t), self(s) {}
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsProxy* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        if (!p || p->body == self) return false;
-        if (p->kind == PhysicsProxy::Kind::Body) return !p->body->colliders().empty();
-        return !p->collider->isTrigger;
-      }
-    } cb(from, to, self_);
+    Callback cb(from, to, self_);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world_->rayTest(from, to, cb);
+    if (prepared_ && Inside(from) && Inside(to))
+      CastAmongNearby(from, to, cb);
+    else
+      world_->rayTest(from, to, cb);
     if (!cb.hasHit()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -68,8 +95,67 @@ class WheelRaycaster : public btVehicleRaycaster {
   }
 
  private:
-  btDynamicsWorld* world_;
+  // Metres around the wheels' rays.
+  static constexpr btScalar kBoxMargin = 0.5f;
+
+  struct Callback : btCollisionWorld::ClosestRayResultCallback {
+    Rigidbody* self;
+    Callback(const btVector3& f, const btVector3& t, Rigidbody* s) : ClosestRayResultCallback(f, t), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const PhysicsProxy* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+      if (!p || p->body == self) return false;
+      if (p->kind == PhysicsProxy::Kind::Body) return !p->body->colliders().empty();
+      return !p->collider->isTrigger;
+    }
+  };
+  struct Collector : btDbvt::ICollide {
+    std::vector<btDbvtProxy*>* out;
+    explicit Collector(std::vector<btDbvtProxy*>* o) : out(o) {}
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<btDbvtProxy*>(leaf->data)); }
+  };
+
+  bool Inside(const btVector3& p) const {
+    const btVector3& lo = box_.Mins();
+    const btVector3& hi = box_.Maxs();
+    return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
+           p.z() <= hi.z();
+  }
+
+  // What btCollisionWorld::rayTest does over the broadphase, over the nearby objects.
+  void CastAmongNearby(const btVector3& from, const btVector3& to, Callback& cb) const {
+    btTransform fromTr, toTr;
+    fromTr.setIdentity();
+    fromTr.setOrigin(from);
+    toTr.setIdentity();
+    toTr.setOrigin(to);
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      signs[i] = inverse[i] < btScalar(0);
+    }
+    const btScalar lambdaMax = dir.dot(to - from);
+    for (btDbvtProxy* proxy : nearby_) {
+      const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+      btScalar tmin = 1;
+      if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+      if (cb.m_closestHitFraction == btScalar(0)) continue;
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!cb.needsCollision(object->getBroadphaseHandle())) continue;
+      btCollisionWorld::rayTestSingle(fromTr, toTr, object, object->getCollisionShape(), object->getWorldTransform(),
+                                      cb);
+    }
+  }
+
+  btCollisionWorld* world_;
+  btDbvtBroadphase* broadphase_;
   Rigidbody* self_;
+  btDbvtVolume box_;
+  std::vector<btDbvtProxy*> nearby_;
+  btNodeStack stack_;
+  bool prepared_ = false;
 };
 
 // Fraction of a body's bounds size added ahead of its motion in the broad phase.
@@ -442,7 +528,8 @@ void PhysicsWorld::BuildVehicle(Rigidbody* rb) {
     if (w->owner_ == rb) ws.push_back(w);
   if (ws.empty()) return;
   auto v = std::make_unique<VehicleState>();
-  v->raycaster = std::make_unique<WheelRaycaster>(world_.get(), rb);
+  v->raycaster =
+      std::make_unique<WheelRaycaster>(world_.get(), static_cast<btDbvtBroadphase*>(broadphase_.get()), rb);
   v->vehicle = std::make_unique<btRaycastVehicle>(v->tuning, rb->body_.get(), v->raycaster.get());
   v->vehicle->setCoordinateSystem(0, 1, 2);
   btTransform toBody = rb->body_->getWorldTransform().inverse();
@@ -621,8 +708,13 @@ void PhysicsWorld::Step(float dt) {
   PushBeforeStep();
   // Wheels first: their suspension and tyre impulses then go through the same
   // integration as gravity, so a vehicle at rest reads zero velocity.
-  for (Rigidbody* rb : bodies_)
-    if (rb->inWorld_ && rb->vehicle_ && !rb->isKinematic) rb->vehicle_->vehicle->updateVehicle(dt);
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->inWorld_ || !rb->vehicle_ || rb->isKinematic) continue;
+    auto* rays = static_cast<WheelRaycaster*>(rb->vehicle_->raycaster.get());
+    rays->Prepare(*rb->vehicle_->vehicle);
+    rb->vehicle_->vehicle->updateVehicle(dt);
+    rays->Finish();
+  }
   world_->stepSimulation(dt, 0, dt);
   ++steps_;
   PullAfterStep();
