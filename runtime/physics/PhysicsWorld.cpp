@@ -221,6 +221,7 @@ void PhysicsWorld::DestroyWorld() {
 }
 
 void PhysicsWorld::ResetWorld() {
+  movableDirty_ = true;
   for (Rigidbody* rb : bodies_) {
     RemoveBodyObject(rb);
     rb->registered_ = false;
@@ -260,6 +261,7 @@ void PhysicsWorld::SetGravity(Vector3 g) {
 // ---- registration ---------------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider* c) {
+  movableDirty_ = true;
   if (c->registered_) return;
   c->registered_ = true;
   colliders_.push_back(c);
@@ -267,6 +269,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
+  movableDirty_ = true;
   if (!c->registered_) return;
   c->registered_ = false;
   std::erase(colliders_, c);
@@ -294,6 +297,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  movableDirty_ = true;
   RemoveBodyObject(rb);
   if (!rb->registered_) return;
   rb->registered_ = false;
@@ -339,6 +343,7 @@ Rigidbody* PhysicsWorld::FindBody(GameObject* go) const {
 }
 
 void PhysicsWorld::ResolveTopology() {
+  movableDirty_ = true;
   topologyDirty_ = false;
   for (Collider* c : colliders_) {
     Rigidbody* rb = FindBody(c->gameObject());
@@ -365,6 +370,7 @@ void PhysicsWorld::ResolveTopology() {
 }
 
 void PhysicsWorld::PlaceStatic(Collider* c) {
+  movableDirty_ = true;
   auto shape = c->MakeShape(Abs(c->transform()->lossyScale()));
   if (!shape || !shape->shape) return;
   c->shape_ = std::move(shape);
@@ -394,6 +400,7 @@ void PhysicsWorld::PlaceStatic(Collider* c) {
 }
 
 void PhysicsWorld::RemoveStaticObject(Collider* c) {
+  movableDirty_ = true;
   if (c->inWorld_ && c->object_ && world_) world_->removeCollisionObject(c->object_.get());
   c->inWorld_ = false;
   c->object_.reset();
@@ -411,6 +418,7 @@ void PhysicsWorld::RemoveBodyObject(Rigidbody* rb) {
 }
 
 void PhysicsWorld::BuildBody(Rigidbody* rb) {
+  movableDirty_ = true;
   RemoveBodyObject(rb);
   Transform* t = rb->transform();
   Vector3 tpos = t->position();
@@ -637,8 +645,15 @@ void PhysicsWorld::PushBeforeStep() {
     rb->preAngVel_ = FromBt(body->getAngularVelocity());
     rb->preCom_ = FromBt(body->getCenterOfMassPosition());
   }
-  for (Collider* c : colliders_) {
-    if (c->owner_ || !c->inWorld_ || c->static_) continue;
+  if (movableDirty_) {
+    // Colliders without a body that may move, in registration order (the order their
+    // bounds are updated in): the rest never need a look here.
+    movable_.clear();
+    for (Collider* c : colliders_)
+      if (!c->owner_ && c->inWorld_ && !c->static_) movable_.push_back(c);
+    movableDirty_ = false;
+  }
+  for (Collider* c : movable_) {
     Transform* t = c->transform();
     if (c->seenPose_.Matches(t)) continue;
     Vector3 p = t->position();
