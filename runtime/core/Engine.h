@@ -75,8 +75,8 @@ class Engine {
   Engine() = default;
   struct HookEntry {
     int id;
-    Hook at;
     std::function<void(double)> fn;
+    uint64_t removedAt = 0;  // 0 while listed; else the removal's sequence number
   };
   struct Delayed {
     RefBase target;
@@ -113,7 +113,13 @@ class Engine {
   uint64_t nextOrder_ = 0;
   uint64_t generation_ = 0;  // bumped whenever a component comes or goes
   std::unordered_map<std::type_index, TypeCache> typeCache_;
-  std::vector<HookEntry> hooks_;
+  // Per hook point, in the order added. Entries are boxed so a hook that adds hooks
+  // does not move the one running; removal during a pass is deferred to its end.
+  static constexpr int kHookPoints = 5;
+  std::vector<std::unique_ptr<HookEntry>> hooks_[kHookPoints];
+  uint64_t hookRemovals_ = 0;
+  int hookDepth_ = 0;
+  bool hooksToErase_ = false;
   std::vector<RefBase> destroyQueue_;
   std::vector<Delayed> delayed_;
   std::vector<RefBase> pendingStart_;  // refs: a component may go before its Start
