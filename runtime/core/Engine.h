@@ -135,7 +135,7 @@ const std::vector<Engine::TypedComponent>& Engine::ComponentsOfType() {
     tc.items.clear();
     for (Component* c : components_)
       if (c)
-        if (T* t = dynamic_cast<T*>(c)) tc.items.push_back({c, static_cast<void*>(t)});
+        if (T* t = ComponentCast<T>(c)) tc.items.push_back({c, static_cast<void*>(t)});
     tc.generation = generation_;
   }
   return tc.items;
