@@ -2,6 +2,7 @@
 #include "runtime/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "runtime/core/Log.h"
 #include "runtime/core/MainThread.h"
@@ -15,6 +16,11 @@ namespace bw {
 Engine& Engine::Get() {
   static Engine* e = new Engine;
   return *e;
+}
+
+size_t Engine::NewTypeCacheIndex() {
+  static std::atomic<size_t> next{0};
+  return next++;
 }
 
 GameObject* Engine::NewObject() {
@@ -360,7 +366,8 @@ void Engine::Reset() {
   updateList_.clear();
   lateList_.clear();
   enlisted_.clear();
-  typeCache_.clear();
+  for (auto& tc : typeCaches_)
+    if (tc) *tc = TypeCache{};
   ++generation_;
   destroyQueue_.clear();
   delayed_.clear();

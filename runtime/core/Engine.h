@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/GameObject.h"
@@ -112,7 +110,15 @@ class Engine {
   std::vector<RefBase> enlisted_;
   uint64_t nextOrder_ = 0;
   uint64_t generation_ = 0;  // bumped whenever a component comes or goes
-  std::unordered_map<std::type_index, TypeCache> typeCache_;
+  // Per type asked about, by a number each T draws once (hashing a type_index hashes
+  // the class name). Boxed: a list handed out stays put while other types are added.
+  static size_t NewTypeCacheIndex();
+  TypeCache& TypeCacheAt(size_t index) {
+    if (index >= typeCaches_.size()) typeCaches_.resize(index + 1);
+    if (!typeCaches_[index]) typeCaches_[index] = std::make_unique<TypeCache>();
+    return *typeCaches_[index];
+  }
+  std::vector<std::unique_ptr<TypeCache>> typeCaches_;
   // Per hook point, in the order added. Entries are boxed so a hook that adds hooks
   // does not move the one running; removal during a pass is deferred to its end.
   static constexpr int kHookPoints = 5;
@@ -130,7 +136,8 @@ class Engine {
 
 template <class T>
 const std::vector<Engine::TypedComponent>& Engine::ComponentsOfType() {
-  TypeCache& tc = typeCache_[std::type_index(typeid(T))];
+  static const size_t index = NewTypeCacheIndex();
+  TypeCache& tc = TypeCacheAt(index);
   if (tc.generation != generation_) {
     tc.items.clear();
     for (Component* c : components_)
