@@ -2,10 +2,14 @@
 // (expect), the captured log, the request list and quit.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/protocol/Describe.h"
 #include "app/protocol/Protocol.h"
 #include "runtime/core/Content.h"
+#include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Operations.h"
@@ -34,6 +38,45 @@ std::vector<std::string> UntilPaths(const Request& r) {
     r.Bad("until", "must be an object path or a list of object paths");
   return paths;
 }
+
+// One "until" path, checked every frame. The object found at the path is kept and
+// found again only when objects or components came or went, or when it no longer sits
+// at that path (destroyed, renamed, moved); otherwise it is what Find would return,
+// without walking every root of the scene each frame.
+class PathWatch {
+ public:
+  explicit PathWatch(std::string path) : path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+  GameObject* Get() {
+    const uint64_t now = Engine::Get().componentGeneration();
+    GameObject* go = object_.get();
+    if (now != generation_ || !go || !StillAtPath(go)) {
+      go = GameObject::Find(path_);
+      object_ = go;
+      generation_ = now;
+    }
+    return go;
+  }
+
+ private:
+  // Names up the parents match the path's parts from the end; the root is not going.
+  bool StillAtPath(const GameObject* go) const {
+    std::string_view rest = path_;
+    for (const Transform* t = go->transform(); t; t = t->parent()) {
+      const std::string& name = t->gameObject()->name;
+      if (!t->parent()) return rest == name && !t->gameObject()->destroyPending();
+      if (rest.size() <= name.size() || rest.substr(rest.size() - name.size()) != name ||
+          rest[rest.size() - name.size() - 1] != '/')
+        return false;
+      rest.remove_suffix(name.size() + 1);
+    }
+    return false;
+  }
+
+  std::string path_;
+  Ref<GameObject> object_;
+  uint64_t generation_ = ~uint64_t{0};
+};
 
 json GetField(const Request& r) {
   std::string cls, field;
@@ -120,13 +163,14 @@ BW_REQUEST_GROUP(core) {
                  s.RunFrames(frames);
                  return StateJson();
                }
-               std::vector<std::string> paths = UntilPaths(r);
+               std::vector<PathWatch> watches;
+               for (std::string& p : UntilPaths(r)) watches.emplace_back(std::move(p));
                json met = nullptr;
                for (long long i = 0; i < frames && met.is_null(); ++i) {
                  s.RunFrames(1);
-                 for (const std::string& p : paths)
-                   if (GameObject* go = GameObject::Find(p); go && go->activeInHierarchy()) {
-                     met = p;
+                 for (PathWatch& w : watches)
+                   if (GameObject* go = w.Get(); go && go->activeInHierarchy()) {
+                     met = w.path();
                      break;
                    }
                }

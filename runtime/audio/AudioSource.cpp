@@ -107,7 +107,8 @@ float AudioSource::clipLength() const {
 }
 
 void AudioSource::Apply() {
-  AudioSystem::Set(voice_, DeviceVolume(), pitch, loop);
+  // Most sources are silent most of the time: no voice, nothing to tell the mixer.
+  if (voice_) AudioSystem::Set(voice_, DeviceVolume(), pitch, loop);
   for (auto& s : oneShots_) AudioSystem::Set(s.voice, DeviceVolume(s.scale), pitch, false);
 }
 

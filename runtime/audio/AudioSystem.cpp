@@ -222,7 +222,8 @@ void AudioSystem::Update(double realDt) {
     v.time += realDt * v.pitch;
     const double len = v.clip->length();
     if (v.time >= len) {
-      if (v.loop) v.time = std::fmod(v.time, len);
+      // Within two lengths the subtraction is exact (Sterbenz), so it equals fmod.
+      if (v.loop) v.time = v.time < 2 * len ? v.time - len : std::fmod(v.time, len);
       else Finish(i);
     }
   }

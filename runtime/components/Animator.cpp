@@ -2,6 +2,7 @@
 #include "runtime/components/Animator.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/GameObject.h"
@@ -47,51 +48,71 @@ void Animator::OnEnable() {
   for (auto& m : motions) Apply(m);
 }
 
-float Animator::Target(AnimatorMotion& m) {
-  auto it = params_.find(m.parameter);
-  if (it == params_.end()) return 0;
-  Param& p = it->second;
-  switch (p.type) {
-    case 'i': return static_cast<int>(p.value) == m.value ? 1.0f : 0.0f;
-    case 'f': return Mathf::Clamp01(p.value);
+namespace {
+// What a motion moves, from its property name (size first: most names differ in it).
+enum class MotionKind { Position, Euler, Scale, Bob, None };
+MotionKind KindOf(std::string_view property) {
+  using namespace std::string_view_literals;
+  if (property == "localEuler"sv) return MotionKind::Euler;
+  if (property == "localPosition"sv) return MotionKind::Position;
+  if (property == "localScale"sv) return MotionKind::Scale;
+  if (property == "bob"sv) return MotionKind::Bob;
+  return MotionKind::None;
+}
+}  // namespace
+
+float Animator::Target(AnimatorMotion& m, Param* p) {
+  if (!p) return 0;
+  switch (p->type) {
+    case 'i': return static_cast<int>(p->value) == m.value ? 1.0f : 0.0f;
+    case 'f': return Mathf::Clamp01(p->value);
     case 't':
       // A trigger swings the motion fully on, then lets it fall back.
-      if (p.value != 0 && m.weight >= 0.999f) p.value = 0;
-      return p.value != 0 ? 1.0f : 0.0f;
-    default: return p.value != 0 ? 1.0f : 0.0f;
+      if (p->value != 0 && m.weight >= 0.999f) p->value = 0;
+      return p->value != 0 ? 1.0f : 0.0f;
+    default: return p->value != 0 ? 1.0f : 0.0f;
   }
 }
 
-void Animator::Apply(AnimatorMotion& m) {
-  GameObject* go = m.target ? m.target.get() : gameObject();
+void Animator::Apply(AnimatorMotion& m) { Apply(m, static_cast<int>(KindOf(m.property))); }
+
+void Animator::Apply(AnimatorMotion& m, int kind) {
+  GameObject* go = m.target.get();
+  if (!go) go = gameObject();
   Transform* t = go->transform();
   float w = m.weight;
-  if (m.property == "localPosition") {
-    t->localPosition = Vector3::Lerp(m.off, m.on, w);
-  } else if (m.property == "localEuler") {
-    t->localRotation = Quaternion::Euler(Vector3::Lerp(m.off, m.on, w));
-  } else if (m.property == "localScale") {
-    t->localScale = Vector3::Lerp(m.off, m.on, w);
-  } else if (m.property == "bob") {
-    if (!m.baseTaken) {
-      m.base = t->localPosition;
-      m.baseTaken = true;
+  switch (static_cast<MotionKind>(kind)) {
+    case MotionKind::Position: t->localPosition = Vector3::Lerp(m.off, m.on, w); break;
+    case MotionKind::Euler: t->localRotation = Quaternion::Euler(Vector3::Lerp(m.off, m.on, w)); break;
+    case MotionKind::Scale: t->localScale = Vector3::Lerp(m.off, m.on, w); break;
+    case MotionKind::Bob: {
+      if (!m.baseTaken) {
+        m.base = t->localPosition;
+        m.baseTaken = true;
+      }
+      float y = std::sin(static_cast<float>(Time::time()) * m.on.x * 2 * kPi) * m.on.y * w;
+      t->localPosition = m.base + Vector3{0, y, 0};
+      break;
     }
-    float y = std::sin(static_cast<float>(Time::time()) * m.on.x * 2 * kPi) * m.on.y * w;
-    t->localPosition = m.base + Vector3{0, y, 0};
+    case MotionKind::None: break;
   }
 }
 
 void Animator::Update() {
   float dt = Time::deltaTime() * speed;
   for (auto& m : motions) {
-    float target = Target(m);
+    // One look-up per motion: nothing below adds parameters, and map nodes stay put.
+    auto it = params_.find(m.parameter);
+    Param* p = it == params_.end() ? nullptr : &it->second;
+    float target = Target(m, p);
     float step = m.duration > 0 ? dt / m.duration : 1.0f;
     float before = m.weight;
     m.weight = Mathf::MoveTowards(m.weight, target, step);
-    if (IsTriggerSet(m.parameter) && m.weight >= 0.999f) Target(m);  // consume at the top of the pulse
+    // Consume a trigger at the top of its pulse.
+    if (p && p->type == 't' && p->value != 0 && m.weight >= 0.999f) p->value = 0;
     // Resting motions leave the object alone, so several states can share a target.
-    if (m.weight > 0 || before != m.weight || m.property == "bob") Apply(m);
+    const MotionKind kind = KindOf(m.property);
+    if (m.weight > 0 || before != m.weight || kind == MotionKind::Bob) Apply(m, static_cast<int>(kind));
   }
 }
 

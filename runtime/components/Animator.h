@@ -76,12 +76,13 @@ class Animator : public Component {
   void OnEnable() override;
 
  private:
-  float Target(AnimatorMotion& m);
-  void Apply(AnimatorMotion& m);
   struct Param {
     char type = 'b';  // b, i, f, t
     float value = 0;
   };
+  float Target(AnimatorMotion& m, Param* p);  // p: the motion's parameter, null if unset
+  void Apply(AnimatorMotion& m);
+  void Apply(AnimatorMotion& m, int kind);
   std::map<std::string, Param> params_;
   std::string currentState_;
 };

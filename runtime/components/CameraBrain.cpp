@@ -44,8 +44,12 @@ void CameraBrain::ResetLocalPose() {
 
 void CameraBrain::LateUpdate() {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* v : FindObjectsOfType<VirtualCamera>())
+  // The engine's cached list, filtered as FindObjectsOfType would, without a vector a frame.
+  for (const auto& e : Engine::Get().ComponentsOfType<VirtualCamera>()) {
+    if (e.component->destroyPending() || !e.component->gameObject()->activeInHierarchy()) continue;
+    auto* v = static_cast<VirtualCamera*>(e.typed);
     if (v->enabled() && (!best || v->priority > best->priority)) best = v;
+  }
   if (!best) {
     live_ = nullptr;
     return;

@@ -2,6 +2,7 @@
 #include "runtime/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "runtime/core/Log.h"
 #include "runtime/core/MainThread.h"
@@ -15,6 +16,11 @@ namespace bw {
 Engine& Engine::Get() {
   static Engine* e = new Engine;
   return *e;
+}
+
+size_t Engine::NewTypeCacheIndex() {
+  static std::atomic<size_t> next{0};
+  return next++;
 }
 
 GameObject* Engine::NewObject() {
@@ -185,20 +191,42 @@ void Engine::FlushDestroyed() {
 
 int Engine::AddHook(Hook at, std::function<void(double)> fn) {
   int id = nextHook_++;
-  hooks_.push_back({id, at, std::move(fn)});
+  auto e = std::make_unique<HookEntry>();
+  e->id = id;
+  e->fn = std::move(fn);
+  hooks_[static_cast<int>(at)].push_back(std::move(e));
   return id;
 }
 
 void Engine::RemoveHook(int id) {
-  std::erase_if(hooks_, [id](const HookEntry& h) { return h.id == id; });
+  for (auto& list : hooks_)
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if ((*it)->id != id || (*it)->removedAt != 0) continue;
+      if (hookDepth_ == 0) {
+        list.erase(it);
+      } else {
+        (*it)->removedAt = ++hookRemovals_;
+        hooksToErase_ = true;
+      }
+      return;
+    }
 }
 
 void Engine::RunHooks(Hook at, double dt) {
-  // Copy: a hook may add or remove hooks.
-  std::vector<std::function<void(double)>> run;
-  for (auto& h : hooks_)
-    if (h.at == at) run.push_back(h.fn);
-  for (auto& f : run) f(dt);
+  // A pass runs the hooks listed when it began: ones added meanwhile wait for the next
+  // pass, ones removed meanwhile still run in this one.
+  auto& list = hooks_[static_cast<int>(at)];
+  const size_t n = list.size();
+  const uint64_t begun = hookRemovals_;
+  ++hookDepth_;
+  for (size_t i = 0; i < n; ++i) {
+    HookEntry* h = list[i].get();
+    if (h->removedAt == 0 || h->removedAt > begun) h->fn(dt);
+  }
+  if (--hookDepth_ == 0 && hooksToErase_) {
+    hooksToErase_ = false;
+    for (auto& l : hooks_) std::erase_if(l, [](const std::unique_ptr<HookEntry>& h) { return h->removedAt != 0; });
+  }
 }
 
 void Engine::RunStarts() {
@@ -338,7 +366,8 @@ void Engine::Reset() {
   updateList_.clear();
   lateList_.clear();
   enlisted_.clear();
-  typeCache_.clear();
+  for (auto& tc : typeCaches_)
+    if (tc) *tc = TypeCache{};
   ++generation_;
   destroyQueue_.clear();
   delayed_.clear();

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/GameObject.h"
@@ -75,8 +73,8 @@ class Engine {
   Engine() = default;
   struct HookEntry {
     int id;
-    Hook at;
     std::function<void(double)> fn;
+    uint64_t removedAt = 0;  // 0 while listed; else the removal's sequence number
   };
   struct Delayed {
     RefBase target;
@@ -112,8 +110,22 @@ class Engine {
   std::vector<RefBase> enlisted_;
   uint64_t nextOrder_ = 0;
   uint64_t generation_ = 0;  // bumped whenever a component comes or goes
-  std::unordered_map<std::type_index, TypeCache> typeCache_;
-  std::vector<HookEntry> hooks_;
+  // Per type asked about, by a number each T draws once (hashing a type_index hashes
+  // the class name). Boxed: a list handed out stays put while other types are added.
+  static size_t NewTypeCacheIndex();
+  TypeCache& TypeCacheAt(size_t index) {
+    if (index >= typeCaches_.size()) typeCaches_.resize(index + 1);
+    if (!typeCaches_[index]) typeCaches_[index] = std::make_unique<TypeCache>();
+    return *typeCaches_[index];
+  }
+  std::vector<std::unique_ptr<TypeCache>> typeCaches_;
+  // Per hook point, in the order added. Entries are boxed so a hook that adds hooks
+  // does not move the one running; removal during a pass is deferred to its end.
+  static constexpr int kHookPoints = 5;
+  std::vector<std::unique_ptr<HookEntry>> hooks_[kHookPoints];
+  uint64_t hookRemovals_ = 0;
+  int hookDepth_ = 0;
+  bool hooksToErase_ = false;
   std::vector<RefBase> destroyQueue_;
   std::vector<Delayed> delayed_;
   std::vector<RefBase> pendingStart_;  // refs: a component may go before its Start
@@ -124,12 +136,13 @@ class Engine {
 
 template <class T>
 const std::vector<Engine::TypedComponent>& Engine::ComponentsOfType() {
-  TypeCache& tc = typeCache_[std::type_index(typeid(T))];
+  static const size_t index = NewTypeCacheIndex();
+  TypeCache& tc = TypeCacheAt(index);
   if (tc.generation != generation_) {
     tc.items.clear();
     for (Component* c : components_)
       if (c)
-        if (T* t = dynamic_cast<T*>(c)) tc.items.push_back({c, static_cast<void*>(t)});
+        if (T* t = ComponentCast<T>(c)) tc.items.push_back({c, static_cast<void*>(t)});
     tc.generation = generation_;
   }
   return tc.items;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/ComponentCast.h"
 #include "runtime/core/Transform.h"
 
 namespace bw {
@@ -50,14 +51,14 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !t->destroyPending()) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && !t->destroyPending()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !t->destroyPending()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !t->destroyPending()) out.push_back(t);
     return out;
   }
   template <class T>
@@ -96,7 +97,7 @@ class GameObject : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !t->destroyPending()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !t->destroyPending()) out.push_back(t);
     for (Transform* ch : transform_->children()) ch->gameObject()->template CollectInChildren<T>(out, includeInactive);
   }
 

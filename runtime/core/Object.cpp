@@ -8,23 +8,22 @@
 
 namespace bw {
 namespace {
-struct Slot {
-  Object* obj = nullptr;
-  uint32_t gen = 1;
-};
-// Slot 0 is never used, so a zero reference is null.
-std::vector<Slot>& Slots() {
-  static std::vector<Slot> s(1);
-  return s;
-}
+// Never destroyed: objects may still go (and references be read) while static
+// destructors run at exit.
 std::vector<uint32_t>& FreeSlots() {
-  static std::vector<uint32_t> f;
-  return f;
+  static auto* f = new std::vector<uint32_t>;
+  return *f;
 }
 }  // namespace
 
+// Slot 0 is never used, so a zero reference is null.
+std::vector<Object::Slot>& Object::SlotTable() {
+  static auto* s = new std::vector<Slot>(1);
+  return *s;
+}
+
 Object::Object() {
-  auto& slots = Slots();
+  auto& slots = SlotTable();
   auto& free = FreeSlots();
   if (!free.empty()) {
     slot_ = free.back();
@@ -32,23 +31,18 @@ Object::Object() {
   } else {
     slot_ = static_cast<uint32_t>(slots.size());
     slots.push_back({});
+    slots_ = slots.data();
+    slotCount_ = static_cast<uint32_t>(slots.size());
   }
   slots[slot_].obj = this;
   gen_ = slots[slot_].gen;
 }
 
 Object::~Object() {
-  auto& slots = Slots();
+  auto& slots = SlotTable();
   slots[slot_].obj = nullptr;
   ++slots[slot_].gen;
   FreeSlots().push_back(slot_);
-}
-
-Object* Object::Lookup(uint32_t slot, uint32_t gen) {
-  auto& slots = Slots();
-  if (slot == 0 || slot >= slots.size()) return nullptr;
-  const Slot& s = slots[slot];
-  return s.gen == gen ? s.obj : nullptr;
 }
 
 void Object::Destroy(Object* obj, float delaySeconds) {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bw {
 
@@ -30,9 +31,25 @@ class Object {
   // Keeps a root game object (and its children) alive across scene loads.
   static void DontDestroyOnLoad(GameObject* obj);
 
-  static Object* Lookup(uint32_t slot, uint32_t gen);
+  // The live object in `slot` if it still has generation `gen`: two loads, as every
+  // Ref dereference goes through here (tens of thousands a frame).
+  static Object* Lookup(uint32_t slot, uint32_t gen) {
+    if (slot >= slotCount_) return nullptr;
+    const Slot& s = slots_[slot];
+    return s.gen == gen ? s.obj : nullptr;
+  }
 
  private:
+  struct Slot {
+    Object* obj = nullptr;
+    uint32_t gen = 1;
+  };
+  // The slot table (storage owned by Object.cpp). Constant-initialised, so objects
+  // made during static initialisation find it ready; slot 0 is never used.
+  static inline constinit Slot* slots_ = nullptr;
+  static inline constinit uint32_t slotCount_ = 0;
+  static std::vector<Slot>& SlotTable();
+
   friend class Engine;
   friend class GameObject;
   uint32_t slot_ = 0;

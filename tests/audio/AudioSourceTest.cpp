@@ -68,6 +68,19 @@ TEST_F(AudioSourceTest, LoopsWrapAndLoopOffFinishesThePass) {
   EXPECT_FALSE(s->isPlaying());
 }
 
+// A frame of real time longer than the loop (a stall) wraps by whole passes too.
+TEST_F(AudioSourceTest, ALongFrameWrapsALoopByWholePasses) {
+  AudioSource* s = Make("half_second", /*loop=*/true);
+  s->Play();
+  Engine::Get().Frame(0.3);
+  EXPECT_NEAR(s->time(), 0.3, 1e-4);
+  Engine::Get().Frame(0.3);  // past the end once
+  EXPECT_NEAR(s->time(), 0.1, 1e-4);
+  Engine::Get().Frame(1.3);  // past it more than twice
+  EXPECT_NEAR(s->time(), 0.4, 1e-4);
+  EXPECT_TRUE(s->isPlaying());
+}
+
 TEST_F(AudioSourceTest, PauseHoldsThePositionAndStopRewinds) {
   AudioSource* s = Make("one_second");
   s->Play();

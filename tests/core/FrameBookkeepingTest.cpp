@@ -2,6 +2,8 @@
 // behave exactly as a walk over everything would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
 
@@ -146,6 +148,39 @@ TEST_F(Bookkeeping, TypeLookupsSeeComponentsThatCameAndWent) {
   Frame();
   EXPECT_EQ(FindObjectsOfType<Ticker>(true), (std::vector<Ticker*>{b}));
   EXPECT_EQ(FindObjectOfType<LateOnly>(true), nullptr);
+}
+
+// A pass runs the hooks listed when it began, whatever its hooks add or remove.
+TEST_F(Bookkeeping, HooksAddedOrRemovedDuringAPassTakeEffectFromTheNext) {
+  Engine& e = Engine::Get();
+  std::vector<int> added;
+  int victim = 0, selfRemoving = 0;
+  auto log = [](const char* what) { return [what](double) { g_calls.push_back(what); }; };
+  // The first hook adds enough hooks to move the list while it runs, and removes a
+  // later hook and itself: both still run in this pass.
+  selfRemoving = e.AddHook(Engine::Hook::EndFrame, [&, log](double) {
+    g_calls.push_back("first");
+    for (int i = 0; i < 64; ++i) added.push_back(e.AddHook(Engine::Hook::EndFrame, log("added")));
+    e.RemoveHook(victim);
+    e.RemoveHook(selfRemoving);
+  });
+  victim = e.AddHook(Engine::Hook::EndFrame, log("victim"));
+  int other = e.AddHook(Engine::Hook::Render, log("render"));
+  Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"render", "first", "victim"}));
+  g_calls.clear();
+  Frame();
+  EXPECT_EQ(g_calls.size(), 65u);
+  EXPECT_EQ(g_calls.front(), "render");
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "added"), 64);
+  // Removed outside a pass: gone at once; removing twice or an unknown id is harmless.
+  for (int id : added) e.RemoveHook(id);
+  e.RemoveHook(other);
+  e.RemoveHook(other);
+  e.RemoveHook(-5);
+  g_calls.clear();
+  Frame();
+  EXPECT_TRUE(g_calls.empty());
 }
 
 }  // namespace
