@@ -90,6 +90,12 @@ bool GlRenderer::Init(Window* w, std::string* error) {
   skyFogOn_ = s("uFogOn");
   skyFogColor_ = s("uFogColor");
   glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
   glGenBuffers(1, &instanceVbo_);
   const unsigned char white[4] = {255, 255, 255, 255};
   white_ = gl::Texture(1, 1, white, false, true, false);
@@ -126,6 +132,7 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyVbo_);
   for (auto& [f, sp] : surfaces_) glDeleteProgram(sp.id);
   glDeleteProgram(depth_);
   glDeleteProgram(sky_);
@@ -270,6 +277,10 @@ void GlRenderer::Prune() {
     } else {
       ++it;
     }
+  }
+  for (auto it = faces_.begin(); it != faces_.end();) {
+    if (frame_ - it->second.lastUsed > 600) it = faces_.erase(it);
+    else ++it;
   }
   for (auto it = targets_.begin(); it != targets_.end();) {
     uint32_t slot = static_cast<uint32_t>(it->first >> 32), gen = static_cast<uint32_t>(it->first);
@@ -597,7 +608,87 @@ void GlRenderer::ShadowPass() {
   shadowStrength_ = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
 }
 
-void GlRenderer::DrawSky(const Matrix4& viewProj) {
+const GlRenderer::Faces* GlRenderer::FacesOf(Mesh* m) {
+  const size_t kMaxTriangles = 64;
+  if (m->triangleCount() > kMaxTriangles) return nullptr;
+  Faces& f = faces_[m->id()];
+  f.lastUsed = frame_;
+  if (f.version == m->version()) return &f;
+  f.version = m->version();
+  f.points.clear();
+  f.counts.clear();
+  auto pos = [&](size_t t, int k) { return m->vertices[m->indices[t * 3 + k]].position; };
+  auto normal = [&](size_t t) { return Vector3::Cross(pos(t, 1) - pos(t, 0), pos(t, 2) - pos(t, 0)); };
+  size_t n = m->triangleCount();
+  for (size_t t = 0; t < n; ++t) {
+    // Two triangles in a row on one plane sharing an edge (how quads are built) make
+    // one face when the quad is convex: tiles along its diagonal count as covered too.
+    if (t + 1 < n) {
+      Vector3 na = normal(t), nb = normal(t + 1);
+      float la = na.magnitude(), lb = nb.magnitude();
+      if (la > 0 && lb > 0 && Vector3::Dot(na, nb) > 0.9999f * la * lb) {
+        Vector3 a[3] = {pos(t, 0), pos(t, 1), pos(t, 2)}, b[3] = {pos(t + 1, 0), pos(t + 1, 1), pos(t + 1, 2)};
+        // The shared edge runs u -> v in the first triangle (v -> u in the second).
+        int found = -1, other = -1;
+        for (int i = 0; i < 3 && found < 0; ++i)
+          for (int k = 0; k < 3; ++k)
+            if (a[i] == b[(k + 1) % 3] && a[(i + 1) % 3] == b[k]) {
+              found = i;
+              other = (k + 2) % 3;
+              break;
+            }
+        if (found >= 0) {
+          Vector3 quad[4] = {a[(found + 1) % 3], a[(found + 2) % 3], a[found], b[other]};
+          bool convex = true;
+          for (int i = 0; i < 4; ++i) {
+            Vector3 e0 = quad[(i + 1) % 4] - quad[i], e1 = quad[(i + 2) % 4] - quad[(i + 1) % 4];
+            if (Vector3::Dot(Vector3::Cross(e0, e1), na) <= 0) convex = false;
+          }
+          if (convex) {
+            f.points.insert(f.points.end(), quad, quad + 4);
+            f.counts.push_back(4);
+            ++t;
+            continue;
+          }
+        }
+      }
+    }
+    f.points.insert(f.points.end(), {pos(t, 0), pos(t, 1), pos(t, 2)});
+    f.counts.push_back(3);
+  }
+  return &f;
+}
+
+void GlRenderer::DrawSky(const Matrix4& viewProj, const std::vector<Draw>& opaque, int w, int h) {
+  // Tiles the opaque things drawn so far cover for sure: the sky would only be rejected
+  // there by the depth test, fragment by fragment.
+  skyCover_.Reset(w, h);
+  for (const Draw& d : opaque) {
+    const Faces* f = FacesOf(d.mesh);
+    if (!f) continue;
+    Matrix4 model;
+    std::memcpy(model.m, d.item->data, sizeof(model.m));
+    Matrix4 mvp = viewProj * model;
+    ClipPoint c[8];
+    size_t p = 0;
+    for (int count : f->counts) {
+      for (int i = 0; i < count; ++i) {
+        float o[4];
+        mvp.Transform4(f->points[p + i], o);
+        c[i] = {o[0], o[1], o[2], o[3]};
+      }
+      p += count;
+      skyCover_.AddPolygon(c, count, d.item->material->doubleSided);
+    }
+  }
+  skyCover_.UncoveredRects(&skyRects_);
+  if (skyRects_.empty()) return;
+  skyVerts_.clear();
+  for (size_t i = 0; i < skyRects_.size(); i += 4) {
+    float x0 = skyRects_[i], y0 = skyRects_[i + 1], x1 = skyRects_[i + 2], y1 = skyRects_[i + 3];
+    skyVerts_.insert(skyVerts_.end(), {x0, y0, x0, y1, x1, y1, x0, y0, x1, y1, x1, y0});
+  }
+
   Material* sky = RenderSettings::skybox.get();
   static Material* fallback = [] {
     Material* m = new Material();  // never freed: outside the object tree for the whole run
@@ -623,12 +714,15 @@ void GlRenderer::DrawSky(const Matrix4& viewProj) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, skyVerts_.size() * sizeof(float), skyVerts_.data(), GL_STREAM_DRAW);
+  GLsizei verts = static_cast<GLsizei>(skyVerts_.size() / 2);
+  glDrawArrays(GL_TRIANGLES, 0, verts);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   stats_.drawCalls++;
-  stats_.triangles++;
+  stats_.triangles += verts / 3;
 }
 
 void GlRenderer::DrawCamera(Camera* cam) {
@@ -764,7 +858,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
   Upload(opaque, &batches);
   DrawBatches(batches, false);
   if (cam->clearFlags == Camera::ClearFlags::Skybox) {
-    DrawSky(vp);
+    DrawSky(vp, opaque, w, h);
     skyFlash_->Observe(frame_, Light::Sun());
     skyFlash_->Draw(&stats_);
   }

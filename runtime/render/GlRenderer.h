@@ -11,6 +11,7 @@
 #include "runtime/render/GL.h"
 #include "runtime/render/Matrix4.h"
 #include "runtime/render/Renderer.h"
+#include "runtime/render/SkyCoverage.h"
 
 namespace bw {
 
@@ -116,7 +117,17 @@ class GlRenderer : public Renderer {
   // Binds the program for `m` (giving it this pass's camera values when it has not got
   // them yet) and the material's own values.
   void UseMaterial(Material* m);
-  void DrawSky(const Matrix4& viewProj);
+  // The sky, on what the opaque draws of this camera left uncovered (see SkyCoverage).
+  void DrawSky(const Matrix4& viewProj, const std::vector<Draw>& opaque, int w, int h);
+  // Flat faces of a small mesh as convex polygons (null for a mesh of many triangles:
+  // too many to test each frame, and each of them small).
+  struct Faces {
+    uint32_t version = 0;
+    std::vector<Vector3> points;
+    std::vector<int> counts;  // corners of each face, in the order of `points`
+    uint64_t lastUsed = 0;
+  };
+  const Faces* FacesOf(Mesh* m);
   GpuMesh* MeshFor(Mesh* m);
   GpuTarget* TargetFor(RenderTexture* rt, bool create);
   GLuint PatternTexture(const std::string& name, bool* plainTops);
@@ -130,7 +141,10 @@ class GlRenderer : public Renderer {
   GLint depthViewProj_ = -1;
   GLint skyInv_ = -1, skyCamPos_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1, skyExp_ = -1, skySunDir_ = -1,
         skySunColor_ = -1, skyFogOn_ = -1, skyFogColor_ = -1;
-  GLuint skyVao_ = 0;
+  GLuint skyVao_ = 0, skyVbo_ = 0;
+  SkyCoverage skyCover_;
+  std::vector<float> skyRects_, skyVerts_;
+  std::unordered_map<uint64_t, Faces> faces_;
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
   GLuint white_ = 0;

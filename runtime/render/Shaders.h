@@ -231,13 +231,15 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// The sky gradient on a full-screen triangle at the far plane, behind everything drawn.
+// The sky gradient at the far plane, behind everything drawn: rectangles of the screen
+// (normalised device coordinates) that opaque things do not cover for certain.
 inline const char* kSkyVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
 out vec3 vDir;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec2 p = aPos;
   // The far-plane point before the divide is linear across the screen, and so is its
   // offset from the camera scaled by w: the view ray, interpolated exactly.
   vec4 f = uInvViewProj * vec4(p, 1.0, 1.0);
