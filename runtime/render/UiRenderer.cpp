@@ -408,6 +408,53 @@ std::vector<Rect> UiRenderer::SolidRects(const SpriteInfo& sp, Rect r, float ful
   return out;
 }
 
+void UiRenderer::TrimClear(const SpriteInfo& sp, std::vector<Poly>* polys) {
+  auto found = clearMargin_.find(&sp);
+  if (found == clearMargin_.end()) {
+    // Texel rows and columns from the cell's edge inwards that are all 0.
+    const int n = atlas_.size();
+    const std::vector<uint8_t>& px = atlas_.pixels();
+    const int x0 = static_cast<int>(std::floor(sp.u0 * n)), y0 = static_cast<int>(std::floor(sp.v0 * n));
+    const int x1 = static_cast<int>(std::ceil(sp.u1 * n)), y1 = static_cast<int>(std::ceil(sp.v1 * n));
+    auto clear = [&](int k) {
+      for (int y = y0; y < y1; ++y)
+        if (px[static_cast<size_t>(y) * n + x0 + k] || px[static_cast<size_t>(y) * n + x1 - 1 - k]) return false;
+      for (int x = x0; x < x1; ++x)
+        if (px[static_cast<size_t>(y0 + k) * n + x] || px[static_cast<size_t>(y1 - 1 - k) * n + x]) return false;
+      return true;
+    };
+    int k = 0;
+    while (2 * (k + 1) < std::min(x1 - x0, y1 - y0) && clear(k)) ++k;
+    found = clearMargin_.emplace(&sp, k).first;
+  }
+  // A lookup at texel coordinate c reads the texels at floor(c - 0.5) and the next one:
+  // all clear up to one texel short of the first lit one.
+  const float keep = static_cast<float>(found->second - 1);
+  if (keep <= 0 || polys->empty()) return;
+  const float n = static_cast<float>(atlas_.size());
+  const float u0 = sp.u0 * n, v0 = sp.v0 * n, u1 = sp.u1 * n, v1 = sp.v1 * n;
+  std::vector<Poly> out;
+  for (const Poly& p : *polys) {
+    // Quads are affine in uv: find where the texel lines fall in this one.
+    const PolyVertex &a = p[0], &b = p[2];
+    if (p.size() != 4 || a.u == b.u || a.v == b.v) {
+      out.push_back(p);
+      continue;
+    }
+    auto xAt = [&](float texel) { return a.x + (texel / n - a.u) / (b.u - a.u) * (b.x - a.x); };
+    auto yAt = [&](float texel) { return a.y + (texel / n - a.v) / (b.v - a.v) * (b.y - a.y); };
+    Poly q = p;
+    float lo = std::min(a.u, b.u) * n, hi = std::max(a.u, b.u) * n;
+    if (lo < u0 + keep) q = ClipAxis(q, 0, xAt(u0 + keep), (b.x > a.x) == (b.u > a.u));
+    if (hi > u1 - keep && q.size() >= 3) q = ClipAxis(q, 0, xAt(u1 - keep), (b.x > a.x) != (b.u > a.u));
+    lo = std::min(a.v, b.v) * n, hi = std::max(a.v, b.v) * n;
+    if (lo < v0 + keep && q.size() >= 3) q = ClipAxis(q, 1, yAt(v0 + keep), (b.y > a.y) == (b.v > a.v));
+    if (hi > v1 - keep && q.size() >= 3) q = ClipAxis(q, 1, yAt(v1 - keep), (b.y > a.y) != (b.v > a.v));
+    if (q.size() >= 3 && Area(q) > 1e-6f) out.push_back(std::move(q));
+  }
+  *polys = std::move(out);
+}
+
 std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel,
                                                       bool skipMiddle, Rect* middle) const {
   if (middle) *middle = {};
@@ -523,17 +570,9 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
       float s = std::min(r.width, r.height);
       r = {r.x + (r.width - s) * 0.5f, r.y + (r.height - s) * 0.5f, s, s};
     }
-    if (sp->shadowed) {
-      // Soft drop shadow under panels: a little larger and lower than the panel. Its
-      // middle lies under the panel itself and is left out.
-      if (const SpriteInfo* sh = Sprites::Find("shadow")) {
-        Rect sr{r.x - 6, r.y - 14, r.width + 12, r.height + 12};
-        Color sc{0, 0, 0, 0.45f * it.color.a};
-        Emit(SpriteQuads(*sh, sr, nullptr, true), it, sc, 0, 0);
-      }
-    }
     float unitsPerTexel = 1;
     polys = SpriteQuads(*sp, r, &unitsPerTexel, false, &solid);
+    if (!sp->sdf) TrimClear(*sp, &polys);
     if (sp->sdf) {
       // A distance-field shape ends at r; past it the padding only carries the edge
       // ramp (under a pixel wide). Two pixels of it are kept, and the CPU renderer is
@@ -556,6 +595,19 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
     if (canSolid) {
       solidRects = SolidRects(*sp, r, full);
       for (const Rect& s : solidRects) polys = Subtract(polys, s);
+    }
+    if (sp->shadowed) {
+      // Soft drop shadow under panels: a little larger and lower than the panel. Its
+      // middle lies under the panel itself and is left out, and so is whatever else of
+      // it the panel's opaque parts cover, and its clear rim.
+      if (const SpriteInfo* sh = Sprites::Find("shadow")) {
+        Rect sr{r.x - 6, r.y - 14, r.width + 12, r.height + 12};
+        Color sc{0, 0, 0, 0.45f * it.color.a};
+        std::vector<Poly> shadow = SpriteQuads(*sh, sr, nullptr, true);
+        TrimClear(*sh, &shadow);
+        for (const Rect& s : solidRects) shadow = Subtract(shadow, s);
+        Emit(shadow, it, sc, 0, 0);
+      }
     }
   }
   if (!solidRects.empty()) EmitSolid(solidRects, it, it.color);

@@ -83,6 +83,8 @@ class UiRenderer {
   // `middle` (when given) receives the nine-slice's centre rect (empty when not sliced).
   std::vector<Poly> SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel, bool skipMiddle,
                                 Rect* middle = nullptr) const;
+  // Cuts from a coverage sprite's quads the rim where every lookup reads 0.
+  void TrimClear(const SpriteInfo& sp, std::vector<Poly>* polys);
   // The lowest atlas value (0..1) a lookup can meet over the nine-slice's centre, or over
   // the whole cell of an unsliced sprite.
   float SolidLevel(const SpriteInfo& sp);
@@ -113,6 +115,7 @@ class UiRenderer {
   std::vector<float> occluderScaled_;
   std::unordered_map<const SpriteInfo*, float> solidLevel_;
   std::unordered_map<const SpriteInfo*, std::vector<uint8_t>> solidProfile_;
+  std::unordered_map<const SpriteInfo*, int> clearMargin_;
   GLuint solidProgram_ = 0;
   GLint solidScreenLoc_ = -1;
   std::vector<Batch> solidBatches_;

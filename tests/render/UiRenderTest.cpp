@@ -405,6 +405,48 @@ TEST_F(UiRenderTest, LayersKeepTheirOrderWhetherOpaqueOrSeeThrough) {
   EXPECT_GT(ink, 20) << "white text over the green panel";
 }
 
+// A panel's drop shadow is drawn only where it can show (not under the panel's opaque
+// parts, not on its clear rim); what shows of it is the same as under a see-through
+// panel, which hides nothing.
+TEST_F(UiRenderTest, PanelShadowShowsAroundOpaquePanelsAsAroundSeeThroughOnes) {
+  Img("", {0, 0}, {1920, 1080}, Color::white());
+  const Vector2 size{900, 450};
+  Image* panel = Img("panel", {0, 0}, size, {0, 0, 1, 1});
+  PixelBuffer opaque = Frame();
+  panel->color.a = 254 / 255.0f;
+  PixelBuffer glass = Frame();
+  Block b = BlockOf({0, 0}, size);
+  int compared = 0, worst = 0;
+  for (int y = b.y - 30; y < b.y + b.h + 30; ++y)
+    for (int x = b.x - 30; x < b.x + b.w + 30; ++x) {
+      if (x >= b.x - 1 && x <= b.x + b.w && y >= b.y - 1 && y <= b.y + b.h) continue;
+      ++compared;
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(opaque.at(x, y)[k] - glass.at(x, y)[k]));
+    }
+  EXPECT_GT(compared, 10000);
+  EXPECT_LE(worst, 2) << "the shadow looks the same";
+  Rgb under = At(opaque, b.x + b.w / 2, b.y + b.h + 3), away = At(opaque, b.x + b.w / 2, b.y + b.h + 20);
+  EXPECT_LT(under.luma(), 0.85f) << "a shadow below the panel";
+  EXPECT_GT(away.luma(), 0.99f) << "that fades out";
+  // Outwards from the middle of each side, and from a corner: the shadow's last pixel
+  // is all but white (it fades out, it is not cut off).
+  struct Ray {
+    const char* side;
+    int x, y, dx, dy;
+  };
+  const Ray rays[] = {{"below", b.x + b.w / 2, b.y + b.h + 1, 0, 1}, {"above", b.x + b.w / 2, b.y - 2, 0, -1},
+                      {"left", b.x - 2, b.y + b.h / 2, -1, 0},       {"right", b.x + b.w + 1, b.y + b.h / 2, 1, 0},
+                      {"top-right corner", b.x + b.w - 3, b.y + 1, 1, -1}};
+  for (const Ray& r : rays) {
+    int last = 255;
+    for (int i = 0; i < 40; ++i) {
+      const uint8_t* p = opaque.at(r.x + r.dx * i, r.y + r.dy * i);
+      if (p[0] == p[2] && p[0] < 255) last = p[0];  // grey shadow over white, not the blue panel
+    }
+    EXPECT_GE(last, 248) << r.side;
+  }
+}
+
 // An opaque shape is cut into flat opaque rects and a lit edge: no pixel inside the
 // shape may fall between them, at any size.
 TEST_F(UiRenderTest, OpaqueShapesAreWholeInside) {
