@@ -13,7 +13,7 @@
 namespace bw {
 
 namespace {
-constexpr int kPadding = 6;             // texels of field around each glyph
+constexpr int kPadding = Font::kPadding;
 constexpr unsigned char kOnEdge = 128;  // field value on the outline
 constexpr float kDistScale = 128.0f / kPadding;
 

@@ -37,6 +37,8 @@ class Font {
   float Kerning(uint32_t a, uint32_t b) const;
   // Bake-size metrics, pixels: the line height a fontSize maps onto is ascent - descent.
   static constexpr float kBakeSize = 48;
+  // Texels of distance field baked around each glyph's box.
+  static constexpr int kPadding = 6;
   float ascent() const { return ascent_; }
   float descent() const { return descent_; }  // negative
   float lineGap() const { return lineGap_; }

@@ -21,7 +21,7 @@ namespace bw {
 namespace {
 
 const char* kUiVs = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aSmooth;
@@ -36,8 +36,16 @@ void main() {
   // field step of one screen pixel) ramp linearly from 0.5 - aSmooth to 0.5 + aSmooth;
   // coverage texels are taken as they are.
   vRamp = aSmooth > 0.0 ? vec2(0.5 / aSmooth, 0.5 - 0.25 / aSmooth) : vec2(1.0, 0.0);
-  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(aPos.xy / uScreen * 2.0 - 1.0, aPos.z, 1.0);
 }
+)";
+
+// Opaque parts: no lookup, no blending (a read-modify-write a pixel on a CPU renderer).
+const char* kSolidFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 // Atlas sprites and glyphs: one lookup and one multiply-add a pixel (the edge ramp is
@@ -81,6 +89,12 @@ void main() { fragColor = vec4(0.0); }
 
 // Occluders smaller than this (screen pixels) are not worth their vertices.
 constexpr float kMinOccluderPixels = 1024;
+// Clip-space z between one draw item and the next: 8 steps of a 24-bit depth buffer,
+// room for two million items between the far plane and the near one.
+constexpr float kDepthStep = 1.0f / (1 << 20);
+// Centred rects an unsliced sprite's opaque core is looked for among: sides of k / this
+// of the cell's.
+constexpr int kCoreSteps = 32;
 
 // Distance-field value change per atlas texel: sprites ramp over 2 x 8 texels, glyphs
 // over 255 / (128 / 6) texels (stb_truetype's onedge 128, 6 texels of padding).
@@ -107,6 +121,59 @@ P ClipHalf(const P& poly, float nx, float ny, float c) {
   return out;
 }
 
+// Keeps the part of `poly` on one side of an axis-parallel line (axis 0: x = at, 1: y =
+// at; `above`: the greater side). Points made on the line take `at` exactly, so the
+// pieces meet the opaque rects cut along the same line without a crack.
+template <class P>
+P ClipAxis(const P& poly, int axis, float at, bool above) {
+  P out;
+  size_t n = poly.size();
+  auto side = [&](const auto& q) { return (axis == 0 ? q.x : q.y) - at; };
+  for (size_t i = 0; i < n; ++i) {
+    const auto& a = poly[i];
+    const auto& b = poly[(i + 1) % n];
+    float fa = above ? side(a) : -side(a), fb = above ? side(b) : -side(b);
+    if (fa >= 0) out.push_back(a);
+    if ((fa >= 0) != (fb >= 0)) {
+      float t = fa / (fa - fb);
+      auto q = a;
+      q.x = axis == 0 ? at : a.x + (b.x - a.x) * t;
+      q.y = axis == 1 ? at : a.y + (b.y - a.y) * t;
+      q.u = a.u + (b.u - a.u) * t;
+      q.v = a.v + (b.v - a.v) * t;
+      out.push_back(q);
+    }
+  }
+  return out;
+}
+
+template <class P>
+float Area(const P& poly) {
+  float a = 0;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    a += poly[j].x * poly[i].y - poly[i].x * poly[j].y;
+  return std::fabs(a) * 0.5f;
+}
+
+// `polys` less rect s: each convex piece cut into the parts left, right, below and above s.
+template <class P>
+std::vector<P> Subtract(const std::vector<P>& polys, const Rect& s) {
+  std::vector<P> out;
+  auto keep = [&](P&& p) {
+    if (p.size() >= 3 && Area(p) > 1e-6f) out.push_back(std::move(p));
+  };
+  for (const P& p : polys) {
+    keep(ClipAxis(p, 0, s.x, false));
+    P rest = ClipAxis(p, 0, s.x, true);
+    keep(ClipAxis(rest, 0, s.x + s.width, true));
+    rest = ClipAxis(rest, 0, s.x + s.width, false);
+    keep(ClipAxis(rest, 1, s.y, false));
+    rest = ClipAxis(rest, 1, s.y, true);
+    keep(ClipAxis(rest, 1, s.y + s.height, true));
+  }
+  return out;
+}
+
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
 
 }  // namespace
@@ -117,7 +184,8 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
   u->program_ = gl::Program(kUiVs, kUiFs, error);
   if (u->program_) u->imageProgram_ = gl::Program(kUiVs, kImageFs, error);
   if (u->imageProgram_) u->occluderProgram_ = gl::Program(kOccluderVs, kOccluderFs, error);
-  if (!u->program_ || !u->imageProgram_ || !u->occluderProgram_) {
+  if (u->occluderProgram_) u->solidProgram_ = gl::Program(kUiVs, kSolidFs, error);
+  if (!u->program_ || !u->imageProgram_ || !u->occluderProgram_ || !u->solidProgram_) {
     *error = "UI shader: " + *error;
     return nullptr;
   }
@@ -126,6 +194,7 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
   u->imageScreenLoc_ = glGetUniformLocation(u->imageProgram_, "uScreen");
   u->imageLoc_ = glGetUniformLocation(u->imageProgram_, "uAtlas");
   u->occluderScreen_ = glGetUniformLocation(u->occluderProgram_, "uScreen");
+  u->solidScreenLoc_ = glGetUniformLocation(u->solidProgram_, "uScreen");
   glGenVertexArrays(1, &u->occluderVao_);
   glGenBuffers(1, &u->occluderVbo_);
   glBindVertexArray(u->occluderVao_);
@@ -144,7 +213,7 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
   glBindVertexArray(u->vao_);
   glBindBuffer(GL_ARRAY_BUFFER, u->vbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
@@ -169,6 +238,7 @@ UiRenderer::~UiRenderer() {
   glDeleteTextures(1, &atlasTex_);
   glDeleteProgram(program_);
   glDeleteProgram(imageProgram_);
+  glDeleteProgram(solidProgram_);
 }
 
 void UiRenderer::Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt) {
@@ -204,7 +274,7 @@ void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Colo
     if (p.size() < 3) continue;
     auto vert = [&](const PolyVertex& q) {
       Vector2 s = it.node.toScreen.Apply({q.x, q.y});
-      verts_.push_back({s.x, s.y, q.u, q.v, r, g, b, a, smooth});
+      verts_.push_back({s.x, s.y, depth_, q.u, q.v, r, g, b, a, smooth});
     };
     for (size_t i = 1; i + 1 < p.size(); ++i) {
       vert(p[0]);
@@ -213,6 +283,176 @@ void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Colo
       batches_.back().count += 3;
     }
   }
+}
+
+void UiRenderer::EmitSolid(const std::vector<Rect>& rects, const UIDrawItem& it, Color c, RenderTexture* rt,
+                           Rect uvOf) {
+  int clip[4] = {0, 0, 0, 0};
+  if (it.node.clipped) {
+    clip[0] = static_cast<int>(std::floor(it.node.clip.x));
+    clip[1] = static_cast<int>(std::floor(it.node.clip.y));
+    clip[2] = static_cast<int>(std::ceil(it.node.clip.x + it.node.clip.width)) - clip[0];
+    clip[3] = static_cast<int>(std::ceil(it.node.clip.y + it.node.clip.height)) - clip[1];
+  }
+  // Opaque parts hide each other by depth, so their order is free: one batch per clip
+  // region and picture, whatever lies between.
+  Batch* b = nullptr;
+  for (Batch& sb : solidBatches_)
+    if (sb.rt == rt && sb.clipped == it.node.clipped &&
+        (!sb.clipped || std::equal(std::begin(clip), std::end(clip), std::begin(sb.clip))))
+      b = &sb;
+  if (!b) {
+    solidBatches_.emplace_back();
+    b = &solidBatches_.back();
+    b->rt = rt;
+    b->clipped = it.node.clipped;
+    std::copy(std::begin(clip), std::end(clip), std::begin(b->clip));
+  }
+  uint8_t r = Byte(c.r), g = Byte(c.g), bl = Byte(c.b), a = Byte(c.a);
+  for (const Rect& q : rects) {
+    if (q.width <= 0 || q.height <= 0) continue;
+    auto vert = [&](float x, float y) {
+      Vector2 p = it.node.toScreen.Apply({x, y});
+      float u = rt ? (x - uvOf.x) / std::max(1e-6f, uvOf.width) : 0;
+      float v = rt ? (y - uvOf.y) / std::max(1e-6f, uvOf.height) : 0;
+      b->solid.push_back({p.x, p.y, depth_, u, v, r, g, bl, a, 0});
+    };
+    float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
+    vert(x0, y0);
+    vert(x1, y0);
+    vert(x1, y1);
+    vert(x0, y0);
+    vert(x1, y1);
+    vert(x0, y1);
+  }
+}
+
+const std::vector<uint8_t>& UiRenderer::SolidProfile(const SpriteInfo& sp) {
+  auto found = solidProfile_.find(&sp);
+  if (found != solidProfile_.end()) return found->second;
+  const int n = atlas_.size();
+  const std::vector<uint8_t>& px = atlas_.pixels();
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(std::clamp(y, 0, n - 1)) * n + std::clamp(x, 0, n - 1)]; };
+  std::vector<uint8_t> prof;
+  if (sp.sliced) {
+    const int x0 = static_cast<int>(std::lround(sp.u0 * n)), y0 = static_cast<int>(std::lround(sp.v0 * n));
+    const int w = static_cast<int>(std::lround((sp.u1 - sp.u0) * n)), h = static_cast<int>(std::lround((sp.v1 - sp.v0) * n));
+    const int bx = static_cast<int>(std::lround(sp.border * w)), by = static_cast<int>(std::lround(sp.border * h));
+    const int depth = std::min(bx, by);
+    prof.assign(static_cast<size_t>(std::max(0, depth)), 255);
+    for (int k = 0; k < depth; ++k) {
+      uint8_t low = 255;
+      // One texel past the straight part each way: bilinear lookups reach that far.
+      for (int y = y0 + by - 1; y <= y0 + h - by; ++y) low = std::min({low, at(x0 + k, y), at(x0 + w - 1 - k, y)});
+      for (int x = x0 + bx - 1; x <= x0 + w - bx; ++x) low = std::min({low, at(x, y0 + k), at(x, y0 + h - 1 - k)});
+      prof[static_cast<size_t>(k)] = low;
+    }
+  } else {
+    // Texel coordinates of the cell; a lookup at c reads the texels at floor(c - 0.5) and
+    // the next one.
+    const float cx = (sp.u0 + sp.u1) * 0.5f * n, cy = (sp.v0 + sp.v1) * 0.5f * n;
+    const float hw = (sp.u1 - sp.u0) * 0.5f * n, hh = (sp.v1 - sp.v0) * 0.5f * n;
+    prof.assign(kCoreSteps + 1, 0);
+    for (int k = 0; k <= kCoreSteps; ++k) {
+      float f = static_cast<float>(k) / kCoreSteps;
+      int xa = static_cast<int>(std::floor(cx - f * hw - 0.5f)), xb = static_cast<int>(std::floor(cx + f * hw - 0.5f)) + 1;
+      int ya = static_cast<int>(std::floor(cy - f * hh - 0.5f)), yb = static_cast<int>(std::floor(cy + f * hh - 0.5f)) + 1;
+      uint8_t low = 255;
+      for (int y = ya; y <= yb; ++y)
+        for (int x = xa; x <= xb; ++x) low = std::min(low, at(x, y));
+      prof[static_cast<size_t>(k)] = low;
+      if (low == 0) break;  // the rest stay 0
+    }
+  }
+  return solidProfile_[&sp] = std::move(prof);
+}
+
+std::vector<Rect> UiRenderer::SolidRects(const SpriteInfo& sp, Rect r, float full) {
+  std::vector<Rect> out;
+  if (&sp == &Sprites::White()) {
+    out.push_back(r);
+    return out;
+  }
+  const std::vector<uint8_t>& prof = SolidProfile(sp);
+  const float level = full * 255;
+  if (!sp.sliced) {
+    int k = 0;
+    while (k + 1 < static_cast<int>(prof.size()) && prof[static_cast<size_t>(k) + 1] >= level) ++k;
+    if (k == 0) return out;
+    // The quad spans the whole cell (SpriteQuads); the core is k / kCoreSteps of it.
+    float pk = 1.0f / std::max(1e-3f, 1 - 2 * sp.pad);
+    float f = static_cast<float>(k) / kCoreSteps * pk * 0.5f;
+    float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    out.push_back({cx - r.width * f, cy - r.height * f, 2 * r.width * f, 2 * r.height * f});
+    return out;
+  }
+  if (SolidLevel(sp) < full) return out;  // hollow (an outline)
+  // The edge strips are opaque from texel k in (k + 1 with the bilinear margin).
+  int k = static_cast<int>(prof.size());
+  while (k > 0 && prof[static_cast<size_t>(k) - 1] >= level) --k;
+  if (k >= static_cast<int>(prof.size())) return out;
+  float t = (k + 1.0f) / std::max<size_t>(1, prof.size());
+  Rect mid;
+  std::vector<Poly> quads = SpriteQuads(sp, r, nullptr, false, &mid);
+  // The nine-slice's column and row lines (a short rect's middle collapsed as there).
+  float xs1 = mid.x, xs2 = mid.x + mid.width, ys1 = mid.y, ys2 = mid.y + mid.height;
+  float xs0 = quads.front()[0].x, ys0 = quads.front()[0].y;
+  float xs3 = quads.back()[2].x, ys3 = quads.back()[2].y;
+  float xl = xs0 + t * (xs1 - xs0), xr = xs3 - t * (xs3 - xs2);
+  float yb = ys0 + t * (ys1 - ys0), yt = ys3 - t * (ys3 - ys2);
+  if (xs2 > xs1 && yt > yb) out.push_back({xs1, yb, xs2 - xs1, yt - yb});
+  if (ys2 > ys1) {
+    if (xs1 > xl) out.push_back({xl, ys1, xs1 - xl, ys2 - ys1});
+    if (xr > xs2) out.push_back({xs2, ys1, xr - xs2, ys2 - ys1});
+  }
+  return out;
+}
+
+void UiRenderer::TrimClear(const SpriteInfo& sp, std::vector<Poly>* polys) {
+  auto found = clearMargin_.find(&sp);
+  if (found == clearMargin_.end()) {
+    // Texel rows and columns from the cell's edge inwards that are all 0.
+    const int n = atlas_.size();
+    const std::vector<uint8_t>& px = atlas_.pixels();
+    const int x0 = static_cast<int>(std::floor(sp.u0 * n)), y0 = static_cast<int>(std::floor(sp.v0 * n));
+    const int x1 = static_cast<int>(std::ceil(sp.u1 * n)), y1 = static_cast<int>(std::ceil(sp.v1 * n));
+    auto clear = [&](int k) {
+      for (int y = y0; y < y1; ++y)
+        if (px[static_cast<size_t>(y) * n + x0 + k] || px[static_cast<size_t>(y) * n + x1 - 1 - k]) return false;
+      for (int x = x0; x < x1; ++x)
+        if (px[static_cast<size_t>(y0 + k) * n + x] || px[static_cast<size_t>(y1 - 1 - k) * n + x]) return false;
+      return true;
+    };
+    int k = 0;
+    while (2 * (k + 1) < std::min(x1 - x0, y1 - y0) && clear(k)) ++k;
+    found = clearMargin_.emplace(&sp, k).first;
+  }
+  // A lookup at texel coordinate c reads the texels at floor(c - 0.5) and the next one:
+  // all clear up to one texel short of the first lit one.
+  const float keep = static_cast<float>(found->second - 1);
+  if (keep <= 0 || polys->empty()) return;
+  const float n = static_cast<float>(atlas_.size());
+  const float u0 = sp.u0 * n, v0 = sp.v0 * n, u1 = sp.u1 * n, v1 = sp.v1 * n;
+  std::vector<Poly> out;
+  for (const Poly& p : *polys) {
+    // Quads are affine in uv: find where the texel lines fall in this one.
+    const PolyVertex &a = p[0], &b = p[2];
+    if (p.size() != 4 || a.u == b.u || a.v == b.v) {
+      out.push_back(p);
+      continue;
+    }
+    auto xAt = [&](float texel) { return a.x + (texel / n - a.u) / (b.u - a.u) * (b.x - a.x); };
+    auto yAt = [&](float texel) { return a.y + (texel / n - a.v) / (b.v - a.v) * (b.y - a.y); };
+    Poly q = p;
+    float lo = std::min(a.u, b.u) * n, hi = std::max(a.u, b.u) * n;
+    if (lo < u0 + keep) q = ClipAxis(q, 0, xAt(u0 + keep), (b.x > a.x) == (b.u > a.u));
+    if (hi > u1 - keep && q.size() >= 3) q = ClipAxis(q, 0, xAt(u1 - keep), (b.x > a.x) != (b.u > a.u));
+    lo = std::min(a.v, b.v) * n, hi = std::max(a.v, b.v) * n;
+    if (lo < v0 + keep && q.size() >= 3) q = ClipAxis(q, 1, yAt(v0 + keep), (b.y > a.y) == (b.v > a.v));
+    if (hi > v1 - keep && q.size() >= 3) q = ClipAxis(q, 1, yAt(v1 - keep), (b.y > a.y) != (b.v > a.v));
+    if (q.size() >= 3 && Area(q) > 1e-6f) out.push_back(std::move(q));
+  }
+  *polys = std::move(out);
 }
 
 std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel,
@@ -299,11 +539,21 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
   const SpriteInfo* sp = nullptr;
   Rect solid;  // where the image is opaque, in r's units
   float pixelsPerUnit = std::max(1e-6f, 0.5f * (it.node.pixelScale().x + it.node.pixelScale().y));
+  float f = img->clampedFill();
+  // Opaque parts are cut out and drawn first (see EmitSolid); only where the image is
+  // whole, unfaded and upright, so that they meet the rest along screen-aligned edges.
+  const bool canSolid = f >= 1 && Byte(it.color.a) == 255 && it.node.toScreen.b == 0 && it.node.toScreen.c == 0;
+  std::vector<Rect> solidRects;
   if (name.rfind("rt:", 0) == 0) {
     rt = RenderTexture::Find(name.substr(3));
     if (!rt) return;  // no such texture: nothing to show
     // Opaque once drawn; the colour is looked up when the UI is drawn, after the cameras.
     if (owner_->RenderTextureColor(rt)) solid = r;
+    if (canSolid && solid.width > 0) {
+      AddOccluder(it, solid);
+      EmitSolid({r}, it, it.color, rt, r);
+      return;
+    }
     polys.push_back({{r.x, r.y, 0, 0}, {r.x, r.y + r.height, 0, 1}, {r.x + r.width, r.y + r.height, 1, 1},
                      {r.x + r.width, r.y, 1, 0}});
   } else {
@@ -320,17 +570,9 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
       float s = std::min(r.width, r.height);
       r = {r.x + (r.width - s) * 0.5f, r.y + (r.height - s) * 0.5f, s, s};
     }
-    if (sp->shadowed) {
-      // Soft drop shadow under panels: a little larger and lower than the panel. Its
-      // middle lies under the panel itself and is left out.
-      if (const SpriteInfo* sh = Sprites::Find("shadow")) {
-        Rect sr{r.x - 6, r.y - 14, r.width + 12, r.height + 12};
-        Color sc{0, 0, 0, 0.45f * it.color.a};
-        Emit(SpriteQuads(*sh, sr, nullptr, true), it, sc, 0, 0);
-      }
-    }
     float unitsPerTexel = 1;
     polys = SpriteQuads(*sp, r, &unitsPerTexel, false, &solid);
+    if (!sp->sdf) TrimClear(*sp, &polys);
     if (sp->sdf) {
       // A distance-field shape ends at r; past it the padding only carries the edge
       // ramp (under a pixel wide). Two pixels of it are kept, and the CPU renderer is
@@ -350,8 +592,25 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
     // an outline's or a soft shadow's.
     float full = sp->sdf ? 0.5f + smooth + 0.02f : 0.999f;
     if (solid.width > 0 && solid.height > 0 && SolidLevel(*sp) < full) solid = {};
+    if (canSolid) {
+      solidRects = SolidRects(*sp, r, full);
+      for (const Rect& s : solidRects) polys = Subtract(polys, s);
+    }
+    if (sp->shadowed) {
+      // Soft drop shadow under panels: a little larger and lower than the panel. Its
+      // middle lies under the panel itself and is left out, and so is whatever else of
+      // it the panel's opaque parts cover, and its clear rim.
+      if (const SpriteInfo* sh = Sprites::Find("shadow")) {
+        Rect sr{r.x - 6, r.y - 14, r.width + 12, r.height + 12};
+        Color sc{0, 0, 0, 0.45f * it.color.a};
+        std::vector<Poly> shadow = SpriteQuads(*sh, sr, nullptr, true);
+        TrimClear(*sh, &shadow);
+        for (const Rect& s : solidRects) shadow = Subtract(shadow, s);
+        Emit(shadow, it, sc, 0, 0);
+      }
+    }
   }
-  float f = img->clampedFill();
+  if (!solidRects.empty()) EmitSolid(solidRects, it, it.color);
   if (f >= 1 && Byte(it.color.a) == 255 && solid.width > 0 && solid.height > 0) AddOccluder(it, solid);
   if (f < 1) {
     if (f <= 0) return;
@@ -401,16 +660,24 @@ void UiRenderer::AddText(const UIDrawItem& it) {
   TextLayout lay;
   LayoutText(font, t->text, static_cast<float>(std::max(1, t->fontSize)), static_cast<int>(t->alignment), t->wrap,
              it.node.rect, &lay);
-  std::vector<Poly> polys;
-  polys.reserve(lay.quads.size());
-  for (const auto& q : lay.quads) {
-    const Rect& b = q.box;
-    polys.push_back({{b.x, b.y, q.u0, q.v0}, {b.x, b.y + b.height, q.u0, q.v1},
-                     {b.x + b.width, b.y + b.height, q.u1, q.v1}, {b.x + b.width, b.y, q.u1, q.v0}});
-  }
   // Glyph texels are bake pixels: fontSize / (ascent - descent) layout units each.
   float unitsPerTexel = std::max(1, t->fontSize) / std::max(1.0f, font.ascent() - font.descent());
   float pixelsPerUnit = std::max(1e-6f, 0.5f * (it.node.pixelScale().x + it.node.pixelScale().y));
+  // A glyph's outline lies inside its box less the field's padding, and its edge ramp
+  // ends under a pixel past the outline: three pixels (or a texel and a half, which
+  // bilinear lookups reach) of the padding are kept, and the CPU renderer is spared the
+  // rest (a quarter of a glyph quad at HUD sizes).
+  float trim = std::max(0.0f, Font::kPadding * unitsPerTexel - std::max(3 / pixelsPerUnit, 1.5f * unitsPerTexel));
+  std::vector<Poly> polys;
+  polys.reserve(lay.quads.size());
+  for (const auto& q : lay.quads) {
+    Rect b = q.box;
+    float tx = std::min(trim, b.width * 0.5f), ty = std::min(trim, b.height * 0.5f);
+    float du = (q.u1 - q.u0) * tx / std::max(1e-6f, b.width), dv = (q.v1 - q.v0) * ty / std::max(1e-6f, b.height);
+    float x0 = b.x + tx, x1 = b.x + b.width - tx, y0 = b.y + ty, y1 = b.y + b.height - ty;
+    float u0 = q.u0 + du, u1 = q.u1 - du, v0 = q.v0 + dv, v1 = q.v1 - dv;
+    polys.push_back({{x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0}});
+  }
   Emit(polys, it, it.color, std::max(0.004f, 0.7f * kGlyphFieldPerTexel / (unitsPerTexel * pixelsPerUnit)), 0);
   if (caret) {
     // Blinks at 1.9 Hz of real time (still while the game is paused).
@@ -435,11 +702,21 @@ void UiRenderer::Prepare(int screenW, int screenH) {
   screenH_ = screenH;
   verts_.clear();
   batches_.clear();
+  solidBatches_.clear();
   occluders_.clear();
   std::vector<UIDrawItem> items = UILayout::DrawList();
-  for (const UIDrawItem& it : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const UIDrawItem& it = items[i];
+    depth_ = std::max(-1 + kDepthStep, 1 - static_cast<float>(i + 1) * kDepthStep);
     if (it.image) AddImage(it);
     else if (it.text) AddText(it);
+  }
+  // The opaque batches after the rest in the one buffer, each front to back: the
+  // nearest is drawn first and hides the rest of its pixels from the ones behind.
+  for (Batch& b : solidBatches_) {
+    b.first = verts_.size();
+    b.count = b.solid.size();
+    verts_.insert(verts_.end(), b.solid.rbegin(), b.solid.rend());
   }
 }
 
@@ -479,11 +756,9 @@ void UiRenderer::Render(RenderStats* stats) {
   const int screenW = screenW_, screenH = screenH_;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screenW, screenH);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(solidProgram_);
+  glUniform2f(solidScreenLoc_, static_cast<float>(screenW), static_cast<float>(screenH));
   glUseProgram(imageProgram_);
   glUniform2f(imageScreenLoc_, static_cast<float>(screenW), static_cast<float>(screenH));
   glUniform1i(imageLoc_, 0);
@@ -497,20 +772,41 @@ void UiRenderer::Render(RenderStats* stats) {
   if (bytes > vboCapacity_) vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, vboCapacity_, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts_.data());
-  for (const Batch& b : batches_) {
+  auto draw = [&](const Batch& b, GLuint flat) {
     GLuint image = b.rt ? owner_->RenderTextureColor(b.rt) : b.image;
-    if (b.count == 0 || (b.rt && !image)) continue;  // a render texture never drawn shows nothing
+    if (b.count == 0 || (b.rt && !image)) return;  // a render texture never drawn shows nothing
     if (b.clipped) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(b.clip[0], b.clip[1], std::max(0, b.clip[2]), std::max(0, b.clip[3]));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    glUseProgram(image ? imageProgram_ : program_);
+    glUseProgram(image ? imageProgram_ : flat);
     glBindTexture(GL_TEXTURE_2D, image ? image : atlasTex_);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     stats->drawCalls++;
+  };
+  if (!solidBatches_.empty()) {
+    // The UI's own depth: what the 3D left there means nothing to it. Stencil too,
+    // unused: clearing the whole depth-stencil word is cheaper than keeping a part.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    for (const Batch& b : solidBatches_) draw(b, solidProgram_);
+    // The see-through parts test against the opaque ones (skipped where a later one
+    // covers them) but hide nothing themselves.
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
   }
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Batch& b : batches_) draw(b, program_);
   stats->uiQuads += static_cast<int>(verts_.size() / 6);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);

@@ -1,5 +1,8 @@
 // Draws the UI toolkit's canvases over the 3D frame: sprites and text come from one
-// atlas, so a canvas costs one draw call per clip region or shown render texture.
+// atlas, so a canvas costs one draw call per clip region or shown render texture, in
+// two passes: first the opaque parts (panel middles, plain rects, pictures) front to
+// back in flat colour without blending, each at its own depth, then the rest in order,
+// blended, skipping whatever a later opaque part covers.
 #pragma once
 
 #include <memory>
@@ -41,7 +44,7 @@ class UiRenderer {
   void DrawOverlays(Camera* cam, const Matrix4& viewProj, RenderStats* stats);
 
   struct Vertex {
-    float x, y, u, v;
+    float x, y, z, u, v;  // z: the item's depth (later items nearer)
     uint8_t r, g, b, a;
     float smooth;  // 0 coverage; > 0 distance field with this smoothing (see the shader)
   };
@@ -54,6 +57,7 @@ class UiRenderer {
   using Poly = std::vector<PolyVertex>;
   struct Batch {
     size_t first = 0, count = 0;
+    std::vector<Vertex> solid;  // an opaque batch's own vertices, in drawing order
     GLuint image = 0;  // full-colour texture; 0 none
     RenderTexture* rt = nullptr;  // or the render texture whose colour to show
     bool clipped = false;
@@ -67,14 +71,27 @@ class UiRenderer {
   void Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image,
             RenderTexture* rt = nullptr);
   void Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt);
+  // Opaque rects (in the item's layout units) in flat colour, or showing `rt` (uv over
+  // `uvOf`); drawn before everything else, hiding what lies under them.
+  void EmitSolid(const std::vector<Rect>& rects, const UIDrawItem& it, Color c, RenderTexture* rt = nullptr,
+                 Rect uvOf = {});
+  // The parts of a sprite over rect r that are opaque at the edge ramp `full` (see
+  // kUiVs), as rects in r's units (empty when it is see-through everywhere).
+  std::vector<Rect> SolidRects(const SpriteInfo& sp, Rect r, float full);
   // The quads of a sprite over rect r; `unitsPerTexel` (when given) receives the size
   // of an atlas texel in r's units. `skipMiddle` leaves out a nine-slice's centre.
   // `middle` (when given) receives the nine-slice's centre rect (empty when not sliced).
   std::vector<Poly> SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel, bool skipMiddle,
                                 Rect* middle = nullptr) const;
+  // Cuts from a coverage sprite's quads the rim where every lookup reads 0.
+  void TrimClear(const SpriteInfo& sp, std::vector<Poly>* polys);
   // The lowest atlas value (0..1) a lookup can meet over the nine-slice's centre, or over
   // the whole cell of an unsliced sprite.
   float SolidLevel(const SpriteInfo& sp);
+  // Texel values (0..255) of a nine-slice's four edge strips along the straight part:
+  // entry k is the lowest at k texels in from the cell's edge. For other sprites, entry
+  // k is the lowest over the centred rect whose sides are k / 32 of the cell's.
+  const std::vector<uint8_t>& SolidProfile(const SpriteInfo& sp);
   // Records the screen rect of `local` (in the item's layout units) as opaque when it is
   // big enough to be worth it.
   void AddOccluder(const UIDrawItem& it, Rect local);
@@ -97,6 +114,12 @@ class UiRenderer {
   std::vector<float> occluders_;  // x, y screen pixels, three a triangle
   std::vector<float> occluderScaled_;
   std::unordered_map<const SpriteInfo*, float> solidLevel_;
+  std::unordered_map<const SpriteInfo*, std::vector<uint8_t>> solidProfile_;
+  std::unordered_map<const SpriteInfo*, int> clearMargin_;
+  GLuint solidProgram_ = 0;
+  GLint solidScreenLoc_ = -1;
+  std::vector<Batch> solidBatches_;
+  float depth_ = 0;  // the current item's z (clip space)
   GLuint occluderProgram_ = 0, occluderVao_ = 0, occluderVbo_ = 0;
   GLint occluderScreen_ = -1;
   std::vector<Batch> batches_;

@@ -340,7 +340,8 @@ TEST_F(UiRenderTest, OpaquePanelsHideTheSceneOnlyWhereTheyAreOpaque) {
   EXPECT_GT(through.g, 0.97f);
 }
 
-TEST_F(UiRenderTest, ACanvasOfManyWidgetsIsOneDrawCall) {
+// However many widgets: one draw call for their opaque parts, one for the rest.
+TEST_F(UiRenderTest, ACanvasOfManyWidgetsIsOneDrawCallAPass) {
   const char* sprites[] = {"", "rounded", "circle", "icon:coin", "pill", "panel", "arrow", "icon:star"};
   for (int i = 0; i < 120; ++i) {
     Img(sprites[i % 8], {(i % 12) * 150.0f - 850, (i / 12) * 90.0f - 450}, {120, 70}, Theme::kAccent);
@@ -348,8 +349,138 @@ TEST_F(UiRenderTest, ACanvasOfManyWidgetsIsOneDrawCall) {
   }
   Frame();
   RenderStats s = RenderSystem::Stats();
-  EXPECT_EQ(s.drawCalls, 1);
+  EXPECT_EQ(s.drawCalls, 2);
   EXPECT_GT(s.uiQuads, 160);
+}
+
+// Opaque parts are drawn first, front to back, and the rest after them in order: the
+// picture must be the one drawing everything in order gives.
+TEST_F(UiRenderTest, LayersKeepTheirOrderWhetherOpaqueOrSeeThrough) {
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
+  // Left: an opaque red rect, half covered by a later opaque blue one.
+  Img("", {-600, 0}, {300, 300}, red);
+  Img("", {-500, 0}, {300, 300}, blue);
+  // Middle: half see-through green under a later opaque blue rect, and over the red one.
+  Img("", {0, 0}, {300, 300}, red);
+  Img("", {0, 100}, {300, 300}, {0, 1, 0, 0.5f});
+  Img("rounded", {0, 250}, {300, 120}, blue);
+  // Right: half see-through white over an opaque rounded panel.
+  Img("rounded", {600, 0}, {300, 300}, red);
+  Img("", {600, 0}, {150, 150}, {1, 1, 1, 0.5f});
+  // Far right: text over an opaque panel that a later panel covers in part.
+  Img("panel", {800, -300}, {240, 200}, green);
+  Label("WW", {800, -300}, {240, 200}, 120);
+  Img("", {860, -300}, {120, 200}, blue);
+  PixelBuffer f = Frame();
+  struct Probe {
+    const char* what;
+    Vector2 at;  // canvas units from the centre
+    Rgb want;
+  };
+  const Probe probes[] = {
+      {"red left of the blue that covers it", {-720, 0}, {1, 0, 0}},
+      {"blue over red", {-560, 0}, {0, 0, 1}},
+      {"blue past the red", {-400, 0}, {0, 0, 1}},
+      {"half green over red", {0, -20}, {0.5f, 0.5f, 0}},
+      {"half green over the backdrop", {0, 170}, {Theme::kBackground.r * 0.5f, 0.5f + Theme::kBackground.g * 0.5f,
+                                                    Theme::kBackground.b * 0.5f}},
+      {"blue panel over the half green", {0, 260}, {0, 0, 1}},
+      {"red below the half white", {600, -120}, {1, 0, 0}},
+      {"half white over the red panel", {600, 0}, {1, 0.5f, 0.5f}},
+      {"blue over the text", {880, -300}, {0, 0, 1}},
+      {"green panel left of it", {700, -370}, {0, 1, 0}},
+  };
+  for (const Probe& p : probes) {
+    Block b = BlockOf(p.at, {9, 9});
+    Rgb got = At(f, b.x + 1, b.y + 1);
+    EXPECT_NEAR(got.r, p.want.r, 0.02f) << p.what;
+    EXPECT_NEAR(got.g, p.want.g, 0.02f) << p.what;
+    EXPECT_NEAR(got.b, p.want.b, 0.02f) << p.what;
+  }
+  // The text shows on the part of the panel that nothing covers.
+  Block shown = BlockOf({740, -300}, {100, 160});
+  int ink = 0;
+  for (int y = shown.y; y < shown.y + shown.h; ++y)
+    for (int x = shown.x; x < shown.x + shown.w; ++x) ink += f.at(x, y)[0] > 128;
+  EXPECT_GT(ink, 20) << "white text over the green panel";
+}
+
+// A panel's drop shadow is drawn only where it can show (not under the panel's opaque
+// parts, not on its clear rim); what shows of it is the same as under a see-through
+// panel, which hides nothing.
+TEST_F(UiRenderTest, PanelShadowShowsAroundOpaquePanelsAsAroundSeeThroughOnes) {
+  Img("", {0, 0}, {1920, 1080}, Color::white());
+  const Vector2 size{900, 450};
+  Image* panel = Img("panel", {0, 0}, size, {0, 0, 1, 1});
+  PixelBuffer opaque = Frame();
+  panel->color.a = 254 / 255.0f;
+  PixelBuffer glass = Frame();
+  Block b = BlockOf({0, 0}, size);
+  int compared = 0, worst = 0;
+  for (int y = b.y - 30; y < b.y + b.h + 30; ++y)
+    for (int x = b.x - 30; x < b.x + b.w + 30; ++x) {
+      if (x >= b.x - 1 && x <= b.x + b.w && y >= b.y - 1 && y <= b.y + b.h) continue;
+      ++compared;
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(opaque.at(x, y)[k] - glass.at(x, y)[k]));
+    }
+  EXPECT_GT(compared, 10000);
+  EXPECT_LE(worst, 2) << "the shadow looks the same";
+  Rgb under = At(opaque, b.x + b.w / 2, b.y + b.h + 3), away = At(opaque, b.x + b.w / 2, b.y + b.h + 20);
+  EXPECT_LT(under.luma(), 0.85f) << "a shadow below the panel";
+  EXPECT_GT(away.luma(), 0.99f) << "that fades out";
+  // Outwards from the middle of each side, and from a corner: the shadow's last pixel
+  // is all but white (it fades out, it is not cut off).
+  struct Ray {
+    const char* side;
+    int x, y, dx, dy;
+  };
+  const Ray rays[] = {{"below", b.x + b.w / 2, b.y + b.h + 1, 0, 1}, {"above", b.x + b.w / 2, b.y - 2, 0, -1},
+                      {"left", b.x - 2, b.y + b.h / 2, -1, 0},       {"right", b.x + b.w + 1, b.y + b.h / 2, 1, 0},
+                      {"top-right corner", b.x + b.w - 3, b.y + 1, 1, -1}};
+  for (const Ray& r : rays) {
+    int last = 255;
+    for (int i = 0; i < 40; ++i) {
+      const uint8_t* p = opaque.at(r.x + r.dx * i, r.y + r.dy * i);
+      if (p[0] == p[2] && p[0] < 255) last = p[0];  // grey shadow over white, not the blue panel
+    }
+    EXPECT_GE(last, 248) << r.side;
+  }
+}
+
+// An opaque shape is cut into flat opaque rects and a lit edge: no pixel inside the
+// shape may fall between them, at any size.
+TEST_F(UiRenderTest, OpaqueShapesAreWholeInside) {
+  struct Case {
+    const char* sprite;
+    Vector2 size;
+    float corner;  // canvas units; < 0 half the short side
+  };
+  const Case cases[] = {{"rounded", {900, 300}, 20},   {"rounded", {96, 96}, 20},  {"rounded-large", {700, 500}, 36},
+                        {"pill", {900, 120}, -1},      {"pill", {120, 600}, -1},   {"panel", {760, 620}, 24},
+                        {"rounded-large", {130, 80}, 36}, {"circle", {600, 600}, -1}, {"circle", {75, 75}, -1}};
+  for (const Case& c : cases) {
+    Image* img = Img(c.sprite, {0, 0}, c.size, {1, 0, 0, 1});
+    Block b = BlockOf({0, 0}, c.size);
+    PixelBuffer f = Frame();
+    float r = (c.corner < 0 ? std::min(c.size.x, c.size.y) * 0.5f : c.corner) / kUnitsPerPixel;
+    float hx = c.size.x * 0.5f / kUnitsPerPixel, hy = c.size.y * 0.5f / kUnitsPerPixel;
+    float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+    int holes = 0, inside = 0;
+    for (int y = b.y - 2; y < b.y + b.h + 2; ++y)
+      for (int x = b.x - 2; x < b.x + b.w + 2; ++x) {
+        // Distance of the pixel centre to the rounded box (negative inside), pixels.
+        float dx = std::fabs(x + 0.5f - cx) - (hx - r), dy = std::fabs(y + 0.5f - cy) - (hy - r);
+        float d = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f) - r;
+        if (d > -1.5f) continue;
+        ++inside;
+        const uint8_t* p = f.at(x, y);
+        holes += !(p[0] == 255 && p[1] == 0 && p[2] == 0);
+      }
+    EXPECT_GT(inside, 100) << c.sprite << " " << c.size.x << "x" << c.size.y;
+    EXPECT_EQ(holes, 0) << c.sprite << " " << c.size.x << "x" << c.size.y;
+    Object::Destroy(img->gameObject());
+    Engine::Get().FlushDestroyed();
+  }
 }
 
 }  // namespace rendertest
