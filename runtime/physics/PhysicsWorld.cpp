@@ -76,6 +76,9 @@ class WheelRaycaster : public btVehicleRaycaster {
     nearby_.clear();
     Collector collect{&nearby_};
     for (const btDbvt& set : broadphase_->m_sets) set.collideTVNoStackAlloc(set.m_root, box_, stack_, collect);
+    // A mesh as big as the city is near every wheel by its bounds; with none of its
+    // triangles in the box none of the rays can hit it.
+    std::erase_if(nearby_, [this](btDbvtProxy* proxy) { return !TrianglesInBox(proxy); });
     prepared_ = true;
   }
   void Finish() { prepared_ = false; }
@@ -113,6 +116,31 @@ class WheelRaycaster : public btVehicleRaycaster {
     explicit Collector(std::vector<btDbvtProxy*>* o) : out(o) {}
     void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<btDbvtProxy*>(leaf->data)); }
   };
+
+  struct AnyTriangle : btTriangleCallback {
+    bool found = false;
+    void processTriangle(btVector3*, int, int) override { found = true; }
+  };
+  // False when the object is a triangle mesh or height field none of whose triangles
+  // (by their bounds, as its own queries go) comes into the box.
+  bool TrianglesInBox(const btDbvtProxy* proxy) const {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape->isConcave() || shape->getShapeType() == STATIC_PLANE_PROXYTYPE) return true;
+    // The box in the object's frame.
+    const btTransform toLocal = object->getWorldTransform().inverse();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < 8; ++i) {
+      btVector3 corner((i & 1 ? box_.Maxs() : box_.Mins()).x(), (i & 2 ? box_.Maxs() : box_.Mins()).y(),
+                       (i & 4 ? box_.Maxs() : box_.Mins()).z());
+      btVector3 local = toLocal(corner);
+      lo.setMin(local);
+      hi.setMax(local);
+    }
+    AnyTriangle any;
+    static_cast<const btConcaveShape*>(shape)->processAllTriangles(&any, lo, hi);
+    return any.found;
+  }
 
   bool Inside(const btVector3& p) const {
     const btVector3& lo = box_.Mins();
