@@ -1,6 +1,8 @@
 // Trigger and collision reports: which collider pairs touch after a step, compared with
 // the step before, delivered in collider-creation order so runs repeat exactly.
-#include <map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "runtime/core/GameObject.h"
 #include "runtime/physics/Collider.h"
@@ -76,12 +78,7 @@ void SendTo(Collider* self, Collider* other, Phase phase, const Touch& t, bool s
 }  // namespace
 
 void PhysicsWorld::ForgetPairsOf(const Collider* c) {
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (it->first.first == c->id_ || it->first.second == c->id_)
-      it = pairs_.erase(it);
-    else
-      ++it;
-  }
+  std::erase_if(pairs_, [c](const auto& p) { return p.first.first == c->id_ || p.first.second == c->id_; });
 }
 
 void PhysicsWorld::CollectAndDeliverReports() {
@@ -104,7 +101,16 @@ void PhysicsWorld::CollectAndDeliverReports() {
     return o && o->isActive();
   };
 
-  std::map<PairKey, Touch> now;
+  // Touching pairs of this step, by key once sorted. A handful a step: a vector, with
+  // the points of one pair mostly coming one after another.
+  std::vector<std::pair<PairKey, Touch>> now;
+  now.reserve(pairs_.size() + 8);
+  auto touchOf = [&now](PairKey key) -> Touch& {
+    if (!now.empty() && now.back().first == key) return now.back().second;
+    for (auto& [k, t] : now)
+      if (k == key) return t;
+    return now.emplace_back(key, Touch{}).second;
+  };
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -123,7 +129,7 @@ void PhysicsWorld::CollectAndDeliverReports() {
       bool swap = c0->id_ > c1->id_;
       Collider* a = swap ? c1 : c0;
       Collider* b = swap ? c0 : c1;
-      Touch& t = now[{a->id_, b->id_}];
+      Touch& t = touchOf({a->id_, b->id_});
       if (!t.a) {
         t.a = a;
         t.b = b;
@@ -141,21 +147,30 @@ void PhysicsWorld::CollectAndDeliverReports() {
       }
     }
   }
+  auto byKey = [](const auto& x, const auto& y) { return x.first < y.first; };
+  std::sort(now.begin(), now.end(), byKey);
   // Sleeping pairs are not re-examined by Bullet; they still touch.
+  const size_t examined = now.size();
   for (auto& [key, ps] : pairs_) {
-    if (now.count(key)) continue;
+    auto at = std::lower_bound(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(examined), key,
+                               [](const auto& x, const PairKey& k) { return x.first < k; });
+    if (at != now.begin() + static_cast<std::ptrdiff_t>(examined) && at->first == key) continue;
     Collider* a = ps.a.get();
     Collider* b = ps.b.get();
     if (!a || !b || !a->registered_ || !b->registered_) continue;
     if (awake(a) || awake(b)) continue;
-    Touch& t = now[key];
+    Touch t;
     t.a = a;
     t.b = b;
     t.trigger = ps.trigger;
     t.carried = true;
+    now.emplace_back(key, std::move(t));
   }
+  if (now.size() > examined)
+    std::inplace_merge(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(examined), now.end(), byKey);
 
   std::vector<Event> events;
+  events.reserve(now.size() + pairs_.size());
   auto old = pairs_.begin();
   auto cur = now.begin();
   while (old != pairs_.end() || cur != now.end()) {
@@ -173,9 +188,8 @@ void PhysicsWorld::CollectAndDeliverReports() {
     }
   }
 
-  std::map<PairKey, PairState> next;
-  for (auto& [key, t] : now) next[key] = PairState{t.a, t.b, t.trigger};
-  pairs_ = std::move(next);
+  pairs_.clear();
+  for (auto& [key, t] : now) pairs_.emplace_back(key, PairState{t.a, t.b, t.trigger});
 
   for (Event& e : events) {
     Collider* a = e.a.get();

@@ -98,7 +98,7 @@ class PhysicsWorld {
   std::vector<Collider*> colliders_;  // registered, in registration order
   std::vector<Rigidbody*> bodies_;    // registered, in registration order
   std::vector<WheelCollider*> wheels_;
-  std::map<PairKey, PairState> pairs_;  // touching pairs after the last step
+  std::vector<std::pair<PairKey, PairState>> pairs_;  // touching pairs after the last step, by key
   std::vector<Collider*> movable_;  // static colliders that are not scenery: followed each step
   bool movableDirty_ = true;        // registration or placement changed: gather movable_ again
   Vector3 gravity_{0, -9.81f, 0};
