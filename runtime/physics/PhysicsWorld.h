@@ -17,6 +17,7 @@ namespace bw {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 class WheelCollider;
 
 class PhysicsWorld {
@@ -68,6 +69,14 @@ class PhysicsWorld {
   void DestroyWorld();
   void ResolveTopology();
   Rigidbody* FindBody(GameObject* go) const;
+  // An object moved in the hierarchy: its colliders and wheels, and those below it,
+  // are attached again at the next topology pass, as if they had been created there.
+  void OnParentChanged(Transform* t);
+  // Out of its body's lists (a solid one leaves the body to be rebuilt).
+  void DetachFromOwner(Collider* c);
+  void DetachFromOwner(WheelCollider* w);
+  // A trigger joining a built body rides along without a rebuild of the body.
+  void AttachTrigger(Rigidbody* rb, Collider* c, std::unique_ptr<BulletShape> shape, const btTransform& bodyTr);
   void PlaceStatic(Collider* c);
   void RemoveStaticObject(Collider* c);
   void RemoveBodyObject(Rigidbody* rb);
