@@ -108,6 +108,11 @@ class PhysicsWorld {
   std::vector<Rigidbody*> bodies_;    // registered, in registration order
   std::vector<WheelCollider*> wheels_;
   std::vector<std::pair<PairKey, PairState>> pairs_;  // touching pairs after the last step, by key
+  struct ReportScratch;  // defined with the reports
+  struct ReportScratchDelete {
+    void operator()(ReportScratch* p) const;
+  };
+  std::unique_ptr<ReportScratch, ReportScratchDelete> scratch_;  // reused by every step's reports
   std::vector<Collider*> movable_;  // static colliders that are not scenery: followed each step
   bool movableDirty_ = true;        // registration or placement changed: gather movable_ again
   Vector3 gravity_{0, -9.81f, 0};
