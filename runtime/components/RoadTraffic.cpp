@@ -41,11 +41,21 @@ double CyclePos(const TrafficSignal& s, double* cycle) {
 
 LightType TrafficSignal::CurrentLightType() const {
   // Every car on the signal's lanes asks each fixed step, and the signal itself each
-  // frame: work it out once per game time and phase settings.
-  const LightCache key{Time::time(), greenSeconds, yellowSeconds, redSeconds, offset, working};
+  // frame: work it out once per game time and phase settings, and from then on until
+  // just before the light changes (a few times a cycle), while the settings stay.
+  const double t = Time::time();
+  const LightCache key{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
   if (key.SameInputs(lightCache_)) return lightCache_.light;
+  if (t >= lightFrom_ && t < lightUntil_ && key.SameSettings(lightCache_)) {
+    lightCache_.time = t;
+    return lightCache_.light;
+  }
   key.light = ComputeLightType();
   lightCache_ = key;
+  lightFrom_ = t;
+  // A millisecond early, as in Update: the change itself is always worked out in full.
+  lightUntil_ = key.light == LightType::NoLight ? std::numeric_limits<double>::infinity()
+                                                : t + static_cast<double>(TimeToChange()) - kChangeGuardSeconds;
   return key.light;
 }
 

@@ -43,6 +43,8 @@ class TrafficSignal : public Component {
   LightType ComputeLightType() const;
   LightType shown_ = LightType::NoLight;
   mutable LightCache lightCache_;
+  // Game times between which lightCache_'s light holds, its settings unchanged.
+  mutable double lightFrom_ = 0, lightUntil_ = -1;
   // Update has nothing to do between these game times while the settings stay these.
   LightCache quietSettings_;
   double quietFrom_ = 0, quietUntil_ = -1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/Event.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Scene.h"
@@ -92,6 +93,12 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   }
   go->RefreshHierarchyActive();
   go->PropagateActive(wasActive);
+  parentChanged().Raise(this);
+}
+
+Signal<Transform*>& Transform::parentChanged() {
+  static auto* signal = new Signal<Transform*>();
+  return *signal;
 }
 
 Transform* Transform::GetChild(int i) const {

@@ -9,6 +9,9 @@
 
 namespace bw {
 
+template <class... A>
+class Signal;
+
 class Transform : public Component {
   BW_COMPONENT(Transform)
  public:
@@ -59,6 +62,10 @@ class Transform : public Component {
   Transform* root() const;
   bool IsChildOf(const Transform* p) const;
   void DetachChildren();
+  // Raised after an object's parent changed, with its transform: lets a module that
+  // derives something from the hierarchy (physics: the body a collider belongs to)
+  // look again. Never destroyed, so it outlives every object.
+  static Signal<Transform*>& parentChanged();
 
   void Fields(FieldVisitor& v) override;
 

@@ -1,6 +1,8 @@
 // Trigger and collision reports: which collider pairs touch after a step, compared with
 // the step before, delivered in collider-creation order so runs repeat exactly.
-#include <map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "runtime/core/GameObject.h"
 #include "runtime/physics/Collider.h"
@@ -31,8 +33,26 @@ struct Touch {
 struct Event {
   Phase phase;
   Ref<Collider> a, b;
-  Touch touch;
+  int touch;     // index into the step's touching pairs; -1 for an exit
+  bool trigger;  // for an exit
 };
+
+}  // namespace
+
+// What one step's reports are gathered in, kept from step to step so that, once the
+// vectors have grown to a step's size, gathering allocates nothing.
+struct PhysicsWorld::ReportScratch {
+  // Touching pairs of this step, by key once sorted; entries past `count` are spare
+  // ones whose point vectors keep their room.
+  std::vector<std::pair<PairKey, Touch>> now;
+  size_t count = 0;
+  std::vector<Event> events;
+  Collision collision;  // filled for each side of a solid report in turn
+};
+
+void PhysicsWorld::ReportScratchDelete::operator()(ReportScratch* p) const { delete p; }
+
+namespace {
 
 void Dispatch(Component* comp, Phase phase, bool trigger, Collider* other, const Collision& col) {
   if (trigger) {
@@ -47,8 +67,8 @@ void Dispatch(Component* comp, Phase phase, bool trigger, Collider* other, const
 }
 
 // Sends one side of an event to the collider's object and, when different, its body's.
-void SendTo(Collider* self, Collider* other, Phase phase, const Touch& t, bool sideA) {
-  Collision col;
+// `col` is scratch space for a solid report.
+void SendTo(Collider* self, Collider* other, Phase phase, const Touch& t, bool sideA, Collision& col) {
   if (!t.trigger) {
     col.collider = other;
     col.rigidbody = other->attachedRigidbody();
@@ -56,7 +76,7 @@ void SendTo(Collider* self, Collider* other, Phase phase, const Touch& t, bool s
     col.transform = other->transform();
     col.relativeVelocity = sideA ? t.relVelForA : -t.relVelForA;
     col.impulse = sideA ? t.impulseOnA : -t.impulseOnA;
-    col.contacts.reserve(t.points.size());
+    col.contacts.clear();
     for (const ContactPoint& p : t.points)
       col.contacts.push_back(sideA ? p : ContactPoint{p.point, -p.normal, p.separation, self, other});
   }
@@ -76,12 +96,7 @@ void SendTo(Collider* self, Collider* other, Phase phase, const Touch& t, bool s
 }  // namespace
 
 void PhysicsWorld::ForgetPairsOf(const Collider* c) {
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (it->first.first == c->id_ || it->first.second == c->id_)
-      it = pairs_.erase(it);
-    else
-      ++it;
-  }
+  std::erase_if(pairs_, [c](const auto& p) { return p.first.first == c->id_ || p.first.second == c->id_; });
 }
 
 void PhysicsWorld::CollectAndDeliverReports() {
@@ -104,7 +119,29 @@ void PhysicsWorld::CollectAndDeliverReports() {
     return o && o->isActive();
   };
 
-  std::map<PairKey, Touch> now;
+  if (!scratch_) scratch_.reset(new ReportScratch());
+  ReportScratch& sc = *scratch_;
+  // Touching pairs of this step, by key once sorted. A handful a step: a vector, with
+  // the points of one pair mostly coming one after another.
+  std::vector<std::pair<PairKey, Touch>>& all = sc.now;
+  sc.count = 0;
+  auto add = [&sc](PairKey key) -> Touch& {
+    if (sc.count == sc.now.size()) sc.now.emplace_back();
+    auto& [k, t] = sc.now[sc.count++];
+    k = key;
+    // Fresh, but with the room its points had.
+    std::vector<ContactPoint> points = std::move(t.points);
+    points.clear();
+    t = Touch{};
+    t.points = std::move(points);
+    return t;
+  };
+  auto touchOf = [&sc, &add](PairKey key) -> Touch& {
+    if (sc.count > 0 && sc.now[sc.count - 1].first == key) return sc.now[sc.count - 1].second;
+    for (size_t i = 0; i < sc.count; ++i)
+      if (sc.now[i].first == key) return sc.now[i].second;
+    return add(key);
+  };
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -123,7 +160,7 @@ void PhysicsWorld::CollectAndDeliverReports() {
       bool swap = c0->id_ > c1->id_;
       Collider* a = swap ? c1 : c0;
       Collider* b = swap ? c0 : c1;
-      Touch& t = now[{a->id_, b->id_}];
+      Touch& t = touchOf({a->id_, b->id_});
       if (!t.a) {
         t.a = a;
         t.b = b;
@@ -141,49 +178,63 @@ void PhysicsWorld::CollectAndDeliverReports() {
       }
     }
   }
-  // Sleeping pairs are not re-examined by Bullet; they still touch.
+  auto byKey = [](const auto& x, const auto& y) { return x.first < y.first; };
+  std::sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(sc.count), byKey);
+  // Sleeping pairs are not re-examined by Bullet; they still touch. (Adding them may
+  // grow the vector: no iterator into it is kept across add.)
+  const auto examined = static_cast<std::ptrdiff_t>(sc.count);
   for (auto& [key, ps] : pairs_) {
-    if (now.count(key)) continue;
+    auto at = std::lower_bound(all.begin(), all.begin() + examined, key,
+                               [](const auto& x, const PairKey& k) { return x.first < k; });
+    if (at != all.begin() + examined && at->first == key) continue;
     Collider* a = ps.a.get();
     Collider* b = ps.b.get();
     if (!a || !b || !a->registered_ || !b->registered_) continue;
     if (awake(a) || awake(b)) continue;
-    Touch& t = now[key];
+    Touch& t = add(key);
     t.a = a;
     t.b = b;
     t.trigger = ps.trigger;
     t.carried = true;
   }
+  const auto first = all.begin();
+  // The keys are distinct: sorting the whole again gives what merging the two runs would.
+  if (static_cast<std::ptrdiff_t>(sc.count) > examined) std::sort(first, first + static_cast<std::ptrdiff_t>(sc.count), byKey);
+  const auto last = first + static_cast<std::ptrdiff_t>(sc.count);
 
-  std::vector<Event> events;
+  std::vector<Event>& events = sc.events;
+  events.clear();
   auto old = pairs_.begin();
-  auto cur = now.begin();
-  while (old != pairs_.end() || cur != now.end()) {
-    if (cur == now.end() || (old != pairs_.end() && old->first < cur->first)) {
-      Touch t;
-      t.trigger = old->second.trigger;
-      events.push_back({Phase::Exit, old->second.a, old->second.b, std::move(t)});
+  auto cur = first;
+  while (old != pairs_.end() || cur != last) {
+    if (cur == last || (old != pairs_.end() && old->first < cur->first)) {
+      events.push_back({Phase::Exit, old->second.a, old->second.b, -1, old->second.trigger});
       ++old;
     } else {
       bool existed = old != pairs_.end() && old->first == cur->first;
       if (!cur->second.carried)
-        events.push_back({existed ? Phase::Stay : Phase::Enter, cur->second.a, cur->second.b, std::move(cur->second)});
+        events.push_back({existed ? Phase::Stay : Phase::Enter, cur->second.a, cur->second.b,
+                          static_cast<int>(cur - first), cur->second.trigger});
       if (existed) ++old;
       ++cur;
     }
   }
 
-  std::map<PairKey, PairState> next;
-  for (auto& [key, t] : now) next[key] = PairState{t.a, t.b, t.trigger};
-  pairs_ = std::move(next);
+  pairs_.clear();
+  for (auto it = first; it != last; ++it) pairs_.emplace_back(it->first, PairState{it->second.a, it->second.b, it->second.trigger});
 
-  for (Event& e : events) {
+  // By index: nothing below adds to the step's pairs, but keep clear of iterators anyway.
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event& e = events[i];
     Collider* a = e.a.get();
     Collider* b = e.b.get();
     // A collider switched off by an earlier handler of this step reports nothing more.
     if (!a || !b || !a->registered_ || !b->registered_) continue;
-    SendTo(a, b, e.phase, e.touch, true);
-    SendTo(b, a, e.phase, e.touch, false);
+    Touch exit;
+    exit.trigger = e.trigger;
+    const Touch& t = e.touch >= 0 ? sc.now[static_cast<size_t>(e.touch)].second : exit;
+    SendTo(a, b, e.phase, t, true, sc.collision);
+    SendTo(b, a, e.phase, t, false, sc.collision);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/Event.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
@@ -76,6 +77,9 @@ class WheelRaycaster : public btVehicleRaycaster {
     nearby_.clear();
     Collector collect{&nearby_};
     for (const btDbvt& set : broadphase_->m_sets) set.collideTVNoStackAlloc(set.m_root, box_, stack_, collect);
+    // A mesh as big as the city is near every wheel by its bounds; with none of its
+    // triangles in the box none of the rays can hit it.
+    std::erase_if(nearby_, [this](btDbvtProxy* proxy) { return !TrianglesInBox(proxy); });
     prepared_ = true;
   }
   void Finish() { prepared_ = false; }
@@ -113,6 +117,31 @@ class WheelRaycaster : public btVehicleRaycaster {
     explicit Collector(std::vector<btDbvtProxy*>* o) : out(o) {}
     void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<btDbvtProxy*>(leaf->data)); }
   };
+
+  struct AnyTriangle : btTriangleCallback {
+    bool found = false;
+    void processTriangle(btVector3*, int, int) override { found = true; }
+  };
+  // False when the object is a triangle mesh or height field none of whose triangles
+  // (by their bounds, as its own queries go) comes into the box.
+  bool TrianglesInBox(const btDbvtProxy* proxy) const {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape->isConcave() || shape->getShapeType() == STATIC_PLANE_PROXYTYPE) return true;
+    // The box in the object's frame.
+    const btTransform toLocal = object->getWorldTransform().inverse();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < 8; ++i) {
+      btVector3 corner((i & 1 ? box_.Maxs() : box_.Mins()).x(), (i & 2 ? box_.Maxs() : box_.Mins()).y(),
+                       (i & 4 ? box_.Maxs() : box_.Mins()).z());
+      btVector3 local = toLocal(corner);
+      lo.setMin(local);
+      hi.setMax(local);
+    }
+    AnyTriangle any;
+    static_cast<const btConcaveShape*>(shape)->processAllTriangles(&any, lo, hi);
+    return any.found;
+  }
 
   bool Inside(const btVector3& p) const {
     const btVector3& lo = box_.Mins();
@@ -183,6 +212,7 @@ PhysicsWorld::PhysicsWorld() {
   CreateWorld();
   Engine::Get().AddHook(Engine::Hook::Physics, [this](double dt) { Step(static_cast<float>(dt)); });
   Engine::Get().AddHook(Engine::Hook::Shutdown, [this](double) { ResetWorld(); });
+  Transform::parentChanged().Subscribe([this](Transform* t) { OnParentChanged(t); });
 }
 
 void PhysicsWorld::CreateWorld() {
@@ -273,10 +303,8 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   if (!c->registered_) return;
   c->registered_ = false;
   std::erase(colliders_, c);
+  DetachFromOwner(c);
   RemoveStaticObject(c);
-  if (c->owner_) c->owner_->shapeDirty_ = true;
-  c->owner_ = nullptr;
-  c->compoundIndex_ = -1;
   ForgetPairsOf(c);
   topologyDirty_ = true;
 }
@@ -326,10 +354,48 @@ void PhysicsWorld::RemoveWheel(WheelCollider* w) {
   auto it = std::find(wheels_.begin(), wheels_.end(), w);
   if (it == wheels_.end()) return;
   wheels_.erase(it);
-  if (w->owner_) w->owner_->shapeDirty_ = true;
+  DetachFromOwner(w);
+  topologyDirty_ = true;
+}
+
+void PhysicsWorld::DetachFromOwner(Collider* c) {
+  Rigidbody* rb = c->owner_;
+  c->owner_ = nullptr;
+  c->compoundIndex_ = -1;
+  if (!rb) return;
+  topologyDirty_ = true;
+  movableDirty_ = true;
+  // Taken out of the lists at once: the body must never reach a collider that went.
+  if (std::erase(rb->triggerColliders_, c) > 0) RemoveStaticObject(c);
+  // A solid part leaves a hole in the body's shape that only a rebuild closes.
+  if (std::erase(rb->compoundColliders_, c) > 0 || !c->isTrigger) rb->shapeDirty_ = true;
+}
+
+void PhysicsWorld::DetachFromOwner(WheelCollider* w) {
+  Rigidbody* rb = w->owner_;
   w->owner_ = nullptr;
   w->index_ = -1;
+  if (!rb) return;
   topologyDirty_ = true;
+  if (rb->vehicle_) std::erase(rb->vehicle_->wheels, w);
+  rb->shapeDirty_ = true;
+}
+
+void PhysicsWorld::OnParentChanged(Transform* t) {
+  if (colliders_.empty() && wheels_.empty()) return;
+  for (const auto& comp : t->gameObject()->components()) {
+    if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+      if (!c->registered_) continue;
+      // Static ones are placed afresh too: their scenery flag may have changed.
+      DetachFromOwner(c);
+      RemoveStaticObject(c);
+      topologyDirty_ = true;
+    } else if (auto* w = dynamic_cast<WheelCollider*>(comp.get())) {
+      if (w->owner_) DetachFromOwner(w);
+      topologyDirty_ = true;
+    }
+  }
+  for (Transform* child : t->children()) OnParentChanged(child);
 }
 
 // ---- building -------------------------------------------------------------------
@@ -348,20 +414,25 @@ void PhysicsWorld::ResolveTopology() {
   for (Collider* c : colliders_) {
     Rigidbody* rb = FindBody(c->gameObject());
     if (rb != c->owner_) {
-      if (c->owner_) c->owner_->shapeDirty_ = true;
+      DetachFromOwner(c);
       RemoveStaticObject(c);
       c->owner_ = rb;
-      c->compoundIndex_ = -1;
-      if (rb) rb->shapeDirty_ = true;
+      if (rb && c->isTrigger && rb->inWorld_ && !rb->shapeDirty_) {
+        Transform* t = rb->transform();
+        Quaternion trot = t->rotation().Normalized();
+        AttachTrigger(rb, c, c->MakeShape(Abs(c->transform()->lossyScale())),
+                      ToBt(t->position() + trot * rb->comLocal_, trot));
+      } else if (rb) {
+        rb->shapeDirty_ = true;
+      }
     }
     if (!rb && !c->inWorld_) PlaceStatic(c);
   }
   for (WheelCollider* w : wheels_) {
     Rigidbody* rb = FindBody(w->gameObject());
     if (rb != w->owner_) {
-      if (w->owner_) w->owner_->shapeDirty_ = true;
+      DetachFromOwner(w);
       w->owner_ = rb;
-      w->index_ = -1;
       if (rb) rb->shapeDirty_ = true;
     }
   }
@@ -456,30 +527,13 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
                       " cannot move with a dynamic Rigidbody (use a convex MeshCollider); ignored");
       continue;
     }
-    Vector3 pos;
-    Quaternion rot;
-    ColliderPose(c, shape.get(), &pos, &rot);
-    btTransform local = toBody * ToBt(pos, rot);
     if (c->isTrigger) {
-      // A trigger cannot be part of a solid body: it gets its own object that rides along.
-      c->shape_ = std::move(shape);
-      c->object_ = std::make_unique<btCollisionObject>();
-      if (!c->proxy_) c->proxy_ = std::make_unique<PhysicsProxy>();
-      c->proxy_->kind = PhysicsProxy::Kind::BodyTrigger;
-      c->proxy_->collider = c;
-      c->proxy_->body = rb;
-      btCollisionObject* o = c->object_.get();
-      o->setCollisionShape(c->shape_->shape.get());
-      o->setUserPointer(c->proxy_.get());
-      o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
-      o->forceActivationState(DISABLE_DEACTIVATION);
-      o->setWorldTransform(bodyTr * local);
-      c->offsetPos_ = FromBt(local.getOrigin());
-      c->offsetRot_ = FromBt(local.getRotation());
-      world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-      c->inWorld_ = true;
-      rb->triggerColliders_.push_back(c);
+      AttachTrigger(rb, c, std::move(shape), bodyTr);
     } else {
+      Vector3 pos;
+      Quaternion rot;
+      ColliderPose(c, shape.get(), &pos, &rot);
+      btTransform local = toBody * ToBt(pos, rot);
       compound->addChildShape(local, shape->shape.get());
       c->compoundIndex_ = static_cast<int>(rb->compoundColliders_.size());
       rb->compoundColliders_.push_back(c);
@@ -527,6 +581,34 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
   rb->lastLocalRot_ = t->localRotation;
   rb->pushedPose_.Clear();
   BuildVehicle(rb);
+}
+
+void PhysicsWorld::AttachTrigger(Rigidbody* rb, Collider* c, std::unique_ptr<BulletShape> shape,
+                                 const btTransform& bodyTr) {
+  if (!shape || !shape->shape) return;
+  movableDirty_ = true;
+  Vector3 pos;
+  Quaternion rot;
+  ColliderPose(c, shape.get(), &pos, &rot);
+  btTransform local = bodyTr.inverse() * ToBt(pos, rot);
+  // A trigger cannot be part of a solid body: it gets its own object that rides along.
+  c->shape_ = std::move(shape);
+  c->object_ = std::make_unique<btCollisionObject>();
+  if (!c->proxy_) c->proxy_ = std::make_unique<PhysicsProxy>();
+  c->proxy_->kind = PhysicsProxy::Kind::BodyTrigger;
+  c->proxy_->collider = c;
+  c->proxy_->body = rb;
+  btCollisionObject* o = c->object_.get();
+  o->setCollisionShape(c->shape_->shape.get());
+  o->setUserPointer(c->proxy_.get());
+  o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+  o->forceActivationState(DISABLE_DEACTIVATION);
+  o->setWorldTransform(bodyTr * local);
+  c->offsetPos_ = FromBt(local.getOrigin());
+  c->offsetRot_ = FromBt(local.getRotation());
+  world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  c->inWorld_ = true;
+  rb->triggerColliders_.push_back(c);
 }
 
 void PhysicsWorld::BuildVehicle(Rigidbody* rb) {

@@ -17,6 +17,7 @@ namespace bw {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 class WheelCollider;
 
 class PhysicsWorld {
@@ -68,6 +69,14 @@ class PhysicsWorld {
   void DestroyWorld();
   void ResolveTopology();
   Rigidbody* FindBody(GameObject* go) const;
+  // An object moved in the hierarchy: its colliders and wheels, and those below it,
+  // are attached again at the next topology pass, as if they had been created there.
+  void OnParentChanged(Transform* t);
+  // Out of its body's lists (a solid one leaves the body to be rebuilt).
+  void DetachFromOwner(Collider* c);
+  void DetachFromOwner(WheelCollider* w);
+  // A trigger joining a built body rides along without a rebuild of the body.
+  void AttachTrigger(Rigidbody* rb, Collider* c, std::unique_ptr<BulletShape> shape, const btTransform& bodyTr);
   void PlaceStatic(Collider* c);
   void RemoveStaticObject(Collider* c);
   void RemoveBodyObject(Rigidbody* rb);
@@ -98,7 +107,12 @@ class PhysicsWorld {
   std::vector<Collider*> colliders_;  // registered, in registration order
   std::vector<Rigidbody*> bodies_;    // registered, in registration order
   std::vector<WheelCollider*> wheels_;
-  std::map<PairKey, PairState> pairs_;  // touching pairs after the last step
+  std::vector<std::pair<PairKey, PairState>> pairs_;  // touching pairs after the last step, by key
+  struct ReportScratch;  // defined with the reports
+  struct ReportScratchDelete {
+    void operator()(ReportScratch* p) const;
+  };
+  std::unique_ptr<ReportScratch, ReportScratchDelete> scratch_;  // reused by every step's reports
   std::vector<Collider*> movable_;  // static colliders that are not scenery: followed each step
   bool movableDirty_ = true;        // registration or placement changed: gather movable_ again
   Vector3 gravity_{0, -9.81f, 0};

@@ -242,11 +242,11 @@ void CarController::FixedUpdate() {
   Rigidbody* rb = rigid();
   if (!rb || !rb->bulletBody()) return;
   if (!wheelsResolved_) ResolveWheels();
-  std::vector<WheelCollider*> steered, driven;
-  for (auto& w : steered_)
-    if (w) steered.push_back(w.get());
-  for (auto& w : driven_)
-    if (w) driven.push_back(w.get());
+  // The wheels still there, counted (the lists hold references that read null once a
+  // wheel is gone).
+  size_t nSteer = 0, nDrive = 0;
+  for (const auto& w : steered_) nSteer += w.get() != nullptr;
+  for (const auto& w : driven_) nDrive += w.get() != nullptr;
   if (IsPlayerDriven()) ReadPlayerInputs();
   const float dt = Time::fixedDeltaTime();
 
@@ -302,14 +302,17 @@ void CarController::FixedUpdate() {
 
   // Wheels.
   const float totalBrake = brake * std::max(brakeForce, 0.0f);
-  const size_t nSteer = steered.size(), nDrive = driven.size();
   const bool braking = brake > 0.02f;
-  for (WheelCollider* w : steered) {
+  for (const auto& r : steered_) {
+    WheelCollider* w = r.get();
+    if (!w) continue;
     w->steerAngle = angle;
     w->motorTorque = 0;
     w->brakeTorque = totalBrake * 0.6f / float(std::max<size_t>(nSteer, 1)) * w->radius;
   }
-  for (WheelCollider* w : driven) {
+  for (const auto& r : driven_) {
+    WheelCollider* w = r.get();
+    if (!w) continue;
     w->steerAngle = 0;
     // A wheel with engine force ignores its brake in Bullet: braking cuts the drive.
     w->motorTorque = braking ? 0 : force / float(std::max<size_t>(nDrive, 1)) * w->radius;
@@ -320,8 +323,9 @@ void CarController::FixedUpdate() {
   if (!braking && !handbrake_ && force == 0) {
     // Coasting: rolling resistance holds a standing vehicle and slows a rolling one.
     size_t n = nSteer + nDrive;
-    for (WheelCollider* w : steered) w->brakeTorque = rollingResistance / float(std::max<size_t>(n, 1)) * w->radius;
-    for (WheelCollider* w : driven) w->brakeTorque = rollingResistance / float(std::max<size_t>(n, 1)) * w->radius;
+    for (const auto& lists : {&steered_, &driven_})
+      for (const auto& r : *lists)
+        if (WheelCollider* w = r.get()) w->brakeTorque = rollingResistance / float(std::max<size_t>(n, 1)) * w->radius;
   }
 
   // Air drag on the body.

@@ -1,6 +1,9 @@
-// Signal phases over game time, and the light answering at once to changed settings
-// within one frame (the light is worked out once per game time and settings).
+// Signal phases over game time, the light changing on the very step its phase does, and
+// answering at once to changed settings within one frame (the light is worked out once
+// per game time and settings, and held until just before its next change).
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
@@ -85,4 +88,31 @@ TEST_F(TrafficSignalTest, ChangedSettingsShowAtOnceWithinTheSameFrame) {
   s->working = true;
   Engine::Get().Frame(0.1);
   EXPECT_TRUE(s->redLamp->activeSelf());
+}
+
+TEST_F(TrafficSignalTest, AskedEveryStepTheLightChangesOnTheStepItsPhaseDoes) {
+  // Odd phase lengths, so changes fall between steps at every place in the cycle.
+  TrafficSignal* s = Signal();
+  s->greenSeconds = 3.3f;
+  s->yellowSeconds = 1.1f;
+  s->redSeconds = 2.7f;
+  s->offset = 0.77f;
+  auto expected = [&] {
+    // The phase sums in float, as the signal's settings add up.
+    double cycle = s->greenSeconds + s->yellowSeconds + s->redSeconds;
+    double p = std::fmod(Time::time() + s->offset, cycle);
+    if (p < s->greenSeconds) return LightType::Green;
+    return p < s->greenSeconds + s->yellowSeconds ? LightType::Yellow : LightType::Red;
+  };
+  int changes = 0;
+  LightType last = s->CurrentLightType();
+  for (int step = 0; step < 2000; ++step) {
+    Engine::Get().Frame(0.02);
+    LightType now = s->CurrentLightType();
+    ASSERT_EQ(now, expected()) << "at " << Time::time();
+    changes += now != last;
+    last = now;
+    if (step == 1000) s->redSeconds = 1.9f;  // new settings mid-phase
+  }
+  EXPECT_GT(changes, 15);
 }

@@ -1,7 +1,9 @@
-// Wheels stand on the nearest solid thing under them: raised scenery, bodies and the
-// ground, never trigger volumes, even among many of them, and they follow the scenery
-// when it moves.
+// Wheels stand on the nearest solid thing under them: raised scenery, triangle meshes,
+// bodies and the ground, never trigger volumes, even among many of them, and they
+// follow the scenery when it moves.
 #include <string>
+
+#include "runtime/physics/MeshCollider.h"
 
 #include "tests/vehicle/VehicleTestUtil.h"
 
@@ -19,6 +21,19 @@ BoxCollider* Box(const std::string& name, Vector3 at, Vector3 size, bool trigger
   return box;
 }
 
+// A slab 4 m wide, 2 m long and 25 cm high made of triangles, its middle at `at`.
+MeshCollider* Slab(Vector3 at) {
+  GameObject* go = GameObject::Create("Slab");
+  go->transform()->SetPosition(at);
+  auto* mesh = go->AddComponent<MeshCollider>();
+  for (int i = 0; i < 8; ++i)
+    mesh->vertices.push_back({i & 1 ? 2.0f : -2.0f, i & 2 ? 0.25f : 0.0f, i & 4 ? 1.0f : -1.0f});
+  // Two triangles a face, the faces of a box: -x, +x, bottom, top, back, front.
+  mesh->triangles = {0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3, 0, 4, 5, 0, 5, 1,
+                     2, 3, 7, 2, 7, 6, 0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5};
+  return mesh;
+}
+
 }  // namespace
 
 TEST_F(VehicleTest, WheelsStandOnTheNearestSolidThingUnderThem) {
@@ -29,6 +44,8 @@ TEST_F(VehicleTest, WheelsStandOnTheNearestSolidThingUnderThem) {
   Box("RearZone", {0, 0.5f, -3.2f}, {4, 1, 2}, true);
   for (int i = 0; i < 60; ++i)
     Box("Zone" + std::to_string(i), {float(i % 10) * 3 - 15, 1, float(i / 10) * 3 - 9}, {2, 2, 2}, true);
+  // Triangle-mesh scenery well away from the bus.
+  MeshCollider* slab = Slab({30, 0, 0});
   // A body parked across the front right wheel's line, well above it: not under it.
   GameObject* crate = GameObject::Create("Crate");
   crate->transform()->SetPosition({1.05f, 3.5f, 3.6f});
@@ -89,5 +106,22 @@ TEST_F(VehicleTest, WheelsStandOnTheNearestSolidThingUnderThem) {
     bool front = w->transform()->localPosition.z > 0;
     EXPECT_EQ(under, front ? static_cast<Collider*>(plateBox) : ground->GetComponent<Collider>());
     EXPECT_NEAR(y, front ? 0.2f : 0.0f, 0.01f);
+  }
+
+  // The triangle slab slides under the rear axle: a mesh carries the wheels too.
+  for (int i = 0; i < 50; ++i) {
+    slab->transform()->SetPosition({30 - 30 * float(i + 1) / 50, 0, -3.2f});
+    Steps(1);
+  }
+  Seconds(1);
+  for (WheelCollider* w : car->wheels()) {
+    SCOPED_TRACE(w->gameObject()->name);
+    float y = -1;
+    Collider* under = groundOf(w, &y);
+    ASSERT_NE(under, nullptr);
+    if (w->transform()->localPosition.z < 0) {
+      EXPECT_EQ(under, slab);
+      EXPECT_NEAR(y, 0.25f, 0.01f);
+    }
   }
 }
