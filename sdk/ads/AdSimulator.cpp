@@ -46,6 +46,7 @@ void AdSimulator::Reset() {
     screen_.reset();
     rewards_ = 0;
     banners_.clear();
+    ++bannersRevision_;
     debugger_ = false;
     listeners = resetListeners_;
   }
@@ -241,11 +242,12 @@ bool AdSimulator::Finish(FinishAction action, std::string* refusal) {
 void AdSimulator::SetBanner(const std::string& key, const BannerInfo& info) {
   std::lock_guard lock(mu_);
   banners_[key] = info;
+  ++bannersRevision_;
 }
 
 void AdSimulator::RemoveBanner(const std::string& key) {
   std::lock_guard lock(mu_);
-  banners_.erase(key);
+  if (banners_.erase(key)) ++bannersRevision_;
 }
 
 std::vector<BannerInfo> AdSimulator::Banners() const {

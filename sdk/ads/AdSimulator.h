@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -113,6 +114,9 @@ class AdSimulator {
   void SetBanner(const std::string& key, const BannerInfo& info);
   void RemoveBanner(const std::string& key);
   std::vector<BannerInfo> Banners() const;
+  // Moves on every change of the banner list (set, removal, reset), so a viewer can
+  // tell in one load that nothing changed since it last looked.
+  uint64_t bannersRevision() const { return bannersRevision_.load(std::memory_order_acquire); }
 
   // The mediation debugger overlay.
   void SetDebuggerOpen(bool open);
@@ -146,6 +150,7 @@ class AdSimulator {
   uint64_t nextToken_ = 1;
   int rewards_ = 0;
   std::map<std::string, BannerInfo> banners_;
+  std::atomic<uint64_t> bannersRevision_{1};
   bool debugger_ = false;
   std::vector<std::function<void()>> resetListeners_;
 };

@@ -147,3 +147,34 @@ TEST_F(AdSimTest, SecondFullScreenAdFailsWhileOneIsUp) {
   ASSERT_TRUE(sim.Showing());
   EXPECT_EQ(sim.Showing()->unitId, "a");
 }
+
+TEST_F(AdSimTest, BannerRevisionMovesOnEveryChangeOfTheList) {
+  AdSimulator& sim = AdSimulator::Get();
+  sdk::ads::BannerInfo b;
+  b.network = Network::Max;
+  b.unitId = "b";
+  b.position = "Top";
+  uint64_t seen = sim.bannersRevision();
+  auto moved = [&] {
+    const uint64_t now = sim.bannersRevision();
+    const bool m = now != seen;
+    seen = now;
+    return m;
+  };
+  sim.SetBanner("max:b", b);
+  EXPECT_TRUE(moved());
+  EXPECT_FALSE(moved());  // reading changes nothing
+  b.visible = true;
+  sim.SetBanner("max:b", b);
+  EXPECT_TRUE(moved());
+  sim.RemoveBanner("max:other");
+  EXPECT_FALSE(moved());  // nothing was there to remove
+  sim.RemoveBanner("max:b");
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(sim.Banners().empty());
+  sim.SetBanner("max:b", b);
+  EXPECT_TRUE(moved());
+  sim.Reset();
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(sim.Banners().empty());
+}
