@@ -74,10 +74,16 @@ struct State {
   bool overridden = false;
   DrivingInput override;
 };
-State& S() {
-  static State s;
-  return s;
-}
+// Constant-initialised, so it is ready before any static initialiser runs and every
+// read is a plain global access (no function-local guard to test); never destroyed, so
+// input may still be read while other statics are torn down at exit.
+union StateStorage {
+  State state;
+  constexpr StateStorage() : state() {}
+  ~StateStorage() {}
+};
+constinit StateStorage g_state;
+inline State& S() { return g_state.state; }
 
 const bool g_installed = (Input::Install(), true);
 
