@@ -114,6 +114,10 @@ void AdSimOverlay::LateUpdate() {
 }
 
 void AdSimOverlay::SyncFullscreen() {
+  if (!AdSimulator::Get().showingAny()) {  // most frames: nothing to copy
+    if (fullscreen_) fullscreen_->SetActive(false);
+    return;
+  }
   auto showing = AdSimulator::Get().Showing();
   if (fullscreen_) fullscreen_->SetActive(showing.has_value());
   if (!showing) return;

@@ -105,6 +105,8 @@ class AdSimulator {
   // display-failure chance, or while another full-screen ad is up, `failed` instead.
   void Present(Network net, Format f, const std::string& unitId, FullscreenCallbacks cbs);
   std::optional<FullscreenInfo> Showing() const;
+  // Whether a full-screen ad is up, without copying it (one load, no lock).
+  bool showingAny() const { return screenUp_.load(std::memory_order_acquire); }
   // Seconds the ad on screen has been up; 0 when none.
   double ShowingFor() const;
   // Finishes the ad on screen; false with the reason when there is none, or when a
@@ -120,7 +122,7 @@ class AdSimulator {
 
   // The mediation debugger overlay.
   void SetDebuggerOpen(bool open);
-  bool debuggerOpen() const;
+  bool debuggerOpen() const { return debugger_.load(std::memory_order_acquire); }
 
   // Everything above as JSON, for the control protocol and the debugger overlay.
   nlohmann::json StateJson() const;
@@ -147,11 +149,12 @@ class AdSimulator {
   uint64_t nextSeq_ = 1;
   std::map<std::string, UnitStats> stats_[2];
   std::optional<Screen> screen_;
+  std::atomic<bool> screenUp_{false};  // screen_ holds an ad; written under the lock
   uint64_t nextToken_ = 1;
   int rewards_ = 0;
   std::map<std::string, BannerInfo> banners_;
   std::atomic<uint64_t> bannersRevision_{1};
-  bool debugger_ = false;
+  std::atomic<bool> debugger_{false};  // written under the lock
   std::vector<std::function<void()>> resetListeners_;
 };
 
