@@ -377,6 +377,11 @@ bool Input::GetActionDown(InputAction a) {
   return s.actions[static_cast<size_t>(a)];
 }
 
+bool Input::AnyDownThisFrame() {
+  const State& s = S();
+  return s.keys.down.any() || s.pad.down.any() || s.actions.any();
+}
+
 void Input::TriggerAction(InputAction a) {
   if (a != InputAction::Count) S().pendingActions[static_cast<size_t>(a)] = true;
 }
