@@ -15,8 +15,10 @@ BW_REGISTER_COMPONENT(AudioSource);
 BW_REGISTER_COMPONENT(AudioListener);
 
 namespace {
-// Every live source, for the end-of-frame sync. Never destroyed (see AudioSystem).
-std::vector<AudioSource*>& Sources() {
+// The sources that have started a sound since they were last found silent, for the
+// end-of-frame sync: the others have nothing to tell the mixer. Never destroyed (see
+// AudioSystem).
+std::vector<AudioSource*>& Sounding() {
   static auto* v = new std::vector<AudioSource*>;
   return *v;
 }
@@ -24,7 +26,20 @@ std::vector<AudioSource*>& Sources() {
 
 AudioSource::~AudioSource() {
   Stop();
-  std::erase(Sources(), this);
+  if (listed_) std::erase(Sounding(), this);
+}
+
+void AudioSource::List() {
+  if (listed_) return;
+  listed_ = true;
+  Sounding().push_back(this);
+}
+
+bool AudioSource::Silent() const {
+  if (AudioSystem::IsActive(voice_)) return false;
+  for (const OneShot& s : oneShots_)
+    if (AudioSystem::IsActive(s.voice)) return false;
+  return true;
 }
 
 void AudioSource::Fields(FieldVisitor& v) {
@@ -44,7 +59,6 @@ void AudioSource::Operations(OperationVisitor& o) {
 }
 
 void AudioSource::OnEnable() {
-  if (std::find(Sources().begin(), Sources().end(), this) == Sources().end()) Sources().push_back(this);
   if (playOnAwake && !clip.empty()) Play();
 }
 
@@ -63,6 +77,7 @@ void AudioSource::Play() {
   voice_ = {};
   if (clip.empty()) return;
   voice_ = AudioSystem::Play(AudioClip::Find(clip), DeviceVolume(), pitch, loop);
+  if (voice_) List();
 }
 
 void AudioSource::Stop() {
@@ -88,8 +103,10 @@ void AudioSource::UnPause() {
 void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
   if (!isActiveAndEnabled()) return;
   std::erase_if(oneShots_, [](const OneShot& s) { return !AudioSystem::IsActive(s.voice); });
-  if (VoiceHandle h = AudioSystem::Play(AudioClip::Find(clipName), DeviceVolume(volumeScale), pitch, false))
+  if (VoiceHandle h = AudioSystem::Play(AudioClip::Find(clipName), DeviceVolume(volumeScale), pitch, false)) {
     oneShots_.push_back({h, volumeScale});
+    List();
+  }
 }
 
 bool AudioSource::isPlaying() const { return !paused_ && AudioSystem::IsActive(voice_); }
@@ -113,7 +130,18 @@ void AudioSource::Apply() {
 }
 
 void AudioSource::SyncAll() {
-  for (AudioSource* s : Sources()) s->Apply();
+  // A source whose voices have all ended (or that was stopped) leaves the list until it
+  // plays again: a voice once ended never sounds again under the same handle.
+  auto& list = Sounding();
+  size_t kept = 0;
+  for (AudioSource* s : list) {
+    s->Apply();
+    if (s->Silent())
+      s->listed_ = false;
+    else
+      list[kept++] = s;
+  }
+  list.resize(kept);
 }
 
 }  // namespace bw

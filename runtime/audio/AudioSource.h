@@ -51,7 +51,7 @@ class AudioSource : public Component {
 
   // Pushes volume, pitch, looping and mute to what is playing now.
   void Apply();
-  // Apply() for every source (end of each frame).
+  // Apply() for every source with something playing (end of each frame).
   static void SyncAll();
 
  private:
@@ -60,8 +60,11 @@ class AudioSource : public Component {
     float scale;
   };
   float DeviceVolume(float scale = 1) const { return mute ? 0 : volume * scale; }
+  void List();          // joins the end-of-frame sync
+  bool Silent() const;  // no voice of this source is active
   VoiceHandle voice_;
   bool paused_ = false;
+  bool listed_ = false;  // in the end-of-frame sync list
   std::vector<OneShot> oneShots_;
 };
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "runtime/audio/AudioSource.h"
 #include "runtime/audio/ClipRenderer.h"
@@ -25,9 +27,14 @@ struct Voice {
   uint32_t generation = 1;
 };
 
+constexpr int kMaskWords = (AudioSystem::kVoices + 63) / 64;
+
 struct State {
   std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
   std::array<Voice, AudioSystem::kVoices> voices;
+  // Bit i set while voices[i] is active: the per-frame pass visits only those (a level
+  // sounds a handful of its 128 voices).
+  std::array<uint64_t, kMaskWords> activeMask{};
   float master = 1;
   bool pauseAll = false;
   bool hooked = false;
@@ -67,6 +74,7 @@ void Finish(int index) {
   Voice& v = S().voices[static_cast<size_t>(index)];
   S().backend->Stop(index);
   v.active = false;
+  S().activeMask[static_cast<size_t>(index / 64)] &= ~(uint64_t{1} << (index % 64));
   v.clip.reset();
   ++v.generation;
 }
@@ -129,6 +137,7 @@ VoiceHandle AudioSystem::Play(std::shared_ptr<const AudioClip> clip, float volum
     v.loop = loop;
     v.paused = false;
     v.active = true;
+    s.activeMask[static_cast<size_t>(i / 64)] |= uint64_t{1} << (i % 64);
     StartOnDevice(i);
     return {i, v.generation};
   }
@@ -210,21 +219,25 @@ bool AudioSystem::pauseAll() { return S().pauseAll; }
 void AudioSystem::Update(double realDt) {
   State& s = S();
   const bool checkDevice = s.backend->audible();
-  for (int i = 0; i < kVoices; ++i) {
-    Voice& v = s.voices[static_cast<size_t>(i)];
-    if (!v.active) continue;
-    if (v.waiting && v.clip->rendered()) StartOnDevice(i);
-    if (checkDevice && !v.waiting && !s.backend->Sounding(i)) {
-      Finish(i);
-      continue;
-    }
-    if (v.paused || s.pauseAll) continue;
-    v.time += realDt * v.pitch;
-    const double len = v.clip->length();
-    if (v.time >= len) {
-      // Within two lengths the subtraction is exact (Sterbenz), so it equals fmod.
-      if (v.loop) v.time = v.time < 2 * len ? v.time - len : std::fmod(v.time, len);
-      else Finish(i);
+  // Active voices in index order; the mask word is copied, so a voice finished below
+  // only stops being visited from the next pass on.
+  for (int w = 0; w < kMaskWords; ++w) {
+    for (uint64_t bits = s.activeMask[static_cast<size_t>(w)]; bits != 0; bits &= bits - 1) {
+      const int i = w * 64 + std::countr_zero(bits);
+      Voice& v = s.voices[static_cast<size_t>(i)];
+      if (v.waiting && v.clip->rendered()) StartOnDevice(i);
+      if (checkDevice && !v.waiting && !s.backend->Sounding(i)) {
+        Finish(i);
+        continue;
+      }
+      if (v.paused || s.pauseAll) continue;
+      v.time += realDt * v.pitch;
+      const double len = v.clip->length();
+      if (v.time >= len) {
+        // Within two lengths the subtraction is exact (Sterbenz), so it equals fmod.
+        if (v.loop) v.time = v.time < 2 * len ? v.time - len : std::fmod(v.time, len);
+        else Finish(i);
+      }
     }
   }
 }

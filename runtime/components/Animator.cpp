@@ -11,31 +11,43 @@
 namespace bw {
 BW_REGISTER_COMPONENT(Animator);
 
-void Animator::SetBool(const std::string& n, bool v) { params_[n] = {'b', v ? 1.0f : 0.0f}; }
+Animator::Param* Animator::Find(const std::string& n) {
+  for (NamedParam& e : params_)
+    if (e.name.size() == n.size() && e.name == n) return &e.param;
+  return nullptr;
+}
+const Animator::Param* Animator::Find(const std::string& n) const { return const_cast<Animator*>(this)->Find(n); }
+Animator::Param& Animator::Slot(const std::string& n) {
+  if (Param* p = Find(n)) return *p;
+  params_.push_back({n, {}});
+  return params_.back().param;
+}
+
+void Animator::SetBool(const std::string& n, bool v) { Slot(n) = {'b', v ? 1.0f : 0.0f}; }
 bool Animator::GetBool(const std::string& n) const {
-  auto it = params_.find(n);
-  return it != params_.end() && it->second.value != 0;
+  const Param* p = Find(n);
+  return p && p->value != 0;
 }
-void Animator::SetInteger(const std::string& n, int v) { params_[n] = {'i', static_cast<float>(v)}; }
+void Animator::SetInteger(const std::string& n, int v) { Slot(n) = {'i', static_cast<float>(v)}; }
 int Animator::GetInteger(const std::string& n) const {
-  auto it = params_.find(n);
-  return it == params_.end() ? 0 : static_cast<int>(it->second.value);
+  const Param* p = Find(n);
+  return p ? static_cast<int>(p->value) : 0;
 }
-void Animator::SetFloat(const std::string& n, float v) { params_[n] = {'f', v}; }
+void Animator::SetFloat(const std::string& n, float v) { Slot(n) = {'f', v}; }
 float Animator::GetFloat(const std::string& n) const {
-  auto it = params_.find(n);
-  return it == params_.end() ? 0.0f : it->second.value;
+  const Param* p = Find(n);
+  return p ? p->value : 0.0f;
 }
-void Animator::SetTrigger(const std::string& n) { params_[n] = {'t', 1}; }
-void Animator::ResetTrigger(const std::string& n) { params_[n] = {'t', 0}; }
+void Animator::SetTrigger(const std::string& n) { Slot(n) = {'t', 1}; }
+void Animator::ResetTrigger(const std::string& n) { Slot(n) = {'t', 0}; }
 bool Animator::IsTriggerSet(const std::string& n) const {
-  auto it = params_.find(n);
-  return it != params_.end() && it->second.type == 't' && it->second.value != 0;
+  const Param* p = Find(n);
+  return p && p->type == 't' && p->value != 0;
 }
 
 void Animator::Play(const std::string& stateName, int, float) {
   currentState_ = stateName;
-  params_[stateName] = {'t', 1};
+  Slot(stateName) = {'t', 1};
 }
 
 void Animator::Fields(FieldVisitor& v) {
@@ -90,7 +102,8 @@ void Animator::Apply(AnimatorMotion& m, int kind) {
         m.base = t->localPosition;
         m.baseTaken = true;
       }
-      float y = std::sin(static_cast<float>(Time::time()) * m.on.x * 2 * kPi) * m.on.y * w;
+      // At rest the object just holds its start position: no sine to weigh by zero.
+      float y = w == 0 ? 0.0f : std::sin(static_cast<float>(Time::time()) * m.on.x * 2 * kPi) * m.on.y * w;
       t->localPosition = m.base + Vector3{0, y, 0};
       break;
     }
@@ -101,9 +114,8 @@ void Animator::Apply(AnimatorMotion& m, int kind) {
 void Animator::Update() {
   float dt = Time::deltaTime() * speed;
   for (auto& m : motions) {
-    // One look-up per motion: nothing below adds parameters, and map nodes stay put.
-    auto it = params_.find(m.parameter);
-    Param* p = it == params_.end() ? nullptr : &it->second;
+    // One look-up per motion: nothing below adds parameters, so the entry stays put.
+    Param* p = Find(m.parameter);
     float target = Target(m, p);
     float step = m.duration > 0 ? dt / m.duration : 1.0f;
     float before = m.weight;

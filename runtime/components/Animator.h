@@ -3,7 +3,6 @@
 // sliding in on "in". Clips are named lengths that game code can time itself by.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -80,10 +79,19 @@ class Animator : public Component {
     char type = 'b';  // b, i, f, t
     float value = 0;
   };
+  struct NamedParam {
+    std::string name;
+    Param param;
+  };
   float Target(AnimatorMotion& m, Param* p);  // p: the motion's parameter, null if unset
   void Apply(AnimatorMotion& m);
   void Apply(AnimatorMotion& m, int kind);
-  std::map<std::string, Param> params_;
+  Param* Find(const std::string& name);
+  const Param* Find(const std::string& name) const;
+  Param& Slot(const std::string& name);  // found, or added unset
+  // An animator has a handful of parameters, looked up for every motion every frame: a
+  // short list searched by length first beats a tree of string compares.
+  std::vector<NamedParam> params_;
   std::string currentState_;
 };
 

@@ -33,9 +33,11 @@ uint64_t g_nextId = 1;
 std::vector<std::unique_ptr<SequenceState>> g_seqs;
 std::unordered_map<uint64_t, SequenceState*> g_byId;
 int g_resumeDepth = 0;
+bool g_finishedAny = false;  // a finished sequence waits in g_seqs for Compact
 
 void Finish(SequenceState* s) {
   s->finished = true;
+  g_finishedAny = true;
   if (s->root) {
     s->root.destroy();
     s->root = {};
@@ -92,7 +94,8 @@ bool Due(const SequenceState& s, Scheduler::Phase phase) {
 }
 
 void Compact() {
-  if (g_resumeDepth > 0) return;
+  if (g_resumeDepth > 0 || !g_finishedAny) return;
+  g_finishedAny = false;
   std::erase_if(g_seqs, [](const std::unique_ptr<SequenceState>& s) { return s->finished; });
 }
 }  // namespace

@@ -32,6 +32,7 @@ void ActionShortcut::Validate(std::vector<std::string>& problems) {
 }
 
 void ActionShortcut::Update() {
+  if (!Input::AnyDownThisFrame()) return;  // most frames: no need to read the action's name
   InputAction a;
   if (!ParseAction(action, &a) || !Input::GetActionDown(a)) return;
   if (Button* b = GetComponent<Button>()) b->Press();

@@ -74,10 +74,16 @@ struct State {
   bool overridden = false;
   DrivingInput override;
 };
-State& S() {
-  static State s;
-  return s;
-}
+// Constant-initialised, so it is ready before any static initialiser runs and every
+// read is a plain global access (no function-local guard to test); never destroyed, so
+// input may still be read while other statics are torn down at exit.
+union StateStorage {
+  State state;
+  constexpr StateStorage() : state() {}
+  ~StateStorage() {}
+};
+constinit StateStorage g_state;
+inline State& S() { return g_state.state; }
 
 const bool g_installed = (Input::Install(), true);
 
@@ -369,6 +375,11 @@ bool Input::GetActionDown(InputAction a) {
       return false;
   }
   return s.actions[static_cast<size_t>(a)];
+}
+
+bool Input::AnyDownThisFrame() {
+  const State& s = S();
+  return s.keys.down.any() || s.pad.down.any() || s.actions.any();
 }
 
 void Input::TriggerAction(InputAction a) {

@@ -91,6 +91,9 @@ class Input {
   // --- One-shot actions (H horn, Esc pause, R reverse, F11 full screen and their pad
   // buttons); TriggerAction raises one for the next frame (automation, HUD buttons).
   static bool GetActionDown(InputAction a);
+  // False when no key, pad button or action went down this frame, so no action did
+  // either: a cheap test before asking about each one.
+  static bool AnyDownThisFrame();
   static void TriggerAction(InputAction a);
 
   // --- Platform side.

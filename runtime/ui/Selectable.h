@@ -2,6 +2,9 @@
 // the interactable flag, the pressed state and the colour tint that shows them.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "runtime/core/Component.h"
 #include "runtime/core/Math.h"
 #include "runtime/core/Object.h"
@@ -9,6 +12,8 @@
 #include "runtime/ui/UIEvents.h"
 
 namespace bw {
+
+class CanvasGroup;
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
  public:
@@ -41,6 +46,19 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
  protected:
   bool pressed_ = false;
   int pressPointer_ = 0;
+
+ private:
+  // The objects from this one up to the root with the first CanvasGroup of each, as the
+  // last full walk found them. Components only come and go with a new component
+  // generation, and each level is checked against the live parent chain before use, so
+  // the controls asked every frame skip scanning every ancestor's components.
+  struct GroupLevel {
+    const Transform* transform;
+    CanvasGroup* group;
+  };
+  bool WalkGroups(uint64_t generation) const;
+  mutable std::vector<GroupLevel> groupPath_;
+  mutable uint64_t groupPathGeneration_ = ~uint64_t{0};
 };
 
 }  // namespace bw

@@ -114,6 +114,10 @@ void AdSimOverlay::LateUpdate() {
 }
 
 void AdSimOverlay::SyncFullscreen() {
+  if (!AdSimulator::Get().showingAny()) {  // most frames: nothing to copy
+    if (fullscreen_) fullscreen_->SetActive(false);
+    return;
+  }
   auto showing = AdSimulator::Get().Showing();
   if (fullscreen_) fullscreen_->SetActive(showing.has_value());
   if (!showing) return;
@@ -144,7 +148,11 @@ bool AdSimOverlay::BannersUnchanged(const std::vector<BannerInfo>& now) const {
   if (!bannersSynced_ || now.size() != syncedBanners_.size() || unitsPerDp != syncedUnitsPerDp_) return false;
   for (size_t i = 0; i < now.size(); ++i)
     if (!SameBanner(now[i], syncedBanners_[i])) return false;
-  // A view destroyed from outside is made again.
+  return ViewsAlive();
+}
+
+// A view destroyed from outside is made again.
+bool AdSimOverlay::ViewsAlive() const {
   for (const auto& [key, view] : bannerViews_)
     if (!view) return false;
   return true;
@@ -153,8 +161,11 @@ bool AdSimOverlay::BannersUnchanged(const std::vector<BannerInfo>& now) const {
 void AdSimOverlay::SyncBanners() {
   if (!banners_) return;
   // The banner list changes on loads and shows, a few times a session: follow it only
-  // then instead of rebuilding keys and placing every view each frame.
+  // then instead of copying the list, rebuilding keys and placing every view each frame.
+  const uint64_t revision = AdSimulator::Get().bannersRevision();
+  if (bannersSynced_ && revision == syncedRevision_ && unitsPerDp == syncedUnitsPerDp_ && ViewsAlive()) return;
   std::vector<BannerInfo> now = AdSimulator::Get().Banners();
+  syncedRevision_ = revision;
   if (BannersUnchanged(now)) return;
   std::map<std::string, bool> seen;
   for (const BannerInfo& b : now) {

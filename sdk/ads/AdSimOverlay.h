@@ -38,6 +38,7 @@ class AdSimOverlay : public bw::Component {
   void SyncFullscreen();
   void SyncBanners();
   bool BannersUnchanged(const std::vector<BannerInfo>& now) const;
+  bool ViewsAlive() const;
   void SyncDebugger();
   bw::Ref<bw::GameObject> fullscreen_, closeButton_, debugger_, banners_;
   bw::Ref<bw::Text> kind_, info_, status_, debuggerText_;
@@ -45,6 +46,7 @@ class AdSimOverlay : public bw::Component {
   std::map<std::string, bw::Ref<bw::GameObject>> bannerViews_;
   // The banner list the views were last made from.
   std::vector<BannerInfo> syncedBanners_;
+  uint64_t syncedRevision_ = 0;  // the simulator's banner revision the views were made from
   float syncedUnitsPerDp_ = 0;
   bool bannersSynced_ = false;
 };

@@ -44,8 +44,10 @@ void AdSimulator::Reset() {
     rng_.seed(settings_.seed);
     for (auto& s : stats_) s.clear();
     screen_.reset();
+    screenUp_ = false;
     rewards_ = 0;
     banners_.clear();
+    ++bannersRevision_;
     debugger_ = false;
     listeners = resetListeners_;
   }
@@ -163,6 +165,7 @@ void AdSimulator::Present(Network net, Format f, const std::string& unitId, Full
   ++stats_[int(net)][unitId].shows;
   const uint64_t token = nextToken_++;
   screen_ = Screen{FullscreenInfo{net, f, unitId, Now(), fs, false}, std::move(cbs), token};
+  screenUp_ = true;
   auto opened = screen_->cbs.opened;
   After(0, [opened] {
     if (opened) opened();
@@ -204,6 +207,7 @@ double AdSimulator::ShowingFor() const {
 void AdSimulator::CloseScreen(FinishAction action) {
   Screen s = std::move(*screen_);
   screen_.reset();
+  screenUp_ = false;
   if (action == FinishAction::Fail) {
     auto failed = s.cbs.failed;
     After(0, [failed] {
@@ -241,11 +245,12 @@ bool AdSimulator::Finish(FinishAction action, std::string* refusal) {
 void AdSimulator::SetBanner(const std::string& key, const BannerInfo& info) {
   std::lock_guard lock(mu_);
   banners_[key] = info;
+  ++bannersRevision_;
 }
 
 void AdSimulator::RemoveBanner(const std::string& key) {
   std::lock_guard lock(mu_);
-  banners_.erase(key);
+  if (banners_.erase(key)) ++bannersRevision_;
 }
 
 std::vector<BannerInfo> AdSimulator::Banners() const {
@@ -260,10 +265,6 @@ void AdSimulator::SetDebuggerOpen(bool open) {
   debugger_ = open;
 }
 
-bool AdSimulator::debuggerOpen() const {
-  std::lock_guard lock(mu_);
-  return debugger_;
-}
 
 json AdSimulator::StateJson() const {
   std::lock_guard lock(mu_);
@@ -288,7 +289,7 @@ json AdSimulator::StateJson() const {
     out["fullscreen"] = nullptr;
   }
   out["rewardsGranted"] = rewards_;
-  out["debugger"] = debugger_;
+  out["debugger"] = debugger_.load();
   out["pending"] = tasks_.size();
   return out;
 }

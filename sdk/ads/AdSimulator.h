@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -104,6 +105,8 @@ class AdSimulator {
   // display-failure chance, or while another full-screen ad is up, `failed` instead.
   void Present(Network net, Format f, const std::string& unitId, FullscreenCallbacks cbs);
   std::optional<FullscreenInfo> Showing() const;
+  // Whether a full-screen ad is up, without copying it (one load, no lock).
+  bool showingAny() const { return screenUp_.load(std::memory_order_acquire); }
   // Seconds the ad on screen has been up; 0 when none.
   double ShowingFor() const;
   // Finishes the ad on screen; false with the reason when there is none, or when a
@@ -113,10 +116,13 @@ class AdSimulator {
   void SetBanner(const std::string& key, const BannerInfo& info);
   void RemoveBanner(const std::string& key);
   std::vector<BannerInfo> Banners() const;
+  // Moves on every change of the banner list (set, removal, reset), so a viewer can
+  // tell in one load that nothing changed since it last looked.
+  uint64_t bannersRevision() const { return bannersRevision_.load(std::memory_order_acquire); }
 
   // The mediation debugger overlay.
   void SetDebuggerOpen(bool open);
-  bool debuggerOpen() const;
+  bool debuggerOpen() const { return debugger_.load(std::memory_order_acquire); }
 
   // Everything above as JSON, for the control protocol and the debugger overlay.
   nlohmann::json StateJson() const;
@@ -143,10 +149,12 @@ class AdSimulator {
   uint64_t nextSeq_ = 1;
   std::map<std::string, UnitStats> stats_[2];
   std::optional<Screen> screen_;
+  std::atomic<bool> screenUp_{false};  // screen_ holds an ad; written under the lock
   uint64_t nextToken_ = 1;
   int rewards_ = 0;
   std::map<std::string, BannerInfo> banners_;
-  bool debugger_ = false;
+  std::atomic<uint64_t> bannersRevision_{1};
+  std::atomic<bool> debugger_{false};  // written under the lock
   std::vector<std::function<void()>> resetListeners_;
 };
 

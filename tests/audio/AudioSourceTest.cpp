@@ -116,6 +116,30 @@ TEST_F(AudioSourceTest, PitchChangesSpeed) {
   EXPECT_FALSE(s->isPlaying());
 }
 
+// Changes made during a frame reach what plays at its end: also for a source whose
+// sound had ended before it played again, and for one that only plays one-shots.
+TEST_F(AudioSourceTest, ChangesReachSoundsStartedAgainAndOneShots) {
+  AudioSource* s = Make("half_second");
+  s->Play();
+  Run(0.6);
+  ASSERT_FALSE(s->isPlaying());
+  s->Play();
+  s->pitch = 2;  // the first frame still runs at the old pitch
+  Run(0.1);
+  EXPECT_NEAR(s->time(), (1 + 5 * 2) / 60.0, 0.005);
+  s->Stop();
+
+  AudioSource* shots = Make("one_second");
+  shots->PlayOneShot("one_second");
+  shots->pitch = 4;
+  Run(0.4);  // done after about a quarter of a second at four times the speed
+  EXPECT_EQ(AudioSystem::activeVoices(), 0);
+  shots->pitch = 1;
+  shots->PlayOneShot("half_second");
+  Run(0.3);
+  EXPECT_EQ(AudioSystem::activeVoices(), 1);
+}
+
 TEST_F(AudioSourceTest, ListenerPauseFreezesEverySource) {
   AudioSource* a = Make("one_second");
   AudioSource* b = Make("one_second");

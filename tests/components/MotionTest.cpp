@@ -78,6 +78,64 @@ TEST_F(MotionTest, IntegerStatesShareATargetAndTriggersPulse) {
   EXPECT_NEAR(go->transform()->localScale.x, 1, 1e-3);
 }
 
+TEST_F(MotionTest, ParametersOfTheSameLengthStayApart) {
+  GameObject* go = GameObject::Create("Panel");
+  auto* anim = go->AddComponent<Animator>();
+  anim->SetBool("open", true);
+  anim->SetInteger("shut", 3);
+  anim->SetFloat("fade", 0.25f);
+  anim->SetTrigger("kick");
+  EXPECT_TRUE(anim->GetBool("open"));
+  EXPECT_EQ(anim->GetInteger("shut"), 3);
+  EXPECT_FLOAT_EQ(anim->GetFloat("fade"), 0.25f);
+  EXPECT_TRUE(anim->IsTriggerSet("kick"));
+  EXPECT_FALSE(anim->IsTriggerSet("open"));  // a bool is no trigger
+  EXPECT_FALSE(anim->GetBool("none"));
+  EXPECT_EQ(anim->GetInteger("nothing"), 0);
+  anim->SetBool("open", false);
+  anim->ResetTrigger("kick");
+  EXPECT_FALSE(anim->GetBool("open"));
+  EXPECT_FALSE(anim->IsTriggerSet("kick"));
+  EXPECT_EQ(anim->GetInteger("shut"), 3);
+  // Changing a parameter's type keeps one entry under its name.
+  anim->SetInteger("open", 2);
+  EXPECT_EQ(anim->GetInteger("open"), 2);
+  EXPECT_TRUE(anim->GetBool("open"));
+}
+
+TEST_F(MotionTest, BobSwingsAroundTheStartAndRestsExactlyOnIt) {
+  GameObject* walker = GameObject::Create("Walker");
+  GameObject* body = GameObject::Create("Body", walker->transform());
+  body->transform()->localPosition = {0.5f, 1.25f, -2};
+  auto* anim = walker->AddComponent<Animator>();
+  AnimatorMotion m;
+  m.parameter = "state";
+  m.target = body;
+  m.property = "bob";
+  m.on = {3.2f, 0.035f, 0};
+  m.duration = 0.2f;
+  anim->motions.push_back(m);
+  const Vector3 start = body->transform()->localPosition;
+  Run(0.5);
+  EXPECT_EQ(body->transform()->localPosition, start);  // parameter unset: at rest
+  anim->SetInteger("state", 1);
+  float low = start.y, high = start.y;
+  for (int i = 0; i < 60; ++i) {
+    Run(1.0 / 60);
+    low = std::min(low, body->transform()->localPosition.y);
+    high = std::max(high, body->transform()->localPosition.y);
+  }
+  EXPECT_NEAR(high - start.y, 0.035f, 0.005f);
+  EXPECT_NEAR(start.y - low, 0.035f, 0.005f);
+  anim->SetInteger("state", 0);
+  Run(0.3);
+  EXPECT_EQ(body->transform()->localPosition, start);
+  // At rest it holds the start position against other writers.
+  body->transform()->localPosition = {9, 9, 9};
+  Run(1.0 / 60);
+  EXPECT_EQ(body->transform()->localPosition, start);
+}
+
 TEST_F(MotionTest, PathMoverReportsWaypointsPausesAndEnds) {
   GameObject* walker = GameObject::Create("Walker");
   auto* mover = walker->AddComponent<PathMover>();

@@ -3,6 +3,7 @@
 #include "runtime/core/Content.h"
 #include "runtime/core/Scene.h"
 #include "runtime/ui/Button.h"
+#include "sdk/ads/AdSimOverlay.h"
 #include "sdk/ads/ConsentDialog.h"
 #include "tests/game/AdsTestSupport.h"
 
@@ -88,6 +89,31 @@ TEST_F(AdsPrefabTest, BannersAreDrawnWhereTheirUnitsSit) {
   ads->HideAllBanners_Max();
   Frames(2);
   EXPECT_FALSE(banner->activeSelf());
+}
+
+TEST_F(AdsPrefabTest, BannerViewsFollowTheScaleAndComeBackWhenDestroyed) {
+  Load();
+  Advance(2);
+  ads->ShowBannerAd_Max(1);
+  Frames(3);
+  const std::string path = "AdSimOverlay/Banners/Banner max-banner-bottom-left";
+  bw::GameObject* banner = Find(path);
+  ASSERT_NE(banner, nullptr);
+  auto* overlay = Find("AdSimOverlay")->GetComponent<sdk::ads::AdSimOverlay>();
+  ASSERT_NE(overlay, nullptr);
+  const float width = banner->GetComponent<bw::RectTransform>()->sizeDelta.x;
+  ASSERT_GT(width, 0);
+  // Nothing changed in the simulator: a new scale alone resizes the view.
+  overlay->unitsPerDp *= 2;
+  Frame();
+  EXPECT_FLOAT_EQ(banner->GetComponent<bw::RectTransform>()->sizeDelta.x, 2 * width);
+  // A view destroyed from outside is made again on the next frames.
+  bw::Object::Destroy(banner);
+  Frames(2);
+  bw::GameObject* again = Find(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->activeSelf());
+  EXPECT_FLOAT_EQ(again->GetComponent<bw::RectTransform>()->sizeDelta.x, 2 * width);
 }
 
 TEST_F(AdsPrefabTest, ConsentFormIsAnInGameDialog) {

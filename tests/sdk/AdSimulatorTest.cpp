@@ -91,11 +91,15 @@ TEST_F(AdSimTest, FullScreenAdFinishesOnceAndRewardsOnlyRewardedKinds) {
   EXPECT_FALSE(sim.Finish(FinishAction::Close, &why));
   EXPECT_EQ(why, "no full-screen ad is showing");
 
+  EXPECT_FALSE(sim.showingAny());
   sim.Present(Network::Max, Format::Interstitial, "i", cbs);
+  EXPECT_TRUE(sim.showingAny());
   Frame();
   EXPECT_EQ(opens, 1);
   EXPECT_FALSE(sim.Finish(FinishAction::Reward, &why));  // an interstitial grants nothing
+  EXPECT_TRUE(sim.showingAny());
   EXPECT_TRUE(sim.Finish(FinishAction::Close, &why));
+  EXPECT_FALSE(sim.showingAny());
   Frame();
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(rewards, 0);
@@ -108,6 +112,13 @@ TEST_F(AdSimTest, FullScreenAdFinishesOnceAndRewardsOnlyRewardedKinds) {
   EXPECT_EQ(rewards, 1);
   EXPECT_EQ(closes, 2);
   EXPECT_EQ(sim.rewardsGranted(), 1);
+  sim.Present(Network::Max, Format::Rewarded, "r", cbs);
+  sim.SetDebuggerOpen(true);
+  EXPECT_TRUE(sim.showingAny());
+  EXPECT_TRUE(sim.debuggerOpen());
+  sim.Reset();  // forgets the ad on screen and closes the debugger
+  EXPECT_FALSE(sim.showingAny());
+  EXPECT_FALSE(sim.debuggerOpen());
 }
 
 TEST_F(AdSimTest, RewardedAdGrantsAfterItsLengthAndNotWhenClosedEarly) {
@@ -146,4 +157,35 @@ TEST_F(AdSimTest, SecondFullScreenAdFailsWhileOneIsUp) {
   EXPECT_EQ(failures, 1);
   ASSERT_TRUE(sim.Showing());
   EXPECT_EQ(sim.Showing()->unitId, "a");
+}
+
+TEST_F(AdSimTest, BannerRevisionMovesOnEveryChangeOfTheList) {
+  AdSimulator& sim = AdSimulator::Get();
+  sdk::ads::BannerInfo b;
+  b.network = Network::Max;
+  b.unitId = "b";
+  b.position = "Top";
+  uint64_t seen = sim.bannersRevision();
+  auto moved = [&] {
+    const uint64_t now = sim.bannersRevision();
+    const bool m = now != seen;
+    seen = now;
+    return m;
+  };
+  sim.SetBanner("max:b", b);
+  EXPECT_TRUE(moved());
+  EXPECT_FALSE(moved());  // reading changes nothing
+  b.visible = true;
+  sim.SetBanner("max:b", b);
+  EXPECT_TRUE(moved());
+  sim.RemoveBanner("max:other");
+  EXPECT_FALSE(moved());  // nothing was there to remove
+  sim.RemoveBanner("max:b");
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(sim.Banners().empty());
+  sim.SetBanner("max:b", b);
+  EXPECT_TRUE(moved());
+  sim.Reset();
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(sim.Banners().empty());
 }

@@ -87,6 +87,53 @@ TEST_F(UiTest, CanvasGroupPassesTouchesAndDisablesControls) {
   EXPECT_NEAR(items[2].color.a, 0.5f, 1e-5f);  // the button, ignoring the panel's group
 }
 
+// The answer is asked every frame of the same controls: it must follow every change
+// of the groups above and of the parent chain at once, each time asked twice.
+TEST_F(UiTest, InteractableFollowsGroupsAndParentsAsTheyChange) {
+  Canvas* canvas = MakeCanvas("Canvas");
+  int clicks = 0;
+  GameObject* left = Box("left", canvas, {-200, 0}, {300, 300});
+  GameObject* right = Box("right", canvas, {200, 0}, {300, 300});
+  GameObject* inner = Box("inner", left->GetComponent<RectTransform>(), {0, 0}, {200, 200});
+  Button* b = MakeButton("b", inner->GetComponent<RectTransform>(), {0, 0}, {100, 100}, &clicks);
+  auto twice = [&](bool want, const char* what) {
+    EXPECT_EQ(b->IsInteractable(), want) << what;
+    EXPECT_EQ(b->IsInteractable(), want) << what << " (asked again)";
+  };
+  twice(true, "no groups");
+  auto* leftGroup = left->AddComponent<CanvasGroup>();
+  leftGroup->interactable = false;
+  twice(false, "a group added above");
+  leftGroup->SetEnabled(false);
+  twice(true, "that group disabled");
+  leftGroup->SetEnabled(true);
+  twice(false, "enabled again");
+  auto* innerGroup = inner->AddComponent<CanvasGroup>();
+  innerGroup->ignoreParentGroups = true;
+  twice(true, "a nearer group that ignores its parents");
+  innerGroup->ignoreParentGroups = false;
+  twice(false, "no longer ignoring them");
+  b->transform()->SetParent(right->transform(), false);
+  twice(true, "moved under the other panel");
+  right->AddComponent<CanvasGroup>()->interactable = false;
+  twice(false, "that panel gets a group");
+  b->transform()->SetParent(inner->transform(), false);
+  leftGroup->interactable = true;
+  twice(true, "back under the inner panel, every group open");
+  innerGroup->ignoreParentGroups = true;
+  twice(true, "the inner group ignoring its parents again");
+  Object::Destroy(innerGroup);
+  leftGroup->interactable = false;
+  twice(false, "the inner group going away this frame, the outer one closed");
+  Engine::Get().Frame(1.0 / 60);
+  twice(false, "the inner group gone");
+  right->transform()->SetParent(left->transform(), false);
+  b->transform()->SetParent(right->transform(), false);
+  twice(false, "deeper, under two closed groups");
+  b->interactable = false;
+  twice(false, "its own flag off");
+}
+
 TEST_F(UiTest, RectMaskClipsTouchesOfItsChildren) {
   Canvas* canvas = MakeCanvas("Canvas");
   GameObject* view = Box("view", canvas, {0, 0}, {200, 200}, false);

@@ -259,6 +259,17 @@ TEST_F(UiTest, ActionShortcutsPressTheirButtonLikeAClick) {
   tap(KeyCode::Escape);
   EXPECT_EQ(horns, 2);
   EXPECT_EQ(pauses, 1);
+  // An action raised by automation or the HUD presses too, with no key behind it.
+  horn->interactable = true;
+  Frame();
+  ASSERT_FALSE(Input::AnyDownThisFrame());
+  Input::TriggerAction(InputAction::Horn);
+  Frame();
+  EXPECT_TRUE(Input::AnyDownThisFrame());
+  EXPECT_EQ(horns, 3);
+  Frame();
+  EXPECT_FALSE(Input::AnyDownThisFrame());
+  EXPECT_EQ(horns, 3);
 
   std::vector<std::string> problems;
   auto* bad = GameObject::Create("Bad")->AddComponent<ActionShortcut>();
