@@ -15,6 +15,7 @@ void ProceduralMesh::Fields(FieldVisitor& v) {
   v.Field("triangles", triangles);
   v.Field("flat", flat);
   v.Field("meshName", meshName);
+  v.Field("parts", parts);
 }
 
 // Built at once so other renderers find it by name from the first frame.
@@ -30,6 +31,7 @@ uint64_t ProceduralMesh::ListsHash() const {
   mix(vertices.data(), vertices.size() * sizeof(Vector3));
   mix(triangles.data(), triangles.size() * sizeof(int));
   mix(&flat, sizeof(flat));
+  mix(parts.data(), parts.size() * sizeof(int));
   return h;
 }
 
@@ -49,6 +51,9 @@ void ProceduralMesh::Rebuild() {
       break;
     }
   built_ = Mesh::FromTriangles(vertices, triangles, flat);
+  if (!parts.empty() && !built_->SetParts(parts))
+    ReportError("ProceduralMesh on " + gameObject()->path() + ": parts do not add up to its " +
+                std::to_string(built_->triangleCount()) + " triangles; drawn whole");
   built_->name = meshName.empty() ? gameObject()->path() : meshName;
   if (!meshName.empty()) Mesh::Register(meshName, built_);
 }
