@@ -624,7 +624,7 @@ void GlRenderer::ShadowPass() {
     if (it.castShadows && fr.Sphere(it.center, it.radius)) {
       Mesh* mesh = it.mesh->lod ? it.mesh->lod.get() : it.mesh;
       if (mesh->lod && it.radius < half * 0.06f) mesh = mesh->lod.get();
-      Draw d{&it, mesh, 0, 0};
+      Draw d{&it, mesh, 0, 0, 0};
       float nearest = 0;
       if (!mesh->parts.empty() && !(d.parts = VisibleParts(it, mesh, vp, {}, &nearest))) continue;
       casters.push_back(d);
@@ -733,7 +733,10 @@ void GlRenderer::DrawSky(const Matrix4& viewProj, const std::vector<Draw>& opaqu
   // Tiles the opaque things drawn so far cover for sure: the sky would only be rejected
   // there by the depth test, fragment by fragment.
   skyCover_.Reset(w, h);
+  // A silhouette within a circle less than a tile's diagonal across covers no tile.
+  const float minShare = SkyCoverage::kTile * 0.7071f / (std::max(h, 1) * 0.5f);
   for (const Draw& d : opaque) {
+    if (d.share < minShare) continue;
     const Faces* f = FacesOf(d.mesh);
     if (!f) continue;
     Matrix4 model;
@@ -871,7 +874,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
     if (s < kMinShare) continue;
     Mesh* mesh = it.mesh;
     for (float limit = kLodShare; mesh->lod && s < limit; limit *= kLodStep) mesh = mesh->lod.get();
-    Draw draw{&it, mesh, d, orderOf(it, d)};
+    Draw draw{&it, mesh, d, orderOf(it, d), s};
     if (!mesh->parts.empty()) {
       // Only its parts in view, nearest first; it goes in the order of its nearest part.
       if (!(draw.parts = VisibleParts(it, mesh, vp, camPos, &draw.order))) continue;

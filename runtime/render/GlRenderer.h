@@ -86,6 +86,7 @@ class GlRenderer : public Renderer {
     Mesh* mesh;
     float distance;  // camera to the bounding sphere's centre, metres
     float order;     // drawing order of its batch (see DrawCamera)
+    float share;     // bounding radius on screen, as a share of half the view height
     // For a mesh of parts: the parts in view, nearest first, as index first and count
     // pairs (drawn alone, not instanced).
     const std::vector<uint32_t>* parts = nullptr;

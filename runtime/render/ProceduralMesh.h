@@ -35,9 +35,13 @@ class ProceduralMesh : public Component {
   void Rebuild();
 
  private:
-  uint64_t ListsHash() const;
+  bool ListsChanged() const;
   std::shared_ptr<Mesh> built_;
-  uint64_t builtHash_ = 0;
+  // The lists the mesh was built from: compared whole each frame (memcmp), which is
+  // far cheaper than hashing a merged city's lists byte by byte.
+  std::vector<Vector3> builtVertices_;
+  std::vector<int> builtTriangles_, builtParts_;
+  bool builtFlat_ = true;
 };
 
 }  // namespace bw

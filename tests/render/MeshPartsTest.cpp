@@ -1,5 +1,5 @@
-// Meshes in parts (a merged city block by block): the parts must add up to the mesh, and
-// the renderer draws only the parts a camera sees, the same as drawing the whole mesh.
+// Meshes from vertex lists, and meshes in parts (a merged city block by block): the parts
+// must add up to the mesh, and the renderer draws only the parts a camera sees.
 #include <gtest/gtest.h>
 
 #include "GlScreen.h"
@@ -54,6 +54,25 @@ TEST(MeshParts, PartsMustAddUpToTheTrianglesAndKnowTheirBounds) {
   EXPECT_EQ(second.count, 36u);
   EXPECT_EQ(second.min, (Vector3{9, -1, -1}));
   EXPECT_EQ(second.max, (Vector3{11, 3, 1}));
+}
+
+// The mesh follows edits of the lists (each of them), and stays the same without one.
+TEST_F(RenderTest, AProceduralMeshIsRebuiltWhenAnyOfItsListsChanges) {
+  GameObject* go = GameObject::Create("Blocks");
+  auto* p = go->AddComponent<ProceduralMesh>();
+  AddBox({0, 0, 0}, {2, 2, 2}, &p->vertices, &p->triangles);
+  Mesh* first = p->mesh();
+  uint32_t version = first->version();
+  EXPECT_EQ(p->mesh(), first);
+  EXPECT_EQ(p->mesh()->version(), version) << "no edit, no rebuild";
+  p->vertices[0].x = -3;
+  EXPECT_EQ(p->mesh()->boundsMin().x, -3) << "a moved vertex";
+  p->triangles.resize(18);
+  EXPECT_EQ(p->mesh()->triangleCount(), 6u) << "fewer triangles";
+  p->parts = {6};
+  EXPECT_EQ(p->mesh()->parts.size(), 1u) << "parts given";
+  p->flat = false;
+  EXPECT_LT(p->mesh()->vertices.size(), 18u) << "smooth: shared vertices";
 }
 
 // Two boxes of one mesh, one before the camera and one behind it: only the one in view
