@@ -54,6 +54,25 @@ struct Frustum {
   }
 };
 
+// World box of a local box under an affine column-major matrix.
+void WorldBox(const float* m, Vector3 mn, Vector3 mx, Vector3* wmin, Vector3* wmax) {
+  Vector3 c = (mn + mx) * 0.5f, e = (mx - mn) * 0.5f;
+  Vector3 wc{m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12], m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13],
+             m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14]};
+  Vector3 we{std::fabs(m[0]) * e.x + std::fabs(m[4]) * e.y + std::fabs(m[8]) * e.z,
+             std::fabs(m[1]) * e.x + std::fabs(m[5]) * e.y + std::fabs(m[9]) * e.z,
+             std::fabs(m[2]) * e.x + std::fabs(m[6]) * e.y + std::fabs(m[10]) * e.z};
+  *wmin = wc - we;
+  *wmax = wc + we;
+}
+
+// Distance from p to the nearest point of a box (0 inside).
+float BoxDistance(Vector3 p, Vector3 mn, Vector3 mx) {
+  Vector3 q{std::max({mn.x - p.x, 0.0f, p.x - mx.x}), std::max({mn.y - p.y, 0.0f, p.y - mx.y}),
+            std::max({mn.z - p.z, 0.0f, p.z - mx.z})};
+  return q.magnitude();
+}
+
 Vector3 Rgb(Color c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
 
 uint64_t TargetKey(RenderTexture* rt) { return (static_cast<uint64_t>(rt->slot()) << 32) | rt->generation(); }
@@ -97,6 +116,7 @@ bool GlRenderer::Init(Window* w, std::string* error) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glBindVertexArray(0);
   glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(1, &partIbo_);
   const unsigned char white[4] = {255, 255, 255, 255};
   white_ = gl::Texture(1, 1, white, false, true, false);
   ui_ = UiRenderer::Create(this, error);
@@ -131,6 +151,7 @@ GlRenderer::~GlRenderer() {
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(1, &partIbo_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &skyVbo_);
   for (auto& [f, sp] : surfaces_) glDeleteProgram(sp.id);
@@ -340,8 +361,9 @@ void GlRenderer::Upload(const std::vector<Draw>& draws, std::vector<Batch>* batc
   batches->clear();
   for (size_t i = 0; i < draws.size(); ++i) {
     std::memcpy(&upload_[i * kInstanceFloats], draws[i].item->data, kInstanceStride);
-    if (batches->empty() || batches->back().mesh != draws[i].mesh || batches->back().material != draws[i].item->material)
-      batches->push_back({draws[i].mesh, draws[i].item->material, i, 0});
+    if (batches->empty() || batches->back().mesh != draws[i].mesh || batches->back().material != draws[i].item->material ||
+        draws[i].parts || batches->back().parts)
+      batches->push_back({draws[i].mesh, draws[i].item->material, i, 0, draws[i].parts});
     batches->back().count++;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -490,11 +512,55 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, bool depthOnly) 
     for (GLuint a = 0; a < 7; ++a)
       glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                             reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+    if (b.parts) {
+      // The parts in view, nearest first, as this draw's own index list.
+      partIndices_.clear();
+      for (size_t k = 0; k + 1 < b.parts->size(); k += 2) {
+        const uint32_t* from = b.mesh->indices.data() + (*b.parts)[k];
+        partIndices_.insert(partIndices_.end(), from, from + (*b.parts)[k + 1]);
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, partIbo_);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, partIndices_.size() * sizeof(uint32_t), partIndices_.data(), GL_STREAM_DRAW);
+      GLsizei n = static_cast<GLsizei>(partIndices_.size());
+      glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr, 1);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);  // the vertex array's own list again
+      stats_.drawCalls++;
+      stats_.triangles += n / 3;
+      continue;
+    }
     glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     stats_.drawCalls++;
     stats_.triangles += static_cast<int>(g->count / 3 * b.count);
   }
   glBindVertexArray(0);
+}
+
+const std::vector<uint32_t>* GlRenderer::VisibleParts(const Item& it, Mesh* mesh, const Matrix4& viewProj, Vector3 eye,
+                                                       float* nearest) {
+  Frustum fr(viewProj);
+  struct Seen {
+    float distance;
+    const Mesh::Part* part;
+  };
+  std::vector<Seen> seen;
+  for (const Mesh::Part& p : mesh->parts) {
+    Vector3 mn, mx;
+    WorldBox(it.data, p.min, p.max, &mn, &mx);
+    if (!fr.Sphere((mn + mx) * 0.5f, (mx - mn).magnitude() * 0.5f)) continue;
+    seen.push_back({BoxDistance(eye, mn, mx), &p});
+  }
+  if (seen.empty()) return nullptr;
+  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+  if (partListsUsed_ == partLists_.size()) partLists_.emplace_back();
+  std::vector<uint32_t>& list = partLists_[partListsUsed_++];
+  list.clear();
+  for (const Seen& s : seen) {
+    // Parts next to each other in the index list and in this order draw as one span.
+    if (!list.empty() && list[list.size() - 2] + list.back() == s.part->first) list.back() += s.part->count;
+    else list.insert(list.end(), {s.part->first, s.part->count});
+  }
+  *nearest = seen.front().distance;
+  return &list;
 }
 
 void GlRenderer::ShadowPass() {
@@ -558,7 +624,10 @@ void GlRenderer::ShadowPass() {
     if (it.castShadows && fr.Sphere(it.center, it.radius)) {
       Mesh* mesh = it.mesh->lod ? it.mesh->lod.get() : it.mesh;
       if (mesh->lod && it.radius < half * 0.06f) mesh = mesh->lod.get();
-      casters.push_back({&it, mesh, 0, 0});
+      Draw d{&it, mesh, 0, 0, 0};
+      float nearest = 0;
+      if (!mesh->parts.empty() && !(d.parts = VisibleParts(it, mesh, vp, {}, &nearest))) continue;
+      casters.push_back(d);
     }
   // Depth does not care about materials, only about which faces are culled: closed
   // surfaces first, double-sided ones after, each batched by mesh.
@@ -572,7 +641,8 @@ void GlRenderer::ShadowPass() {
   for (size_t i = 0; i < casters.size(); ++i) {
     std::memcpy(&upload_[i * kInstanceFloats], casters[i].item->data, kInstanceStride);
     std::vector<Batch>& list = i < closedCount ? closed : open;
-    if (list.empty() || list.back().mesh != casters[i].mesh) list.push_back({casters[i].mesh, nullptr, i, 0});
+    if (list.empty() || list.back().mesh != casters[i].mesh || casters[i].parts || list.back().parts)
+      list.push_back({casters[i].mesh, nullptr, i, 0, casters[i].parts});
     list.back().count++;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -663,7 +733,10 @@ void GlRenderer::DrawSky(const Matrix4& viewProj, const std::vector<Draw>& opaqu
   // Tiles the opaque things drawn so far cover for sure: the sky would only be rejected
   // there by the depth test, fragment by fragment.
   skyCover_.Reset(w, h);
+  // A silhouette within a circle less than a tile's diagonal across covers no tile.
+  const float minShare = SkyCoverage::kTile * 0.7071f / (std::max(h, 1) * 0.5f);
   for (const Draw& d : opaque) {
+    if (d.share < minShare) continue;
     const Faces* f = FacesOf(d.mesh);
     if (!f) continue;
     Matrix4 model;
@@ -801,7 +874,13 @@ void GlRenderer::DrawCamera(Camera* cam) {
     if (s < kMinShare) continue;
     Mesh* mesh = it.mesh;
     for (float limit = kLodShare; mesh->lod && s < limit; limit *= kLodStep) mesh = mesh->lod.get();
-    (it.material->transparent ? transparent : opaque).push_back({&it, mesh, d, orderOf(it, d)});
+    Draw draw{&it, mesh, d, orderOf(it, d), s};
+    if (!mesh->parts.empty()) {
+      // Only its parts in view, nearest first; it goes in the order of its nearest part.
+      if (!(draw.parts = VisibleParts(it, mesh, vp, camPos, &draw.order))) continue;
+      draw.distance = draw.order;
+    }
+    (it.material->transparent ? transparent : opaque).push_back(draw);
   }
   stats_.objects += static_cast<int>(opaque.size() + transparent.size());
   // A batch draws at the place of its first object; within it, near to far.
@@ -908,6 +987,7 @@ void GlRenderer::RenderFrame() {
     sunColor_ = {0, 0, 0};
   }
   CollectItems();
+  partListsUsed_ = 0;
   ShadowPass();
   Mark(&stats_.shadowMs);
   ui_->Prepare(screenW_, screenH_);  // before the cameras: they skip what it covers

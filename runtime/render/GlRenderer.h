@@ -2,6 +2,7 @@
 // texture) with instanced mesh batches, sky and fog, then the UI on top.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +78,7 @@ class GlRenderer : public Renderer {
     Material* material;
     size_t first;  // instance offset in the upload
     size_t count;
+    const std::vector<uint32_t>* parts = nullptr;  // see Draw
   };
   // One instance as one camera draws it: which version of the mesh, and in what order.
   struct Draw {
@@ -84,6 +86,10 @@ class GlRenderer : public Renderer {
     Mesh* mesh;
     float distance;  // camera to the bounding sphere's centre, metres
     float order;     // drawing order of its batch (see DrawCamera)
+    float share;     // bounding radius on screen, as a share of half the view height
+    // For a mesh of parts: the parts in view, nearest first, as index first and count
+    // pairs (drawn alone, not instanced).
+    const std::vector<uint32_t>* parts = nullptr;
   };
   // Features a surface program is compiled with (see Shaders.h).
   enum SurfaceFeature : uint32_t {
@@ -128,6 +134,11 @@ class GlRenderer : public Renderer {
     uint64_t lastUsed = 0;
   };
   const Faces* FacesOf(Mesh* m);
+  // The parts of `mesh` (drawn for `it`) inside the frustum of `viewProj`, nearest to
+  // `eye` first, as a list that lasts the frame; `nearest` their nearest distance.
+  // Null when none is in view.
+  const std::vector<uint32_t>* VisibleParts(const Item& it, Mesh* mesh, const Matrix4& viewProj, Vector3 eye,
+                                            float* nearest);
   GpuMesh* MeshFor(Mesh* m);
   GpuTarget* TargetFor(RenderTexture* rt, bool create);
   GLuint PatternTexture(const std::string& name, bool* plainTops);
@@ -156,6 +167,10 @@ class GlRenderer : public Renderer {
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<uint64_t, GpuTarget> targets_;  // by the texture's slot and generation
   std::vector<Item> items_;
+  std::deque<std::vector<uint32_t>> partLists_;  // this frame's VisibleParts (a deque: they stay put)
+  size_t partListsUsed_ = 0;
+  std::vector<uint32_t> partIndices_;
+  GLuint partIbo_ = 0;
   std::vector<float> upload_;
 
   // Sun shadow map.

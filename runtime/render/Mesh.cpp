@@ -11,15 +11,48 @@ static std::atomic<uint64_t> g_nextMeshId{1};
 
 Mesh::Mesh() : id_(g_nextMeshId++) {}
 Mesh::Mesh(const Mesh& o)
-    : name(o.name), vertices(o.vertices), indices(o.indices), min_(o.min_), max_(o.max_), id_(g_nextMeshId++) {}
+    : name(o.name),
+      vertices(o.vertices),
+      indices(o.indices),
+      parts(o.parts),
+      min_(o.min_),
+      max_(o.max_),
+      id_(g_nextMeshId++) {}
 Mesh& Mesh::operator=(const Mesh& o) {
   name = o.name;
   vertices = o.vertices;
   indices = o.indices;
+  parts = o.parts;
   min_ = o.min_;
   max_ = o.max_;
   ++version_;
   return *this;
+}
+
+bool Mesh::SetParts(const std::vector<int>& trianglesPerPart) {
+  parts.clear();
+  size_t total = 0;
+  for (int n : trianglesPerPart) {
+    if (n < 0) return false;
+    total += static_cast<size_t>(n);
+  }
+  if (total != triangleCount()) return false;
+  uint32_t first = 0;
+  for (int n : trianglesPerPart) {
+    Part p;
+    p.first = first;
+    p.count = static_cast<uint32_t>(n) * 3;
+    for (uint32_t i = p.first; i < p.first + p.count; ++i) {
+      Vector3 v = vertices[indices[i]].position;
+      if (i == p.first) p.min = p.max = v;
+      p.min = {std::min(p.min.x, v.x), std::min(p.min.y, v.y), std::min(p.min.z, v.z)};
+      p.max = {std::max(p.max.x, v.x), std::max(p.max.y, v.y), std::max(p.max.z, v.z)};
+    }
+    if (p.count) parts.push_back(p);
+    first += p.count;
+  }
+  ++version_;
+  return true;
 }
 
 void Mesh::RecalculateBounds() {

@@ -48,6 +48,18 @@ class Mesh {
   // have two levels.
   std::shared_ptr<Mesh> lod;
 
+  // Spans of `indices` that the renderer may cull and order on their own (the blocks of
+  // a merged city: one draw, but only the blocks in view, nearest first). Empty: the
+  // mesh is drawn whole.
+  struct Part {
+    uint32_t first = 0, count = 0;  // in indices
+    Vector3 min, max;               // local bounds of its vertices
+  };
+  std::vector<Part> parts;
+  // Parts of so many triangles each, in order; false (and no parts) when they do not add
+  // up to the mesh's triangles.
+  bool SetParts(const std::vector<int>& trianglesPerPart);
+
   // Unique for the life of the program (GPU copies are kept by id), and bumped on
   // every change so the GPU copy is refreshed.
   uint64_t id() const { return id_; }

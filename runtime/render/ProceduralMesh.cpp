@@ -1,6 +1,8 @@
 // Builds a mesh from the vertex lists of scene data.
 #include "runtime/render/ProceduralMesh.h"
 
+#include <cstring>
+
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
@@ -15,31 +17,36 @@ void ProceduralMesh::Fields(FieldVisitor& v) {
   v.Field("triangles", triangles);
   v.Field("flat", flat);
   v.Field("meshName", meshName);
+  v.Field("parts", parts);
 }
 
 // Built at once so other renderers find it by name from the first frame.
 void ProceduralMesh::Awake() { Rebuild(); }
 
-uint64_t ProceduralMesh::ListsHash() const {
-  // FNV-1a over the raw lists and the flag; meshes from data are small.
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* p, size_t n) {
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  };
-  mix(vertices.data(), vertices.size() * sizeof(Vector3));
-  mix(triangles.data(), triangles.size() * sizeof(int));
-  mix(&flat, sizeof(flat));
-  return h;
+namespace {
+
+template <class T>
+bool Same(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+bool ProceduralMesh::ListsChanged() const {
+  return flat != builtFlat_ || !Same(vertices, builtVertices_) || !Same(triangles, builtTriangles_) ||
+         !Same(parts, builtParts_);
 }
 
 Mesh* ProceduralMesh::mesh() {
-  if (!built_ || ListsHash() != builtHash_) Rebuild();
+  if (!built_ || ListsChanged()) Rebuild();
   return built_.get();
 }
 
 void ProceduralMesh::Rebuild() {
-  builtHash_ = ListsHash();
+  builtVertices_ = vertices;
+  builtTriangles_ = triangles;
+  builtParts_ = parts;
+  builtFlat_ = flat;
   if (triangles.size() % 3 != 0)
     ReportError("ProceduralMesh on " + gameObject()->path() + ": triangle list is not a multiple of 3");
   for (int i : triangles)
@@ -49,6 +56,9 @@ void ProceduralMesh::Rebuild() {
       break;
     }
   built_ = Mesh::FromTriangles(vertices, triangles, flat);
+  if (!parts.empty() && !built_->SetParts(parts))
+    ReportError("ProceduralMesh on " + gameObject()->path() + ": parts do not add up to its " +
+                std::to_string(built_->triangleCount()) + " triangles; drawn whole");
   built_->name = meshName.empty() ? gameObject()->path() : meshName;
   if (!meshName.empty()) Mesh::Register(meshName, built_);
 }

@@ -2,7 +2,9 @@
 //
 // Scene data: {"type": "ProceduralMesh", "vertices": [[0,0,0], [0,1,0], [1,0,0]],
 //              "triangles": [0, 1, 2], "flat": true, "meshName": "Ramp"}
-// Triangles wind clockwise seen from their front. With `meshName` the mesh is also
+// Triangles wind clockwise seen from their front. `parts` (optional) splits the
+// triangles, in order, into groups of so many that are culled and ordered on their own
+// when drawn (see Mesh::parts). With `meshName` the mesh is also
 // registered under that name, so other renderers can draw it by name (and share one
 // instanced draw call with it).
 #pragma once
@@ -24,6 +26,7 @@ class ProceduralMesh : public Component {
   std::vector<int> triangles;
   bool flat = true;
   std::string meshName;
+  std::vector<int> parts;  // triangles in each part
 
   void Fields(FieldVisitor& v) override;
   void Awake() override;
@@ -32,9 +35,13 @@ class ProceduralMesh : public Component {
   void Rebuild();
 
  private:
-  uint64_t ListsHash() const;
+  bool ListsChanged() const;
   std::shared_ptr<Mesh> built_;
-  uint64_t builtHash_ = 0;
+  // The lists the mesh was built from: compared whole each frame (memcmp), which is
+  // far cheaper than hashing a merged city's lists byte by byte.
+  std::vector<Vector3> builtVertices_;
+  std::vector<int> builtTriangles_, builtParts_;
+  bool builtFlat_ = true;
 };
 
 }  // namespace bw

@@ -159,8 +159,9 @@ class City:
 
     def merge(self, material, centre, size, solid=False):
         """A box of the merged city blocks: buildings are drawn as one mesh per material
-        and collide as one static mesh, rather than as a thousand objects."""
-        self.merged.setdefault(material, []).append((centre, size))
+        and collide as one static mesh, rather than as a thousand objects. Each mesh keeps
+        the boxes of one block together, as a part the renderer culls and orders alone."""
+        self.merged.setdefault(material, []).append((self.block, centre, size))
         if solid:
             self.solids.append((centre, size))
 
@@ -192,8 +193,16 @@ class City:
     def merged_objects(self):
         out = []
         for mat in sorted(self.merged):
-            verts, tris = self.box_mesh(self.merged[mat])
-            out.append(obj(f"Merged_{mat}", [comp("ProceduralMesh", vertices=verts, triangles=tris, flat=True),
+            boxes = sorted(self.merged[mat], key=lambda b: b[0])  # stable: block by block, in build order
+            parts = []
+            for blk, _, _ in boxes:
+                if parts and parts[-1][0] == blk:
+                    parts[-1][1] += 12
+                else:
+                    parts.append([blk, 12])  # a box is twelve triangles
+            verts, tris = self.box_mesh([(c, sz) for _, c, sz in boxes])
+            out.append(obj(f"Merged_{mat}", [comp("ProceduralMesh", vertices=verts, triangles=tris, flat=True,
+                                                  parts=[n for _, n in parts]),
                                              comp("MeshRenderer", mesh="", material=M.path(mat),
                                                   castShadows=mat not in ("Roof",))]))
         verts, tris = self.box_mesh(self.solids)
@@ -215,6 +224,7 @@ class City:
                 kids.append(self.plaza(i, j, x0 + setback, z0 + setback, x1 - setback, z1 - setback))
                 continue
             bx0, bz0, bx1, bz1 = x0 + setback, z0 + setback, x1 - setback, z1 - setback
+            self.block = (i, j)
             tall = kind == "in" and abs((x0 + x1) / 2) < 130 and abs((z0 + z1) / 2) < 200
             self.block_buildings(f"B{i}_{j}", bx0, bz0, bx1, bz1, tall, kind)
         return obj("Buildings", children=kids + self.merged_objects())
