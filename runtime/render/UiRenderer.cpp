@@ -112,6 +112,7 @@ template <class P>
 P ClipHalf(const P& poly, float nx, float ny, float c) {
   P out;
   size_t n = poly.size();
+  out.reserve(n + 2);
   for (size_t i = 0; i < n; ++i) {
     const auto& a = poly[i];
     const auto& b = poly[(i + 1) % n];
@@ -123,6 +124,16 @@ P ClipHalf(const P& poly, float nx, float ny, float c) {
     }
   }
   return out;
+}
+
+// ClipHalf in place, without a new polygon when all of it is kept (the usual case).
+template <class P>
+void CutHalf(P& poly, float nx, float ny, float c) {
+  for (const auto& q : poly)
+    if (nx * q.x + ny * q.y + c < 0) {
+      poly = ClipHalf(poly, nx, ny, c);
+      return;
+    }
 }
 
 // Keeps the part of `poly` on one side of an axis-parallel line (axis 0: x = at, 1: y =
@@ -646,10 +657,10 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
       // spared the rest (a third of a round button's quad).
       float m = 2 / pixelsPerUnit;
       for (Poly& p : polys) {
-        p = ClipHalf(p, 1, 0, -(r.x - m));
-        p = ClipHalf(p, -1, 0, r.x + r.width + m);
-        p = ClipHalf(p, 0, 1, -(r.y - m));
-        p = ClipHalf(p, 0, -1, r.y + r.height + m);
+        CutHalf(p, 1, 0, -(r.x - m));
+        CutHalf(p, -1, 0, r.x + r.width + m);
+        CutHalf(p, 0, 1, -(r.y - m));
+        CutHalf(p, 0, -1, r.y + r.height + m);
       }
     }
     if (sp->sdf) smooth = std::max(0.004f, 0.7f * kSpriteFieldPerTexel / std::max(1e-6f, unitsPerTexel * pixelsPerUnit));
@@ -669,7 +680,7 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
           for (int d = 0; d < 4; ++d) {
             // sx * X + sy * Y <= D with X, Y texels from the centre.
             float nx = -sx[d] / kx, ny = -sy[d] / ky;
-            p = ClipHalf(p, nx, ny, bd.diagonal[d] - nx * cxu - ny * cyu);
+            CutHalf(p, nx, ny, bd.diagonal[d] - nx * cxu - ny * cyu);
           }
       }
     }
