@@ -714,6 +714,10 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
     }
   }
   if (!solidRects.empty()) EmitSolid(solidRects, it, it.color);
+  // The 3D is spared behind the biggest opaque rect: one per image, the tallest band of
+  // a panel or the core of a round shape when cut out, else the nine-slice's middle.
+  for (const Rect& s : solidRects)
+    if (s.width * s.height > solid.width * solid.height) solid = s;
   if (f >= 1 && Byte(it.color.a) == 255 && solid.width > 0 && solid.height > 0) AddOccluder(it, solid);
   if (f < 1) {
     if (f <= 0) return;
