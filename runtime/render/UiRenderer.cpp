@@ -92,9 +92,13 @@ constexpr float kMinOccluderPixels = 1024;
 // Clip-space z between one draw item and the next: 8 steps of a 24-bit depth buffer,
 // room for two million items between the far plane and the near one.
 constexpr float kDepthStep = 1.0f / (1 << 20);
-// Centred rects an unsliced sprite's opaque core is looked for among: sides of k / this
-// of the cell's.
-constexpr int kCoreSteps = 32;
+// Opaque cores and clear corners smaller than this (screen pixels) are left in the quad:
+// their pixels cost less than the triangles cutting them out (a CPU renderer sets up
+// each one).
+constexpr float kMinCutPixels = 4096;
+// Bands of an unsliced sprite's opaque core: a stack of centred rects, each this share
+// of the core's height taller and as wide as stays opaque.
+constexpr int kCoreBands = 4;
 
 // Distance-field value change per atlas texel: sprites ramp over 2 x 8 texels, glyphs
 // over 255 / (128 / 6) texels (stb_truetype's onedge 128, 6 texels of padding).
@@ -108,6 +112,7 @@ template <class P>
 P ClipHalf(const P& poly, float nx, float ny, float c) {
   P out;
   size_t n = poly.size();
+  out.reserve(n + 2);
   for (size_t i = 0; i < n; ++i) {
     const auto& a = poly[i];
     const auto& b = poly[(i + 1) % n];
@@ -121,6 +126,16 @@ P ClipHalf(const P& poly, float nx, float ny, float c) {
   return out;
 }
 
+// ClipHalf in place, without a new polygon when all of it is kept (the usual case).
+template <class P>
+void CutHalf(P& poly, float nx, float ny, float c) {
+  for (const auto& q : poly)
+    if (nx * q.x + ny * q.y + c < 0) {
+      poly = ClipHalf(poly, nx, ny, c);
+      return;
+    }
+}
+
 // Keeps the part of `poly` on one side of an axis-parallel line (axis 0: x = at, 1: y =
 // at; `above`: the greater side). Points made on the line take `at` exactly, so the
 // pieces meet the opaque rects cut along the same line without a crack.
@@ -128,6 +143,7 @@ template <class P>
 P ClipAxis(const P& poly, int axis, float at, bool above) {
   P out;
   size_t n = poly.size();
+  out.reserve(n + 2);
   auto side = [&](const auto& q) { return (axis == 0 ? q.x : q.y) - at; };
   for (size_t i = 0; i < n; ++i) {
     const auto& a = poly[i];
@@ -163,6 +179,15 @@ std::vector<P> Subtract(const std::vector<P>& polys, const Rect& s) {
     if (p.size() >= 3 && Area(p) > 1e-6f) out.push_back(std::move(p));
   };
   for (const P& p : polys) {
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const auto& q : p) {
+      x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    if (x1 <= s.x || x0 >= s.x + s.width || y1 <= s.y || y0 >= s.y + s.height) {
+      out.push_back(p);  // apart: left whole, not cut into pieces along s's lines
+      continue;
+    }
     keep(ClipAxis(p, 0, s.x, false));
     P rest = ClipAxis(p, 0, s.x, true);
     keep(ClipAxis(rest, 0, s.x + s.width, true));
@@ -173,6 +198,9 @@ std::vector<P> Subtract(const std::vector<P>& polys, const Rect& s) {
   }
   return out;
 }
+
+// The plain rect: the white texel ("" and unknown sprites), a single point of the atlas.
+bool Plain(const SpriteInfo& sp) { return !sp.sdf && sp.u0 == sp.u1 && sp.v0 == sp.v1; }
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
 
@@ -347,45 +375,95 @@ const std::vector<uint8_t>& UiRenderer::SolidProfile(const SpriteInfo& sp) {
       for (int x = x0 + bx - 1; x <= x0 + w - bx; ++x) low = std::min({low, at(x, y0 + k), at(x, y0 + h - 1 - k)});
       prof[static_cast<size_t>(k)] = low;
     }
-  } else {
-    // Texel coordinates of the cell; a lookup at c reads the texels at floor(c - 0.5) and
-    // the next one.
-    const float cx = (sp.u0 + sp.u1) * 0.5f * n, cy = (sp.v0 + sp.v1) * 0.5f * n;
-    const float hw = (sp.u1 - sp.u0) * 0.5f * n, hh = (sp.v1 - sp.v0) * 0.5f * n;
-    prof.assign(kCoreSteps + 1, 0);
-    for (int k = 0; k <= kCoreSteps; ++k) {
-      float f = static_cast<float>(k) / kCoreSteps;
-      int xa = static_cast<int>(std::floor(cx - f * hw - 0.5f)), xb = static_cast<int>(std::floor(cx + f * hw - 0.5f)) + 1;
-      int ya = static_cast<int>(std::floor(cy - f * hh - 0.5f)), yb = static_cast<int>(std::floor(cy + f * hh - 0.5f)) + 1;
-      uint8_t low = 255;
-      for (int y = ya; y <= yb; ++y)
-        for (int x = xa; x <= xb; ++x) low = std::min(low, at(x, y));
-      prof[static_cast<size_t>(k)] = low;
-      if (low == 0) break;  // the rest stay 0
-    }
   }
   return solidProfile_[&sp] = std::move(prof);
 }
 
+const UiRenderer::Core& UiRenderer::CoreOf(const SpriteInfo& sp, uint8_t level) {
+  auto key = std::make_pair(&sp, level);
+  auto found = cores_.find(key);
+  if (found != cores_.end()) return found->second;
+  const int n = atlas_.size();
+  const std::vector<uint8_t>& px = atlas_.pixels();
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(std::clamp(y, 0, n - 1)) * n + std::clamp(x, 0, n - 1)]; };
+  // Texel coordinates of the cell; a lookup at c reads the texels at floor(c - 0.5) and
+  // the next one.
+  const float cx = (sp.u0 + sp.u1) * 0.5f * n, cy = (sp.v0 + sp.v1) * 0.5f * n;
+  const float hw = (sp.u1 - sp.u0) * 0.5f * n, hh = (sp.v1 - sp.v0) * 0.5f * n;
+  auto solid = [&](float x, float y) {  // the centred rect of half-size x, y (texels)
+    int xa = static_cast<int>(std::floor(cx - x - 0.5f)), xb = static_cast<int>(std::floor(cx + x - 0.5f)) + 1;
+    int ya = static_cast<int>(std::floor(cy - y - 0.5f)), yb = static_cast<int>(std::floor(cy + y - 0.5f)) + 1;
+    for (int j = ya; j <= yb; ++j)
+      for (int i = xa; i <= xb; ++i)
+        if (at(i, j) < level) return false;
+    return true;
+  };
+  Core core;
+  // The core's height: the tallest solid centre column (a texel wide).
+  float height = 0;
+  while (height + 1 < hh && solid(0.5f, height + 1)) height += 1;
+  float width = hw;
+  for (int b = 1; b <= kCoreBands && height >= 1; ++b) {
+    float y = height * b / kCoreBands;
+    while (width >= 1 && !solid(width, y)) width -= 1;
+    if (width < 1) break;
+    core.bands.push_back({y / hh, width / hw});
+  }
+  return cores_[key] = std::move(core);
+}
+
+const UiRenderer::Bound& UiRenderer::BoundOf(const SpriteInfo& sp, uint8_t level) {
+  auto key = std::make_pair(&sp, level);
+  auto found = bounds_.find(key);
+  if (found != bounds_.end()) return found->second;
+  const int n = atlas_.size();
+  const std::vector<uint8_t>& px = atlas_.pixels();
+  const int x0 = static_cast<int>(std::floor(sp.u0 * n)), y0 = static_cast<int>(std::floor(sp.v0 * n));
+  const int x1 = static_cast<int>(std::ceil(sp.u1 * n)), y1 = static_cast<int>(std::ceil(sp.v1 * n));
+  const float cx = (sp.u0 + sp.u1) * 0.5f * n, cy = (sp.v0 + sp.v1) * 0.5f * n;
+  Bound b;
+  for (float& d : b.diagonal) d = -1e9f;
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(n, x1); ++x) {
+      if (px[static_cast<size_t>(y) * n + x] <= level) continue;
+      // A lit texel is read by lookups up to a texel away on each axis.
+      float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+      b.diagonal[0] = std::max(b.diagonal[0], dx + dy + 2);
+      b.diagonal[1] = std::max(b.diagonal[1], -dx + dy + 2);
+      b.diagonal[2] = std::max(b.diagonal[2], -dx - dy + 2);
+      b.diagonal[3] = std::max(b.diagonal[3], dx - dy + 2);
+    }
+  return bounds_[key] = b;
+}
+
 std::vector<Rect> UiRenderer::SolidRects(const SpriteInfo& sp, Rect r, float full) {
   std::vector<Rect> out;
-  if (&sp == &Sprites::White()) {
+  if (Plain(sp)) {
     out.push_back(r);
     return out;
   }
-  const std::vector<uint8_t>& prof = SolidProfile(sp);
   const float level = full * 255;
   if (!sp.sliced) {
-    int k = 0;
-    while (k + 1 < static_cast<int>(prof.size()) && prof[static_cast<size_t>(k) + 1] >= level) ++k;
-    if (k == 0) return out;
-    // The quad spans the whole cell (SpriteQuads); the core is k / kCoreSteps of it.
+    // The quad spans the whole cell (SpriteQuads): fractions of the cell's half-size
+    // are fractions of the quad's.
+    const Core& core = CoreOf(sp, static_cast<uint8_t>(std::min(255.0f, std::ceil(level))));
     float pk = 1.0f / std::max(1e-3f, 1 - 2 * sp.pad);
-    float f = static_cast<float>(k) / kCoreSteps * pk * 0.5f;
-    float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
-    out.push_back({cx - r.width * f, cy - r.height * f, 2 * r.width * f, 2 * r.height * f});
+    float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f, hw = r.width * 0.5f * pk, hh = r.height * 0.5f * pk;
+    float below = 0;
+    for (size_t j = 0; j < core.bands.size(); ++j) {
+      float y = core.bands[j].first * hh, x = core.bands[j].second * hw;
+      if (x <= 0) break;
+      if (j == 0) {
+        out.push_back({cx - x, cy - y, 2 * x, 2 * y});
+      } else {
+        out.push_back({cx - x, cy + below, 2 * x, y - below});
+        out.push_back({cx - x, cy - y, 2 * x, y - below});
+      }
+      below = y;
+    }
     return out;
   }
+  const std::vector<uint8_t>& prof = SolidProfile(sp);
   if (SolidLevel(sp) < full) return out;  // hollow (an outline)
   // The edge strips are opaque from texel k in (k + 1 with the bilinear margin).
   int k = static_cast<int>(prof.size());
@@ -566,7 +644,7 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
       }
       sp = &Sprites::White();
     }
-    if (img->preserveAspect && !sp->sliced && sp != &Sprites::White()) {
+    if (img->preserveAspect && !sp->sliced && !Plain(*sp)) {
       float s = std::min(r.width, r.height);
       r = {r.x + (r.width - s) * 0.5f, r.y + (r.height - s) * 0.5f, s, s};
     }
@@ -579,21 +657,46 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
       // spared the rest (a third of a round button's quad).
       float m = 2 / pixelsPerUnit;
       for (Poly& p : polys) {
-        p = ClipHalf(p, 1, 0, -(r.x - m));
-        p = ClipHalf(p, -1, 0, r.x + r.width + m);
-        p = ClipHalf(p, 0, 1, -(r.y - m));
-        p = ClipHalf(p, 0, -1, r.y + r.height + m);
+        CutHalf(p, 1, 0, -(r.x - m));
+        CutHalf(p, -1, 0, r.x + r.width + m);
+        CutHalf(p, 0, 1, -(r.y - m));
+        CutHalf(p, 0, -1, r.y + r.height + m);
       }
     }
-    if (!sp->sliced) solid = sp == &Sprites::White() ? r : Rect{};
-    // Field step of one screen pixel: the field per texel over the pixels per texel.
     if (sp->sdf) smooth = std::max(0.004f, 0.7f * kSpriteFieldPerTexel / std::max(1e-6f, unitsPerTexel * pixelsPerUnit));
+    const float pixelArea = r.width * r.height * pixelsPerUnit * pixelsPerUnit;
+    if (sp->sdf && !sp->sliced && smooth < 0.5f && pixelArea >= kMinCutPixels) {
+      // Round shapes leave the quad's corners clear: cut along the diagonals past the
+      // last texel whose lookups give any coverage (above 0.5 - smooth, see kUiVs).
+      const Bound& bd = BoundOf(*sp, static_cast<uint8_t>(std::floor((0.5f - smooth) * 255)));
+      if (bd.diagonal[0] > -1e8f && sp->u1 > sp->u0 && sp->v1 > sp->v0) {
+        // Units per texel along x and y: the quad spans the cell over r and its padding
+        // (SpriteQuads), centred on r.
+        const float n = static_cast<float>(atlas_.size()), pk = 1.0f / std::max(1e-3f, 1 - 2 * sp->pad);
+        float kx = r.width * pk / ((sp->u1 - sp->u0) * n), ky = r.height * pk / ((sp->v1 - sp->v0) * n);
+        float cxu = r.x + r.width * 0.5f, cyu = r.y + r.height * 0.5f;
+        const float sx[4] = {1, -1, -1, 1}, sy[4] = {1, 1, -1, -1};
+        for (Poly& p : polys)
+          for (int d = 0; d < 4; ++d) {
+            // sx * X + sy * Y <= D with X, Y texels from the centre.
+            float nx = -sx[d] / kx, ny = -sy[d] / ky;
+            CutHalf(p, nx, ny, bd.diagonal[d] - nx * cxu - ny * cyu);
+          }
+      }
+    }
+    if (!sp->sliced) solid = Plain(*sp) ? r : Rect{};
+    // Field step of one screen pixel: the field per texel over the pixels per texel (set
+    // above).
     // Opaque where every lookup gives full coverage (see kUiVs): a panel's middle, not
     // an outline's or a soft shadow's.
     float full = sp->sdf ? 0.5f + smooth + 0.02f : 0.999f;
     if (solid.width > 0 && solid.height > 0 && SolidLevel(*sp) < full) solid = {};
     if (canSolid) {
       solidRects = SolidRects(*sp, r, full);
+      float solidArea = 0;
+      for (const Rect& s : solidRects) solidArea += s.width * s.height * pixelsPerUnit * pixelsPerUnit;
+      // Each cut costs triangles: not worth it for a small icon's few opaque pixels.
+      if (!Plain(*sp) && solidArea < kMinCutPixels) solidRects.clear();
       for (const Rect& s : solidRects) polys = Subtract(polys, s);
     }
     if (sp->shadowed) {
@@ -611,6 +714,10 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
     }
   }
   if (!solidRects.empty()) EmitSolid(solidRects, it, it.color);
+  // The 3D is spared behind the biggest opaque rect: one per image, the tallest band of
+  // a panel or the core of a round shape when cut out, else the nine-slice's middle.
+  for (const Rect& s : solidRects)
+    if (s.width * s.height > solid.width * solid.height) solid = s;
   if (f >= 1 && Byte(it.color.a) == 255 && solid.width > 0 && solid.height > 0) AddOccluder(it, solid);
   if (f < 1) {
     if (f <= 0) return;

@@ -5,6 +5,7 @@
 // blended, skipping whatever a later opaque part covers.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -89,9 +90,20 @@ class UiRenderer {
   // the whole cell of an unsliced sprite.
   float SolidLevel(const SpriteInfo& sp);
   // Texel values (0..255) of a nine-slice's four edge strips along the straight part:
-  // entry k is the lowest at k texels in from the cell's edge. For other sprites, entry
-  // k is the lowest over the centred rect whose sides are k / 32 of the cell's.
+  // entry k is the lowest at k texels in from the cell's edge.
   const std::vector<uint8_t>& SolidProfile(const SpriteInfo& sp);
+  // An unsliced sprite's opaque core where lookups read at least `level`: centred rects
+  // from the flattest up, as (half-height, half-width) in fractions of the cell's.
+  struct Core {
+    std::vector<std::pair<float, float>> bands;
+  };
+  const Core& CoreOf(const SpriteInfo& sp, uint8_t level);
+  // How far lookups that can read above `level` reach along the diagonals: texels from
+  // the cell centre along x + y, -x + y, -x - y, x - y (-1e9 when nothing does).
+  struct Bound {
+    float diagonal[4];
+  };
+  const Bound& BoundOf(const SpriteInfo& sp, uint8_t level);
   // Records the screen rect of `local` (in the item's layout units) as opaque when it is
   // big enough to be worth it.
   void AddOccluder(const UIDrawItem& it, Rect local);
@@ -116,6 +128,8 @@ class UiRenderer {
   std::unordered_map<const SpriteInfo*, float> solidLevel_;
   std::unordered_map<const SpriteInfo*, std::vector<uint8_t>> solidProfile_;
   std::unordered_map<const SpriteInfo*, int> clearMargin_;
+  std::map<std::pair<const SpriteInfo*, uint8_t>, Core> cores_;
+  std::map<std::pair<const SpriteInfo*, uint8_t>, Bound> bounds_;
   GLuint solidProgram_ = 0;
   GLint solidScreenLoc_ = -1;
   std::vector<Batch> solidBatches_;

@@ -340,6 +340,30 @@ TEST_F(UiRenderTest, OpaquePanelsHideTheSceneOnlyWhereTheyAreOpaque) {
   EXPECT_GT(through.g, 0.97f);
 }
 
+// A plain opaque rect (no sprite) spares the scene behind it like a panel does.
+TEST_F(UiRenderTest, PlainOpaqueRectsHideTheSceneToo) {
+  GameObject* cam = GameObject::Create("Camera");
+  cam->transform()->localPosition = {0, 0, -10};
+  Camera* c = cam->AddComponent<Camera>();
+  c->clearFlags = Camera::ClearFlags::SolidColor;
+  c->backgroundColor = {0, 0, 0, 1};
+  Material* green = Material::Create("Green", {0, 1, 0, 1});
+  green->shader = Material::Shader::Unlit;
+  GameObject* wall = GameObject::Create("Wall");
+  wall->transform()->localScale = {100, 100, 1};
+  auto* r = wall->AddComponent<MeshRenderer>();
+  r->mesh = "Box";
+  r->material = green;
+  Img("", {0, 0}, {600, 450}, {1, 0, 0, 1});
+  PixelBuffer f = Frame();
+  EXPECT_EQ(RenderSystem::Stats().uiOccluders, 1);
+  Block b = BlockOf({0, 0}, {600, 450});
+  Rgb inside = Mean(f, b.x, b.y, b.w, b.h), beside = At(f, b.x - 2, b.y + b.h / 2);
+  EXPECT_GT(inside.r, 0.99f);
+  EXPECT_LT(inside.g, 0.01f);
+  EXPECT_GT(beside.g, 0.95f) << "the scene right beside it";
+}
+
 // However many widgets: one draw call for their opaque parts, one for the rest.
 TEST_F(UiRenderTest, ACanvasOfManyWidgetsIsOneDrawCallAPass) {
   const char* sprites[] = {"", "rounded", "circle", "icon:coin", "pill", "panel", "arrow", "icon:star"};
