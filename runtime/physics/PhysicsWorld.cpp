@@ -383,19 +383,27 @@ void PhysicsWorld::DetachFromOwner(WheelCollider* w) {
 
 void PhysicsWorld::OnParentChanged(Transform* t) {
   if (colliders_.empty() && wheels_.empty()) return;
+  ReattachBelow(t, t);
+}
+
+void PhysicsWorld::ReattachBelow(Transform* moved, Transform* t) {
+  // A part of a body that moved along with it (the body at or below `moved`) keeps its
+  // place in it: a bus put under another parent is not rebuilt, wheels and all.
+  auto movedAlong = [moved](const Rigidbody* rb) { return rb && rb->transform()->IsChildOf(moved); };
   for (const auto& comp : t->gameObject()->components()) {
     if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-      if (!c->registered_) continue;
+      if (!c->registered_ || movedAlong(c->owner_)) continue;
       // Static ones are placed afresh too: their scenery flag may have changed.
       DetachFromOwner(c);
       RemoveStaticObject(c);
       topologyDirty_ = true;
     } else if (auto* w = dynamic_cast<WheelCollider*>(comp.get())) {
+      if (movedAlong(w->owner_)) continue;
       if (w->owner_) DetachFromOwner(w);
       topologyDirty_ = true;
     }
   }
-  for (Transform* child : t->children()) OnParentChanged(child);
+  for (Transform* child : t->children()) ReattachBelow(moved, child);
 }
 
 // ---- building -------------------------------------------------------------------

@@ -72,6 +72,7 @@ class PhysicsWorld {
   // An object moved in the hierarchy: its colliders and wheels, and those below it,
   // are attached again at the next topology pass, as if they had been created there.
   void OnParentChanged(Transform* t);
+  void ReattachBelow(Transform* moved, Transform* t);
   // Out of its body's lists (a solid one leaves the body to be rebuilt).
   void DetachFromOwner(Collider* c);
   void DetachFromOwner(WheelCollider* w);

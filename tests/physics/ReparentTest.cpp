@@ -153,3 +153,20 @@ TEST_F(PhysicsTest, BodyGoesOnWhenColliderPartsOfItGo) {
     EXPECT_EQ(truck->GetComponent<Rigidbody>()->colliders().size(), 1u);
   }
 }
+
+TEST_F(PhysicsTest, BodyMovedWholeUnderAnotherParentKeepsItsParts) {
+  MakeGround();
+  GameObject* crate = MakeBox("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10);
+  MakeBox("Lid", {0, 1.1f, 0}, {1, 0.2f, 1}, 0)->transform()->SetParent(crate->transform());
+  auto* body = crate->GetComponent<Rigidbody>();
+  for (int i = 0; i < 400 && !body->IsSleeping(); ++i) Steps(1);
+  ASSERT_TRUE(body->IsSleeping());
+  // Under a parent at the origin with its local pose kept: nowhere new, so no teleport.
+  GameObject* holder = GameObject::Create("Holder");
+  crate->transform()->SetParent(holder->transform(), false);
+  Steps(1);
+  // Rebuilding the body from its parts would have woken it.
+  EXPECT_TRUE(body->IsSleeping()) << "the body was rebuilt";
+  EXPECT_EQ(body->colliders().size(), 2u);
+  EXPECT_TRUE(Overlaps(crate->transform()->TransformPoint({0, 0.6f, 0}), crate->transform()->Find("Lid")->gameObject()));
+}
