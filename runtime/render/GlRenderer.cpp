@@ -536,7 +536,7 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, bool depthOnly) 
 }
 
 const std::vector<uint32_t>* GlRenderer::VisibleParts(const Item& it, Mesh* mesh, const Matrix4& viewProj, Vector3 eye,
-                                                       float* nearest) {
+                                                       float* nearest, bool farFirst) {
   Frustum fr(viewProj);
   struct Seen {
     float distance;
@@ -551,6 +551,8 @@ const std::vector<uint32_t>* GlRenderer::VisibleParts(const Item& it, Mesh* mesh
   }
   if (seen.empty()) return nullptr;
   std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+  *nearest = seen.front().distance;
+  if (farFirst) std::reverse(seen.begin(), seen.end());
   if (partListsUsed_ == partLists_.size()) partLists_.emplace_back();
   std::vector<uint32_t>& list = partLists_[partListsUsed_++];
   list.clear();
@@ -559,7 +561,6 @@ const std::vector<uint32_t>* GlRenderer::VisibleParts(const Item& it, Mesh* mesh
     if (!list.empty() && list[list.size() - 2] + list.back() == s.part->first) list.back() += s.part->count;
     else list.insert(list.end(), {s.part->first, s.part->count});
   }
-  *nearest = seen.front().distance;
   return &list;
 }
 
@@ -877,7 +878,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
     Draw draw{&it, mesh, d, orderOf(it, d), s};
     if (!mesh->parts.empty()) {
       // Only its parts in view, nearest first; it goes in the order of its nearest part.
-      if (!(draw.parts = VisibleParts(it, mesh, vp, camPos, &draw.order))) continue;
+      if (!(draw.parts = VisibleParts(it, mesh, vp, camPos, &draw.order, it.material->transparent))) continue;
       draw.distance = draw.order;
     }
     (it.material->transparent ? transparent : opaque).push_back(draw);

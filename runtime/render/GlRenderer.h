@@ -135,10 +135,10 @@ class GlRenderer : public Renderer {
   };
   const Faces* FacesOf(Mesh* m);
   // The parts of `mesh` (drawn for `it`) inside the frustum of `viewProj`, nearest to
-  // `eye` first, as a list that lasts the frame; `nearest` their nearest distance.
-  // Null when none is in view.
+  // `eye` first (farthest first for blending: `farFirst`), as a list that lasts the
+  // frame; `nearest` their nearest distance. Null when none is in view.
   const std::vector<uint32_t>* VisibleParts(const Item& it, Mesh* mesh, const Matrix4& viewProj, Vector3 eye,
-                                            float* nearest);
+                                            float* nearest, bool farFirst = false);
   GpuMesh* MeshFor(Mesh* m);
   GpuTarget* TargetFor(RenderTexture* rt, bool create);
   GLuint PatternTexture(const std::string& name, bool* plainTops);
