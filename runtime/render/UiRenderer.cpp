@@ -269,35 +269,43 @@ UiRenderer::~UiRenderer() {
   glDeleteProgram(solidProgram_);
 }
 
-void UiRenderer::Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt) {
-  int clip[4] = {0, 0, 0, 0};
-  if (it.node.clipped) {
-    clip[0] = static_cast<int>(std::floor(it.node.clip.x));
-    clip[1] = static_cast<int>(std::floor(it.node.clip.y));
-    clip[2] = static_cast<int>(std::ceil(it.node.clip.x + it.node.clip.width)) - clip[0];
-    clip[3] = static_cast<int>(std::ceil(it.node.clip.y + it.node.clip.height)) - clip[1];
-  }
-  if (!batches_.empty()) {
-    Batch& b = batches_.back();
-    bool same = b.image == image && b.rt == rt && b.clipped == it.node.clipped &&
-                (!b.clipped || std::equal(std::begin(clip), std::end(clip), std::begin(b.clip)));
-    if (same) return;
-    if (b.count == 0) batches_.pop_back();
-  }
+void UiRenderer::Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt, bool flat) {
+  // One run a call; Prepare merges them into batches.
   Batch nb;
+  if (it.node.clipped) {
+    nb.clip[0] = static_cast<int>(std::floor(it.node.clip.x));
+    nb.clip[1] = static_cast<int>(std::floor(it.node.clip.y));
+    nb.clip[2] = static_cast<int>(std::ceil(it.node.clip.x + it.node.clip.width)) - nb.clip[0];
+    nb.clip[3] = static_cast<int>(std::ceil(it.node.clip.y + it.node.clip.height)) - nb.clip[1];
+  }
   nb.first = verts_.size();
   nb.image = image;
   nb.rt = rt;
+  nb.flat = flat;
   nb.clipped = it.node.clipped;
-  std::copy(std::begin(clip), std::end(clip), std::begin(nb.clip));
   batches_.push_back(nb);
+}
+
+void UiRenderer::End() {
+  Batch& b = batches_.back();
+  b.count = verts_.size() - b.first;
+  if (b.count == 0) {
+    batches_.pop_back();
+    return;
+  }
+  b.box[0] = b.box[2] = verts_[b.first].x;
+  b.box[1] = b.box[3] = verts_[b.first].y;
+  for (size_t i = b.first; i < verts_.size(); ++i) {
+    b.box[0] = std::min(b.box[0], verts_[i].x), b.box[2] = std::max(b.box[2], verts_[i].x);
+    b.box[1] = std::min(b.box[1], verts_[i].y), b.box[3] = std::max(b.box[3], verts_[i].y);
+  }
 }
 
 void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image,
                       RenderTexture* rt) {
-  Begin(it, image, rt);
   uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
   if (a == 0) return;
+  Begin(it, image, rt);
   for (const Poly& p : polys) {
     if (p.size() < 3) continue;
     auto vert = [&](const PolyVertex& q) {
@@ -308,9 +316,30 @@ void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Colo
       vert(p[0]);
       vert(p[i]);
       vert(p[i + 1]);
-      batches_.back().count += 3;
     }
   }
+  End();
+}
+
+void UiRenderer::EmitFlat(const std::vector<Rect>& rects, const UIDrawItem& it, Color c) {
+  uint8_t r = Byte(c.r), g = Byte(c.g), bl = Byte(c.b), a = Byte(c.a);
+  if (a == 0) return;
+  Begin(it, 0, nullptr, true);
+  for (const Rect& q : rects) {
+    if (q.width <= 0 || q.height <= 0) continue;
+    auto vert = [&](float x, float y) {
+      Vector2 p = it.node.toScreen.Apply({x, y});
+      verts_.push_back({p.x, p.y, depth_, 0, 0, r, g, bl, a, 0});
+    };
+    float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
+    vert(x0, y0);
+    vert(x1, y0);
+    vert(x1, y1);
+    vert(x0, y0);
+    vert(x1, y1);
+    vert(x0, y1);
+  }
+  End();
 }
 
 void UiRenderer::EmitSolid(const std::vector<Rect>& rects, const UIDrawItem& it, Color c, RenderTexture* rt,
@@ -620,7 +649,9 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
   float f = img->clampedFill();
   // Opaque parts are cut out and drawn first (see EmitSolid); only where the image is
   // whole, unfaded and upright, so that they meet the rest along screen-aligned edges.
-  const bool canSolid = f >= 1 && Byte(it.color.a) == 255 && it.node.toScreen.b == 0 && it.node.toScreen.c == 0;
+  // See-through images get the same cut: their middle in flat colour, blended in order.
+  const bool upright = f >= 1 && it.node.toScreen.b == 0 && it.node.toScreen.c == 0;
+  const bool canSolid = upright && Byte(it.color.a) == 255;
   std::vector<Rect> solidRects;
   if (name.rfind("rt:", 0) == 0) {
     rt = RenderTexture::Find(name.substr(3));
@@ -691,7 +722,7 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
     // an outline's or a soft shadow's.
     float full = sp->sdf ? 0.5f + smooth + 0.02f : 0.999f;
     if (solid.width > 0 && solid.height > 0 && SolidLevel(*sp) < full) solid = {};
-    if (canSolid) {
+    if (upright) {
       solidRects = SolidRects(*sp, r, full);
       float solidArea = 0;
       for (const Rect& s : solidRects) solidArea += s.width * s.height * pixelsPerUnit * pixelsPerUnit;
@@ -708,12 +739,16 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
         Color sc{0, 0, 0, 0.45f * it.color.a};
         std::vector<Poly> shadow = SpriteQuads(*sh, sr, nullptr, true);
         TrimClear(*sh, &shadow);
-        for (const Rect& s : solidRects) shadow = Subtract(shadow, s);
+        if (canSolid)
+          for (const Rect& s : solidRects) shadow = Subtract(shadow, s);
         Emit(shadow, it, sc, 0, 0);
       }
     }
   }
-  if (!solidRects.empty()) EmitSolid(solidRects, it, it.color);
+  if (!solidRects.empty()) {
+    if (canSolid) EmitSolid(solidRects, it, it.color);
+    else EmitFlat(solidRects, it, it.color);
+  }
   // The 3D is spared behind the biggest opaque rect: one per image, the tallest band of
   // a panel or the core of a round shape when cut out, else the nine-slice's middle.
   for (const Rect& s : solidRects)
@@ -818,6 +853,42 @@ void UiRenderer::Prepare(int screenW, int screenH) {
     if (it.image) AddImage(it);
     else if (it.text) AddText(it);
   }
+  // Runs of different kinds (flat, atlas, a picture, a clip region) that overlap keep
+  // their order; the rest may be drawn in any order. Each run goes to the first pass
+  // after every earlier run it overlaps (the same pass when of the same kind), so each
+  // pass holds one batch per kind and a canvas costs a draw call per kind, not per
+  // change of kind along the list.
+  std::vector<Batch> runs;
+  runs.swap(batches_);
+  int levels = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Batch& b = runs[i];
+    for (size_t j = 0; j < i; ++j) {
+      const Batch& a = runs[j];
+      if (a.box[0] >= b.box[2] || b.box[0] >= a.box[2] || a.box[1] >= b.box[3] || b.box[1] >= a.box[3]) continue;
+      b.level = std::max(b.level, a.level + (a.SameKind(b) ? 0 : 1));
+    }
+    levels = std::max(levels, b.level + 1);
+  }
+  std::vector<Vertex> ordered;
+  ordered.reserve(verts_.size());
+  std::vector<bool> taken(runs.size(), false);
+  for (int level = 0; level < levels; ++level)
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (taken[i] || runs[i].level != level) continue;
+      // This kind's runs of this pass, in order.
+      Batch nb = runs[i];
+      nb.first = ordered.size();
+      for (size_t j = i; j < runs.size(); ++j) {
+        if (taken[j] || runs[j].level != level || !runs[j].SameKind(nb)) continue;
+        taken[j] = true;
+        ordered.insert(ordered.end(), verts_.begin() + static_cast<std::ptrdiff_t>(runs[j].first),
+                       verts_.begin() + static_cast<std::ptrdiff_t>(runs[j].first + runs[j].count));
+      }
+      nb.count = ordered.size() - nb.first;
+      batches_.push_back(nb);
+    }
+  verts_.swap(ordered);
   // The opaque batches after the rest in the one buffer, each front to back: the
   // nearest is drawn first and hides the rest of its pixels from the ones behind.
   for (Batch& b : solidBatches_) {
@@ -913,7 +984,7 @@ void UiRenderer::Render(RenderStats* stats) {
   }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const Batch& b : batches_) draw(b, program_);
+  for (const Batch& b : batches_) draw(b, b.flat ? solidProgram_ : program_);
   stats->uiQuads += static_cast<int>(verts_.size() / 6);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
