@@ -11,6 +11,7 @@
 #include "runtime/render/RenderTexture.h"
 #include "runtime/render/Sprites.h"
 #include "runtime/render/Theme.h"
+#include "runtime/render/UiPolygons.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/InputField.h"
 #include "runtime/ui/Text.h"
@@ -19,6 +20,8 @@
 namespace bw {
 
 namespace {
+
+using namespace uipoly;
 
 const char* kUiVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -107,98 +110,6 @@ constexpr float kGlyphFieldPerTexel = (128.0f / 6) / 255;
 
 using PV = std::vector<float>;
 
-// Keeps the part of `poly` where nx * x + ny * y + c >= 0 (uv interpolated).
-template <class P>
-P ClipHalf(const P& poly, float nx, float ny, float c) {
-  P out;
-  size_t n = poly.size();
-  out.reserve(n + 2);
-  for (size_t i = 0; i < n; ++i) {
-    const auto& a = poly[i];
-    const auto& b = poly[(i + 1) % n];
-    float fa = nx * a.x + ny * a.y + c, fb = nx * b.x + ny * b.y + c;
-    if (fa >= 0) out.push_back(a);
-    if ((fa >= 0) != (fb >= 0)) {
-      float t = fa / (fa - fb);
-      out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t});
-    }
-  }
-  return out;
-}
-
-// ClipHalf in place, without a new polygon when all of it is kept (the usual case).
-template <class P>
-void CutHalf(P& poly, float nx, float ny, float c) {
-  for (const auto& q : poly)
-    if (nx * q.x + ny * q.y + c < 0) {
-      poly = ClipHalf(poly, nx, ny, c);
-      return;
-    }
-}
-
-// Keeps the part of `poly` on one side of an axis-parallel line (axis 0: x = at, 1: y =
-// at; `above`: the greater side). Points made on the line take `at` exactly, so the
-// pieces meet the opaque rects cut along the same line without a crack.
-template <class P>
-P ClipAxis(const P& poly, int axis, float at, bool above) {
-  P out;
-  size_t n = poly.size();
-  out.reserve(n + 2);
-  auto side = [&](const auto& q) { return (axis == 0 ? q.x : q.y) - at; };
-  for (size_t i = 0; i < n; ++i) {
-    const auto& a = poly[i];
-    const auto& b = poly[(i + 1) % n];
-    float fa = above ? side(a) : -side(a), fb = above ? side(b) : -side(b);
-    if (fa >= 0) out.push_back(a);
-    if ((fa >= 0) != (fb >= 0)) {
-      float t = fa / (fa - fb);
-      auto q = a;
-      q.x = axis == 0 ? at : a.x + (b.x - a.x) * t;
-      q.y = axis == 1 ? at : a.y + (b.y - a.y) * t;
-      q.u = a.u + (b.u - a.u) * t;
-      q.v = a.v + (b.v - a.v) * t;
-      out.push_back(q);
-    }
-  }
-  return out;
-}
-
-template <class P>
-float Area(const P& poly) {
-  float a = 0;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    a += poly[j].x * poly[i].y - poly[i].x * poly[j].y;
-  return std::fabs(a) * 0.5f;
-}
-
-// `polys` less rect s: each convex piece cut into the parts left, right, below and above s.
-template <class P>
-std::vector<P> Subtract(const std::vector<P>& polys, const Rect& s) {
-  std::vector<P> out;
-  auto keep = [&](P&& p) {
-    if (p.size() >= 3 && Area(p) > 1e-6f) out.push_back(std::move(p));
-  };
-  for (const P& p : polys) {
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const auto& q : p) {
-      x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-      y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-    }
-    if (x1 <= s.x || x0 >= s.x + s.width || y1 <= s.y || y0 >= s.y + s.height) {
-      out.push_back(p);  // apart: left whole, not cut into pieces along s's lines
-      continue;
-    }
-    keep(ClipAxis(p, 0, s.x, false));
-    P rest = ClipAxis(p, 0, s.x, true);
-    keep(ClipAxis(rest, 0, s.x + s.width, true));
-    rest = ClipAxis(rest, 0, s.x + s.width, false);
-    keep(ClipAxis(rest, 1, s.y, false));
-    rest = ClipAxis(rest, 1, s.y, true);
-    keep(ClipAxis(rest, 1, s.y + s.height, true));
-  }
-  return out;
-}
-
 // The plain rect: the white texel ("" and unknown sprites), a single point of the atlas.
 bool Plain(const SpriteInfo& sp) { return !sp.sdf && sp.u0 == sp.u1 && sp.v0 == sp.v1; }
 
@@ -269,35 +180,43 @@ UiRenderer::~UiRenderer() {
   glDeleteProgram(solidProgram_);
 }
 
-void UiRenderer::Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt) {
-  int clip[4] = {0, 0, 0, 0};
-  if (it.node.clipped) {
-    clip[0] = static_cast<int>(std::floor(it.node.clip.x));
-    clip[1] = static_cast<int>(std::floor(it.node.clip.y));
-    clip[2] = static_cast<int>(std::ceil(it.node.clip.x + it.node.clip.width)) - clip[0];
-    clip[3] = static_cast<int>(std::ceil(it.node.clip.y + it.node.clip.height)) - clip[1];
-  }
-  if (!batches_.empty()) {
-    Batch& b = batches_.back();
-    bool same = b.image == image && b.rt == rt && b.clipped == it.node.clipped &&
-                (!b.clipped || std::equal(std::begin(clip), std::end(clip), std::begin(b.clip)));
-    if (same) return;
-    if (b.count == 0) batches_.pop_back();
-  }
+void UiRenderer::Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt, bool flat) {
+  // One run a call; Prepare merges them into batches.
   Batch nb;
+  if (it.node.clipped) {
+    nb.clip[0] = static_cast<int>(std::floor(it.node.clip.x));
+    nb.clip[1] = static_cast<int>(std::floor(it.node.clip.y));
+    nb.clip[2] = static_cast<int>(std::ceil(it.node.clip.x + it.node.clip.width)) - nb.clip[0];
+    nb.clip[3] = static_cast<int>(std::ceil(it.node.clip.y + it.node.clip.height)) - nb.clip[1];
+  }
   nb.first = verts_.size();
   nb.image = image;
   nb.rt = rt;
+  nb.flat = flat;
   nb.clipped = it.node.clipped;
-  std::copy(std::begin(clip), std::end(clip), std::begin(nb.clip));
   batches_.push_back(nb);
+}
+
+void UiRenderer::End() {
+  Batch& b = batches_.back();
+  b.count = verts_.size() - b.first;
+  if (b.count == 0) {
+    batches_.pop_back();
+    return;
+  }
+  b.box[0] = b.box[2] = verts_[b.first].x;
+  b.box[1] = b.box[3] = verts_[b.first].y;
+  for (size_t i = b.first; i < verts_.size(); ++i) {
+    b.box[0] = std::min(b.box[0], verts_[i].x), b.box[2] = std::max(b.box[2], verts_[i].x);
+    b.box[1] = std::min(b.box[1], verts_[i].y), b.box[3] = std::max(b.box[3], verts_[i].y);
+  }
 }
 
 void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image,
                       RenderTexture* rt) {
-  Begin(it, image, rt);
   uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a);
   if (a == 0) return;
+  Begin(it, image, rt);
   for (const Poly& p : polys) {
     if (p.size() < 3) continue;
     auto vert = [&](const PolyVertex& q) {
@@ -308,9 +227,30 @@ void UiRenderer::Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Colo
       vert(p[0]);
       vert(p[i]);
       vert(p[i + 1]);
-      batches_.back().count += 3;
     }
   }
+  End();
+}
+
+void UiRenderer::EmitFlat(const std::vector<Rect>& rects, const UIDrawItem& it, Color c) {
+  uint8_t r = Byte(c.r), g = Byte(c.g), bl = Byte(c.b), a = Byte(c.a);
+  if (a == 0) return;
+  Begin(it, 0, nullptr, true);
+  for (const Rect& q : rects) {
+    if (q.width <= 0 || q.height <= 0) continue;
+    auto vert = [&](float x, float y) {
+      Vector2 p = it.node.toScreen.Apply({x, y});
+      verts_.push_back({p.x, p.y, depth_, 0, 0, r, g, bl, a, 0});
+    };
+    float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
+    vert(x0, y0);
+    vert(x1, y0);
+    vert(x1, y1);
+    vert(x0, y0);
+    vert(x1, y1);
+    vert(x0, y1);
+  }
+  End();
 }
 
 void UiRenderer::EmitSolid(const std::vector<Rect>& rects, const UIDrawItem& it, Color c, RenderTexture* rt,
@@ -620,7 +560,9 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
   float f = img->clampedFill();
   // Opaque parts are cut out and drawn first (see EmitSolid); only where the image is
   // whole, unfaded and upright, so that they meet the rest along screen-aligned edges.
-  const bool canSolid = f >= 1 && Byte(it.color.a) == 255 && it.node.toScreen.b == 0 && it.node.toScreen.c == 0;
+  // See-through images get the same cut: their middle in flat colour, blended in order.
+  const bool upright = f >= 1 && it.node.toScreen.b == 0 && it.node.toScreen.c == 0;
+  const bool canSolid = upright && Byte(it.color.a) == 255;
   std::vector<Rect> solidRects;
   if (name.rfind("rt:", 0) == 0) {
     rt = RenderTexture::Find(name.substr(3));
@@ -691,7 +633,7 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
     // an outline's or a soft shadow's.
     float full = sp->sdf ? 0.5f + smooth + 0.02f : 0.999f;
     if (solid.width > 0 && solid.height > 0 && SolidLevel(*sp) < full) solid = {};
-    if (canSolid) {
+    if (upright) {
       solidRects = SolidRects(*sp, r, full);
       float solidArea = 0;
       for (const Rect& s : solidRects) solidArea += s.width * s.height * pixelsPerUnit * pixelsPerUnit;
@@ -708,12 +650,16 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
         Color sc{0, 0, 0, 0.45f * it.color.a};
         std::vector<Poly> shadow = SpriteQuads(*sh, sr, nullptr, true);
         TrimClear(*sh, &shadow);
-        for (const Rect& s : solidRects) shadow = Subtract(shadow, s);
+        if (canSolid)
+          for (const Rect& s : solidRects) shadow = Subtract(shadow, s);
         Emit(shadow, it, sc, 0, 0);
       }
     }
   }
-  if (!solidRects.empty()) EmitSolid(solidRects, it, it.color);
+  if (!solidRects.empty()) {
+    if (canSolid) EmitSolid(solidRects, it, it.color);
+    else EmitFlat(solidRects, it, it.color);
+  }
   // The 3D is spared behind the biggest opaque rect: one per image, the tallest band of
   // a panel or the core of a round shape when cut out, else the nine-slice's middle.
   for (const Rect& s : solidRects)
@@ -818,6 +764,42 @@ void UiRenderer::Prepare(int screenW, int screenH) {
     if (it.image) AddImage(it);
     else if (it.text) AddText(it);
   }
+  // Runs of different kinds (flat, atlas, a picture, a clip region) that overlap keep
+  // their order; the rest may be drawn in any order. Each run goes to the first pass
+  // after every earlier run it overlaps (the same pass when of the same kind), so each
+  // pass holds one batch per kind and a canvas costs a draw call per kind, not per
+  // change of kind along the list.
+  std::vector<Batch> runs;
+  runs.swap(batches_);
+  int levels = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Batch& b = runs[i];
+    for (size_t j = 0; j < i; ++j) {
+      const Batch& a = runs[j];
+      if (a.box[0] >= b.box[2] || b.box[0] >= a.box[2] || a.box[1] >= b.box[3] || b.box[1] >= a.box[3]) continue;
+      b.level = std::max(b.level, a.level + (a.SameKind(b) ? 0 : 1));
+    }
+    levels = std::max(levels, b.level + 1);
+  }
+  std::vector<Vertex> ordered;
+  ordered.reserve(verts_.size());
+  std::vector<bool> taken(runs.size(), false);
+  for (int level = 0; level < levels; ++level)
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (taken[i] || runs[i].level != level) continue;
+      // This kind's runs of this pass, in order.
+      Batch nb = runs[i];
+      nb.first = ordered.size();
+      for (size_t j = i; j < runs.size(); ++j) {
+        if (taken[j] || runs[j].level != level || !runs[j].SameKind(nb)) continue;
+        taken[j] = true;
+        ordered.insert(ordered.end(), verts_.begin() + static_cast<std::ptrdiff_t>(runs[j].first),
+                       verts_.begin() + static_cast<std::ptrdiff_t>(runs[j].first + runs[j].count));
+      }
+      nb.count = ordered.size() - nb.first;
+      batches_.push_back(nb);
+    }
+  verts_.swap(ordered);
   // The opaque batches after the rest in the one buffer, each front to back: the
   // nearest is drawn first and hides the rest of its pixels from the ones behind.
   for (Batch& b : solidBatches_) {
@@ -913,7 +895,7 @@ void UiRenderer::Render(RenderStats* stats) {
   }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const Batch& b : batches_) draw(b, program_);
+  for (const Batch& b : batches_) draw(b, b.flat ? solidProgram_ : program_);
   stats->uiQuads += static_cast<int>(verts_.size() / 6);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);

@@ -5,6 +5,8 @@
 // blended, skipping whatever a later opaque part covers.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +65,15 @@ class UiRenderer {
     RenderTexture* rt = nullptr;  // or the render texture whose colour to show
     bool clipped = false;
     int clip[4] = {0, 0, 0, 0};
+    bool flat = false;  // no atlas lookup: the see-through middles of shapes
+    // Laying out: where its vertices fall on screen, and the pass it is drawn in (see
+    // Prepare).
+    float box[4] = {0, 0, 0, 0};
+    int level = 0;
+    bool SameKind(const Batch& o) const {
+      return image == o.image && rt == o.rt && flat == o.flat && clipped == o.clipped &&
+             (!clipped || std::equal(std::begin(clip), std::end(clip), std::begin(o.clip)));
+    }
   };
 
   void AddImage(const UIDrawItem& it);
@@ -71,7 +82,12 @@ class UiRenderer {
   // is looked up when drawing (its camera may not have drawn yet when this is laid out).
   void Emit(const std::vector<Poly>& polys, const UIDrawItem& it, Color c, float smooth, GLuint image,
             RenderTexture* rt = nullptr);
-  void Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt);
+  void Begin(const UIDrawItem& it, GLuint image, RenderTexture* rt, bool flat = false);
+  // Ends the run Begin started: its screen box.
+  void End();
+  // See-through rects in flat colour (an image's middle where its coverage is full), in
+  // order with the rest.
+  void EmitFlat(const std::vector<Rect>& rects, const UIDrawItem& it, Color c);
   // Opaque rects (in the item's layout units) in flat colour, or showing `rt` (uv over
   // `uvOf`); drawn before everything else, hiding what lies under them.
   void EmitSolid(const std::vector<Rect>& rects, const UIDrawItem& it, Color c, RenderTexture* rt = nullptr,

@@ -377,6 +377,33 @@ TEST_F(UiRenderTest, ACanvasOfManyWidgetsIsOneDrawCallAPass) {
   EXPECT_GT(s.uiQuads, 160);
 }
 
+// See-through widgets draw their middles in flat colour and their edges and labels from
+// the atlas: two draw calls for the lot, however many, as long as each keeps its order.
+TEST_F(UiRenderTest, SeeThroughWidgetsAreTwoDrawCallsWhateverTheirNumber) {
+  const Color glass{1, 0, 0, 0.5f};
+  for (int i = 0; i < 12; ++i) {
+    Vector2 at{(i % 4) * 450.0f - 675, (i / 4) * 330.0f - 330};
+    Img(i % 2 ? "rounded" : "", at, {420, 300}, glass);
+    Label("88", at, {420, 300}, 120);
+  }
+  PixelBuffer f = Frame();
+  RenderStats s = RenderSystem::Stats();
+  EXPECT_EQ(s.drawCalls, 2);
+  // The labels are over the glass, not under it: white text stays white.
+  int white = 0;
+  Block b = BlockOf({-675, -330}, {420, 300});
+  for (int y = b.y; y < b.y + b.h; ++y)
+    for (int x = b.x; x < b.x + b.w; ++x) {
+      const uint8_t* p = f.at(x, y);
+      white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+  EXPECT_GT(white, 100);
+  Rgb middle = At(f, b.x + 4, b.y + b.h / 2);
+  Color bg = Theme::kBackground;
+  EXPECT_NEAR(middle.r, 0.5f + bg.r * 0.5f, 0.01f) << "half red over the backdrop";
+  EXPECT_NEAR(middle.g, bg.g * 0.5f, 0.01f);
+}
+
 // Opaque parts are drawn first, front to back, and the rest after them in order: the
 // picture must be the one drawing everything in order gives.
 TEST_F(UiRenderTest, LayersKeepTheirOrderWhetherOpaqueOrSeeThrough) {
@@ -391,6 +418,10 @@ TEST_F(UiRenderTest, LayersKeepTheirOrderWhetherOpaqueOrSeeThrough) {
   // Right: half see-through white over an opaque rounded panel.
   Img("rounded", {600, 0}, {300, 300}, red);
   Img("", {600, 0}, {150, 150}, {1, 1, 1, 0.5f});
+  // Bottom left: see-through blue over text over see-through green, all in order.
+  Img("", {-700, -330}, {400, 200}, {0, 1, 0, 0.5f});
+  Label("WW", {-700, -330}, {400, 200}, 150);
+  Img("", {-600, -330}, {200, 200}, {0, 0, 1, 0.5f});
   // Far right: text over an opaque panel that a later panel covers in part.
   Img("panel", {800, -300}, {240, 200}, green);
   Label("WW", {800, -300}, {240, 200}, 120);
@@ -421,6 +452,20 @@ TEST_F(UiRenderTest, LayersKeepTheirOrderWhetherOpaqueOrSeeThrough) {
     EXPECT_NEAR(got.g, p.want.g, 0.02f) << p.what;
     EXPECT_NEAR(got.b, p.want.b, 0.02f) << p.what;
   }
+  // The text lies over the green glass and under the blue: white left of the blue,
+  // tinted under it.
+  auto count = [&](Block b, auto pred) {
+    int n = 0;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = b.x; x < b.x + b.w; ++x) n += pred(f.at(x, y));
+    return n;
+  };
+  auto white = [](const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; };
+  auto tinted = [](const uint8_t* p) { return std::abs(p[0] - 128) < 4 && std::abs(p[1] - 128) < 4 && p[2] == 255; };
+  Block uncovered = BlockOf({-810, -330}, {160, 180}), covered = BlockOf({-600, -330}, {190, 190});
+  EXPECT_GT(count(uncovered, white), 20) << "text over the green glass";
+  EXPECT_EQ(count(covered, white), 0) << "no text over the blue glass";
+  EXPECT_GT(count(covered, tinted), 20) << "text under the blue glass";
   // The text shows on the part of the panel that nothing covers.
   Block shown = BlockOf({740, -300}, {100, 160});
   int ink = 0;
