@@ -167,8 +167,21 @@ void Engine::DestroyObjectTree(GameObject* go) {
 void Engine::Unlist(Component* c) {
   size_t i = c->engineIndex_;
   if (i < components_.size() && components_[i] == c) components_[i] = nullptr;
+  UnlistFromPhases(c);
   componentsDirty_ = true;
   ++generation_;
+}
+
+// The phase lists hold plain pointers, so a component going away clears its entries
+// at once (found by its creation order); the passes sweep the empty entries.
+void Engine::UnlistFromPhases(Component* c) {
+  for (auto [list, phase] : {std::pair{&fixedList_, kFixedPhase}, {&updateList_, kUpdatePhase}, {&lateList_, kLatePhase}}) {
+    if (!(c->listedPhases_ & phase)) continue;
+    auto at = std::lower_bound(list->begin(), list->end(), c->order_,
+                               [](const PhaseEntry& e, uint64_t o) { return e.order < o; });
+    if (at != list->end() && at->component == c) at->component = nullptr;
+  }
+  c->listedPhases_ = 0;
 }
 
 void Engine::DestroyNow(GameObject* go) { DestroyObjectTree(go); }
@@ -266,7 +279,7 @@ void Engine::MergeEnlisted() {
       if ((c->unusedPhases_ | c->listedPhases_) & phase) continue;
       auto at = std::upper_bound(list->begin(), list->end(), c->order_,
                                  [](uint64_t o, const PhaseEntry& e) { return o < e.order; });
-      list->insert(at, PhaseEntry{RefBase(c), c->order_});
+      list->insert(at, PhaseEntry{c, c->order_});
       c->listedPhases_ |= phase;
     }
   }
@@ -280,7 +293,7 @@ void Engine::ForEachInPhase(std::vector<PhaseEntry>& list, uint8_t phase, F&& f)
   size_t n = list.size();
   bool sweep = false;
   for (size_t i = 0; i < n; ++i) {
-    auto* c = static_cast<Component*>(list[i].ref.raw());
+    Component* c = list[i].component;
     if (!c || (c->unusedPhases_ & phase) || !c->enableCalled_) {
       sweep = true;
       continue;
@@ -290,7 +303,7 @@ void Engine::ForEachInPhase(std::vector<PhaseEntry>& list, uint8_t phase, F&& f)
   }
   if (!sweep) return;
   std::erase_if(list, [phase](const PhaseEntry& e) {
-    auto* c = static_cast<Component*>(e.ref.raw());
+    Component* c = e.component;
     if (c && !(c->unusedPhases_ & phase) && c->enableCalled_) return false;
     if (c) c->listedPhases_ &= static_cast<uint8_t>(~phase);
     return true;

@@ -94,9 +94,10 @@ class Engine {
     std::vector<TypedComponent> items;
   };
   struct PhaseEntry {
-    RefBase ref;     // reads null once the component is destroyed
-    uint64_t order;  // the component's creation sequence
+    Component* component;  // nulled by Unlist when the component is destroyed
+    uint64_t order;        // the component's creation sequence (the lists' sort key)
   };
+  void UnlistFromPhases(Component* c);
   template <class F>
   void ForEachInPhase(std::vector<PhaseEntry>& list, uint8_t phase, F&& f);
   // A started component that became enabled: it joins the phase lists at the next pass.

@@ -107,6 +107,30 @@ TEST_F(Bookkeeping, DestroyedDuringThePassAreNotCalled) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"kill", "fresh"}));
 }
 
+// The phase lists hold plain pointers: a component that went must leave nothing behind,
+// even when the next one made is given its memory.
+TEST_F(Bookkeeping, AComponentGoneLeavesNothingForTheNextOneMade) {
+  Tick("a");
+  Ticker* b = Tick("b");
+  Tick("c");
+  Frame();
+  Object::Destroy(b);  // the component alone: skipped from now on, gone at the frame's end
+  g_calls.clear();
+  Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "c"}));
+  for (const char* id : {"d", "e"}) {
+    Ticker* fresh = Tick(id);
+    Object::Destroy(fresh->gameObject());  // its object goes at the frame's end: it runs once
+    Tick(std::string(id) + "2");
+  }
+  g_calls.clear();
+  Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "c", "d", "d2", "e", "e2"}));
+  g_calls.clear();
+  Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "c", "d2", "e2"}));
+}
+
 TEST_F(Bookkeeping, HierarchyActivityFollowsAncestorsAndReparenting) {
   GameObject* root = GameObject::Create("root");
   GameObject* mid = GameObject::Create("mid", root->transform());
