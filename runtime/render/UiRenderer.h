@@ -92,6 +92,7 @@ class UiRenderer {
   // `uvOf`); drawn before everything else, hiding what lies under them.
   void EmitSolid(const std::vector<Rect>& rects, const UIDrawItem& it, Color c, RenderTexture* rt = nullptr,
                  Rect uvOf = {});
+  // Sprite geometry and coverage, from SolidRects to BoundOf (UiSpriteCoverage.cpp).
   // The parts of a sprite over rect r that are opaque at the edge ramp `full` (see
   // kUiVs), as rects in r's units (empty when it is see-through everywhere).
   std::vector<Rect> SolidRects(const SpriteInfo& sp, Rect r, float full);
