@@ -42,7 +42,7 @@ class PlaneContactAlgorithm : public btCollisionAlgorithm {
     btCollisionAlgorithmCreateFunc* bullet_;
   };
 
-  // Puts the algorithm in place for every convex shape type against planes.
+  // Puts the algorithm in place for boxes against planes (either way round).
   static void Register(btCollisionDispatcher* dispatcher, btCollisionConfiguration* config,
                        std::vector<std::unique_ptr<CreateFunc>>* funcs);
 
