@@ -27,6 +27,18 @@ namespace {
 using namespace uicover;
 using namespace uipoly;
 
+// A rectangle as the two triangles of its corners, through vert(x, y).
+template <class Vert>
+void TwoTriangles(const Rect& q, Vert&& vert) {
+  float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
+  vert(x0, y0);
+  vert(x1, y0);
+  vert(x1, y1);
+  vert(x0, y0);
+  vert(x1, y1);
+  vert(x0, y1);
+}
+
 const char* kUiVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -240,13 +252,7 @@ void UiRenderer::EmitFlat(const std::vector<Rect>& rects, const UIDrawItem& it, 
       Vector2 p = it.node.toScreen.Apply({x, y});
       verts_.push_back({p.x, p.y, depth_, 0, 0, r, g, bl, a, 0});
     };
-    float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
-    vert(x0, y0);
-    vert(x1, y0);
-    vert(x1, y1);
-    vert(x0, y0);
-    vert(x1, y1);
-    vert(x0, y1);
+    TwoTriangles(q, vert);
   }
   End();
 }
@@ -283,13 +289,7 @@ void UiRenderer::EmitSolid(const std::vector<Rect>& rects, const UIDrawItem& it,
       float v = rt ? (y - uvOf.y) / std::max(1e-6f, uvOf.height) : 0;
       b->solid.push_back({p.x, p.y, depth_, u, v, r, g, bl, a, 0});
     };
-    float x0 = q.x, y0 = q.y, x1 = q.x + q.width, y1 = q.y + q.height;
-    vert(x0, y0);
-    vert(x1, y0);
-    vert(x1, y1);
-    vert(x0, y0);
-    vert(x1, y1);
-    vert(x0, y1);
+    TwoTriangles(q, vert);
   }
 }
 
