@@ -45,6 +45,21 @@ struct UiRenderTest : CanvasRenderTest {
     t->color = Color::white();
     return t;
   }
+  // A camera looking at an unlit green wall that fills the screen behind the canvas.
+  void GreenWallBehindTheUi() {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->transform()->localPosition = {0, 0, -10};
+    Camera* c = cam->AddComponent<Camera>();
+    c->clearFlags = Camera::ClearFlags::SolidColor;
+    c->backgroundColor = {0, 0, 0, 1};
+    Material* green = Material::Create("Green", {0, 1, 0, 1});
+    green->shader = Material::Shader::Unlit;
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->localScale = {100, 100, 1};
+    auto* r = wall->AddComponent<MeshRenderer>();
+    r->mesh = "Box";
+    r->material = green;
+  }
 };
 
 // Screen block (top-left origin) of a centred canvas rect.
@@ -304,18 +319,7 @@ TEST_F(UiRenderTest, RenderTextureShowsInTheUi) {
 // The opaque UI spares the 3D it hides; wherever the UI is not opaque (rounded corners,
 // an outline's middle, a see-through panel) the scene still shows.
 TEST_F(UiRenderTest, OpaquePanelsHideTheSceneOnlyWhereTheyAreOpaque) {
-  GameObject* cam = GameObject::Create("Camera");
-  cam->transform()->localPosition = {0, 0, -10};
-  Camera* c = cam->AddComponent<Camera>();
-  c->clearFlags = Camera::ClearFlags::SolidColor;
-  c->backgroundColor = {0, 0, 0, 1};
-  Material* green = Material::Create("Green", {0, 1, 0, 1});
-  green->shader = Material::Shader::Unlit;
-  GameObject* wall = GameObject::Create("Wall");
-  wall->transform()->localScale = {100, 100, 1};
-  auto* r = wall->AddComponent<MeshRenderer>();
-  r->mesh = "Box";
-  r->material = green;
+  GreenWallBehindTheUi();
   Img("rounded", {-600, 0}, {450, 450}, Color::white());
   Img("outline", {0, 0}, {450, 450}, Color::white());
   Img("", {600, 0}, {450, 450}, {1, 1, 1, 0.5f});
@@ -342,18 +346,7 @@ TEST_F(UiRenderTest, OpaquePanelsHideTheSceneOnlyWhereTheyAreOpaque) {
 
 // A plain opaque rect (no sprite) spares the scene behind it like a panel does.
 TEST_F(UiRenderTest, PlainOpaqueRectsHideTheSceneToo) {
-  GameObject* cam = GameObject::Create("Camera");
-  cam->transform()->localPosition = {0, 0, -10};
-  Camera* c = cam->AddComponent<Camera>();
-  c->clearFlags = Camera::ClearFlags::SolidColor;
-  c->backgroundColor = {0, 0, 0, 1};
-  Material* green = Material::Create("Green", {0, 1, 0, 1});
-  green->shader = Material::Shader::Unlit;
-  GameObject* wall = GameObject::Create("Wall");
-  wall->transform()->localScale = {100, 100, 1};
-  auto* r = wall->AddComponent<MeshRenderer>();
-  r->mesh = "Box";
-  r->material = green;
+  GreenWallBehindTheUi();
   Img("", {0, 0}, {600, 450}, {1, 0, 0, 1});
   PixelBuffer f = Frame();
   EXPECT_EQ(RenderSystem::Stats().uiOccluders, 1);
