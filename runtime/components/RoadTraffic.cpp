@@ -1,10 +1,11 @@
 // Signal phases and lane driving.
 #include "runtime/components/RoadTraffic.h"
 
+#include "runtime/components/TrafficCarTable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "runtime/core/ComponentRegistry.h"
@@ -164,86 +165,61 @@ void TrafficCar::Start() {
 }
 
 namespace {
-// Four floats at once (GCC and Clang vector extensions: SSE here, NEON on phones).
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
-
-F4 Load4(const float* p) {
-  F4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-// a where the mask is set, b elsewhere.
-F4 Select(I4 mask, F4 a, F4 b) {
-  return reinterpret_cast<F4>((reinterpret_cast<I4>(a) & mask) | (reinterpret_cast<I4>(b) & ~mask));
-}
-
-// Where every active car is, read once per fixed step: each car looks at all others.
-// Laid out by coordinate and padded to a multiple of four with NaN, which no test passes.
-struct CarTable {
+// Where every active car is, read once per fixed step (a reset or new cars: read again).
+struct StepCars {
+  double at = -1;
+  uint64_t generation = ~uint64_t{0};
   std::vector<const TrafficCar*> cars;
-  std::vector<float> x, y, z, length;
+  TrafficCarTable table;
 };
-const CarTable& CarPoses(const std::vector<TrafficCar*>& cars) {
-  static double at = -1;
-  static uint64_t generation = ~uint64_t{0};  // a reset or new cars: read again
-  static CarTable table;
+StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
+  static StepCars step;
   uint64_t gen = Engine::Get().componentGeneration();
-  if (at != Time::fixedTime() || generation != gen || table.cars.size() != cars.size()) {
-    at = Time::fixedTime();
-    generation = gen;
-    table.cars.assign(cars.begin(), cars.end());
-    const size_t padded = (cars.size() + 3) / 4 * 4;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (auto* v : {&table.x, &table.y, &table.z, &table.length}) v->assign(padded, nan);
-    for (size_t i = 0; i < cars.size(); ++i) {
-      Vector3 p = cars[i]->transform()->position();
-      table.x[i] = p.x;
-      table.y[i] = p.y;
-      table.z[i] = p.z;
-      table.length[i] = cars[i]->length;
-    }
-  }
-  return table;
+  if (step.at == Time::fixedTime() && step.generation == gen && step.cars.size() == cars.size()) return step;
+  step.at = Time::fixedTime();
+  step.generation = gen;
+  step.cars.assign(cars.begin(), cars.end());
+  step.table.Clear();
+  for (const TrafficCar* c : cars) step.table.Add(c->transform()->position(), c->length);
+  step.table.Sort();
+  return step;
 }
 }  // namespace
+
+float TrafficCar::SpeedHorizon(float limit) const {
+  // From `h` metres on, the room the car has (h - gap) lets it stop from `limit` with
+  // its braking: it drives at its limit. Checked with the very sums FixedUpdate makes,
+  // which only grow with the distance.
+  if (!(braking > 0)) return std::numeric_limits<float>::infinity();
+  const float h = gap + limit * limit / (2 * braking) + 1;
+  const float room = h - gap;
+  if (!(room > 0 && std::sqrt(2 * braking * room) >= limit) || !std::isfinite(h))
+    return std::numeric_limits<float>::infinity();
+  return h;
+}
 
 // Distance along the car's heading to the nearest thing it must not drive into: a car
 // ahead in its lane, the player's bus in its path, or a red stop line.
 float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos,
-                                      Vector3 fwd, bool* busNearest) const {
+                                      Vector3 fwd, float horizon, bool* busNearest) const {
   *busNearest = false;
-  // The nearest other car ahead (along > 0) and less than 2 m to the side of the
-  // heading line: every car looks at every other one each step, four at a time. The
-  // arithmetic is Vector3's, term by term, so the answer is the same to the last bit;
-  // the side test compares squares (for floats sqrt(s) < 2 exactly when s < 4).
-  const CarTable& table = CarPoses(Active());
-  const size_t n = table.cars.size();
-  if (poseSlot_ >= n || table.cars[poseSlot_] != this)
-    poseSlot_ = static_cast<size_t>(std::find(table.cars.begin(), table.cars.end(), this) - table.cars.begin());
+  StepCars& step = CarPoses(Active());
+  const size_t n = step.cars.size();
+  if (poseSlot_ >= n || step.cars[poseSlot_] != this)
+    poseSlot_ = static_cast<size_t>(std::find(step.cars.begin(), step.cars.end(), this) - step.cars.begin());
   const int self = static_cast<int>(poseSlot_);
-  const F4 px = F4{} + pos.x, py = F4{} + pos.y, pz = F4{} + pos.z;
-  const F4 fx = F4{} + fwd.x, fy = F4{} + fwd.y, fz = F4{} + fwd.z;
-  const F4 none = F4{} + std::numeric_limits<float>::max();
-  F4 best4 = none;
-  I4 index = {0, 1, 2, 3};
-  for (size_t j = 0; j < table.x.size(); j += 4, index += 4) {
-    F4 dx = Load4(&table.x[j]) - px, dy = Load4(&table.y[j]) - py, dz = Load4(&table.z[j]) - pz;
-    F4 along = dx * fx + dy * fy + dz * fz;
-    F4 ex = dx - fx * along, ey = dy - fy * along, ez = dz - fz * along;
-    F4 side2 = ex * ex + ey * ey + ez * ez;
-    I4 counts = (along > 0) & (side2 < 4.0f) & (index != self);
-    F4 ahead = Select(counts, along - Load4(&table.length[j]), none);
-    best4 = Select(ahead < best4, ahead, best4);
-  }
-  float best = std::min(std::min(best4[0], best4[1]), std::min(best4[2], best4[3]));
+  float best = step.table.NearestAhead(self, pos, fwd, horizon);
   if (GameObject* bus = PlayerBus()) {
     Vector3 d = bus->transform()->position() - pos;
     float along = Vector3::Dot(d, fwd);
     float side = (d - fwd * along).magnitude();
-    if (along > 0 && side < 2.5f && along - 6.0f < best) {
-      best = along - 6.0f;
-      *busNearest = true;
+    if (along > 0 && side < 2.5f) {
+      // Whether the bus is nearer than every car needs the nearest car exactly.
+      if (!(best < horizon) && !(along - 6.0f < horizon)) best = step.table.NearestAhead(self, pos, fwd);
+      if (along - 6.0f < best) {
+        best = along - 6.0f;
+        *busNearest = true;
+      }
     }
   }
   const TrafficSignal* signal = ln.signal.get();
@@ -273,7 +249,7 @@ void TrafficCar::FixedUpdate() {
   Transform* t = transform();
   Vector3 pos = t->position();
   const Quaternion rot = t->rotation();
-  float room = DistanceToObstacle(*ln, *ptsp, pos, rot * Vector3::forward(), &busNearest) - gap;
+  float room = DistanceToObstacle(*ln, *ptsp, pos, rot * Vector3::forward(), SpeedHorizon(limit), &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
   float want = std::min(limit, safe);

@@ -97,9 +97,14 @@ class TrafficCar : public Component {
 
  private:
   static std::vector<TrafficCar*>& Active();
-  // pos and fwd: the car's world position and heading.
+  // pos and fwd: the car's world position and heading. Exact below `horizon` metres;
+  // an answer of `horizon` or more only says nothing is nearer (the caller drives at its
+  // limit from there on), while *busNearest is always exact.
   float DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos, Vector3 fwd,
-                           bool* busNearest) const;
+                           float horizon, bool* busNearest) const;
+  // Metres of room beyond which the car drives at `limit` whatever is ahead (infinite
+  // when no such distance can be vouched for).
+  float SpeedHorizon(float limit) const;
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
   mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table

@@ -106,3 +106,38 @@ TEST_F(TrafficSpacingTest, CarsOnOneLaneFollowEachOtherWithoutClosingTheGap) {
   for (TrafficCar* car : cars) EXPECT_NEAR(car->speed, 0, 0.1) << "the queue stands";
   EXPECT_LT(cars[0]->transform()->position().z, 250 - cars[0]->length - cars[0]->gap + 0.5f);
 }
+
+TEST_F(TrafficSpacingTest, AfterTurningOntoTheNextLaneItStopsBehindTheCarOnIt) {
+  // The follower drives 60 m east, takes the next lane at the corner and must stop
+  // behind a car parked on that lane, whichever way the lane leaves the corner.
+  struct Case {
+    const char* what;
+    Vector3 dir;  // the next lane's heading
+  };
+  const Case cases[] = {{"on to the north", {0, 0, 1}}, {"straight on east", {1, 0, 0}},
+                        {"on to the south-west", {-0.6f, 0, -0.8f}}, {"on to the north-east", {0.6f, 0, 0.8f}}};
+  const Vector3 corner{60, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Get().Reset();
+    auto lane = [](std::vector<Vector3> pts, float limit) {
+      GameObject* go = GameObject::Create("Lane");
+      for (Vector3 p : pts) GameObject::Create("p", go->transform())->transform()->SetPosition(p);
+      auto* l = go->AddComponent<TrafficLane>();
+      l->speedLimit = limit;
+      return l;
+    };
+    TrafficLane* first = lane({{0, 0, 0}, corner}, 9);
+    TrafficLane* next = lane({corner, corner + c.dir * 100, corner + c.dir * 200}, 9);
+    first->next.push_back(next);
+    TrafficCar* follower = Car(first, "Follower");
+    TrafficCar* parked = Car(lane({corner + c.dir * 40, corner + c.dir * 300}, 0), "Parked");
+    Run(25.0);
+    EXPECT_EQ(follower->lane.get(), next);
+    EXPECT_NEAR(follower->speed, 0, 0.1) << "held behind the parked car";
+    float along = Vector3::Dot(follower->transform()->position() - corner, c.dir);
+    float tail = 40 - parked->length;
+    EXPECT_LT(along, tail - follower->gap + 0.5f);
+    EXPECT_GT(along, tail - follower->gap - 1.5f);
+  }
+}
