@@ -30,7 +30,7 @@ void TrafficSignal::Fields(FieldVisitor& v) {
 }
 
 namespace {
-// Game seconds before a predicted light change from which Update looks again.
+// Game seconds before a predicted light change from which the lamps are looked at again.
 constexpr double kChangeGuardSeconds = 1e-3;
 
 double CyclePos(const TrafficSignal& s, double* cycle) {
@@ -54,7 +54,7 @@ LightType TrafficSignal::CurrentLightType() const {
   key.light = ComputeLightType();
   lightCache_ = key;
   lightFrom_ = t;
-  // A millisecond early, as in Update: the change itself is always worked out in full.
+  // A millisecond early, as for the lamps: the change itself is always worked out in full.
   lightUntil_ = key.light == LightType::NoLight ? std::numeric_limits<double>::infinity()
                                                 : t + static_cast<double>(TimeToChange()) - kChangeGuardSeconds;
   return key.light;
@@ -78,14 +78,52 @@ float TrafficSignal::TimeToChange() const {
   return static_cast<float>(cycle - p);
 }
 
-void TrafficSignal::Start() { Update(); }
+std::vector<TrafficSignal*>& TrafficSignal::Shown() {
+  static std::vector<TrafficSignal*> signals;
+  return signals;
+}
 
-void TrafficSignal::Update() {
+bool TrafficSignal::Quiet(double t) const {
+  const LightCache settings{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
+  return t >= quietFrom_ && t < quietUntil_ && settings.SameSettings(quietSettings_);
+}
+
+void TrafficSignal::ShowAll() {
+  // A frame's game time is set before its first hook, so the lamps change on the frame
+  // their phase does, as a per-signal Update would have them; they are lit before the
+  // frame's fixed steps and drawing. By index: a lamp switched on or off may enable
+  // another signal (looked at in this same pass).
+  const double t = Time::time();
+  std::vector<TrafficSignal*>& list = Shown();
+  for (size_t i = 0; i < list.size(); ++i) {
+    TrafficSignal* s = list[i];
+    if (!s->Quiet(t) && !s->destroyPending()) s->ShowLight();
+  }
+}
+
+void TrafficSignal::Start() {
+  started_ = true;
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    Engine::Get().AddHook(Engine::Hook::BeginFrame, [](double) { ShowAll(); });
+  }
+  Shown().push_back(this);
+  ShowLight();
+}
+
+void TrafficSignal::OnEnable() {
+  if (started_) Shown().push_back(this);
+}
+
+void TrafficSignal::OnDisable() { std::erase(Shown(), this); }
+
+void TrafficSignal::ShowLight() {
   // The light changes a few times a cycle: until just before the next change, with the
   // same settings, there is nothing to look at (a city has a hundred signals).
   const double t = Time::time();
+  if (Quiet(t)) return;
   const LightCache settings{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
-  if (t >= quietFrom_ && t < quietUntil_ && settings.SameSettings(quietSettings_)) return;
   LightType now = CurrentLightType();
   quietSettings_ = settings;
   quietFrom_ = t;

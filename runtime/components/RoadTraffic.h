@@ -26,9 +26,17 @@ class TrafficSignal : public Component {
 
   void Fields(FieldVisitor& v) override;
   void Start() override;
-  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  // The lamps follow the light at the start of each frame, in one pass over the started,
+  // enabled signals: most frames nothing changes, so each only checks its quiet span.
+  static std::vector<TrafficSignal*>& Shown();
+  static void ShowAll();
+  void ShowLight();
+  bool Quiet(double t) const;  // nothing to show until the light or the settings change
+  bool started_ = false;
   // The light as last worked out, with what it was worked out from.
   struct LightCache {
     double time = -1;
@@ -45,7 +53,7 @@ class TrafficSignal : public Component {
   mutable LightCache lightCache_;
   // Game times between which lightCache_'s light holds, its settings unchanged.
   mutable double lightFrom_ = 0, lightUntil_ = -1;
-  // Update has nothing to do between these game times while the settings stay these.
+  // ShowLight has nothing to do between these game times while the settings stay these.
   LightCache quietSettings_;
   double quietFrom_ = 0, quietUntil_ = -1;
 };

@@ -116,3 +116,53 @@ TEST_F(TrafficSignalTest, AskedEveryStepTheLightChangesOnTheStepItsPhaseDoes) {
   }
   EXPECT_GT(changes, 15);
 }
+
+TEST_F(TrafficSignalTest, LampsCatchUpOnTheFirstFrameAfterAJumpOrBeingSwitchedBackOn) {
+  // The lamps are looked at only when a change is due: a frame that leaps over several
+  // phases, a signal switched off over a change and back on, one whose object was off,
+  // and one made late must all show the light of the frame they are in.
+  struct Case {
+    const char* what;
+    int how;  // 0 leap, 1 component off and on, 2 object off and on, 3 made late
+  };
+  const Case cases[] = {{"a leap over phases", 0}, {"component off over a change", 1},
+                        {"object off over a change", 2}, {"made in the middle of red", 3}};
+  auto lit = [](TrafficSignal* s) {
+    std::string on;
+    for (GameObject* lamp : {s->greenLamp.get(), s->yellowLamp.get(), s->redLamp.get()})
+      on += lamp->activeSelf() ? "1" : "0";
+    return on;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Get().Reset();
+    TrafficSignal* s = c.how == 3 ? nullptr : Signal();
+    RunTo(5);  // green
+    if (s) ASSERT_EQ(lit(s), "100");
+    if (c.how == 0) {
+      Time::SetTimeScale(30);
+      Engine::Get().Frame(0.1);  // 3 s of game time a frame: 8 s, then 11 s (yellow)
+      EXPECT_EQ(lit(s), "100");
+      Engine::Get().Frame(0.1);
+      EXPECT_EQ(lit(s), "010");
+      Engine::Get().Frame(0.1);  // 14 s: red
+      EXPECT_EQ(lit(s), "001");
+      Time::SetTimeScale(1);
+      continue;
+    }
+    if (c.how == 1) s->SetEnabled(false);
+    if (c.how == 2) s->gameObject()->SetActive(false);
+    RunTo(14);  // red by now
+    if (c.how == 1) {
+      EXPECT_EQ(lit(s), "100") << "a switched-off signal leaves its lamps alone";
+      s->SetEnabled(true);
+    }
+    if (c.how == 2) s->gameObject()->SetActive(true);
+    if (c.how == 3) s = Signal();
+    Engine::Get().Frame(0.1);
+    EXPECT_EQ(s->CurrentLightType(), LightType::Red);
+    EXPECT_EQ(lit(s), "001");
+    RunTo(20.5);  // green again, on time
+    EXPECT_EQ(lit(s), "100");
+  }
+}
