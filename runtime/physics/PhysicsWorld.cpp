@@ -234,7 +234,7 @@ void PhysicsWorld::CreateWorld() {
   filter_ = std::make_unique<PairFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
   // Static colliders update their bounds when moved; the rest of the time they cost nothing.
   world_->setForceUpdateAllAabbs(false);
@@ -705,13 +705,14 @@ void PhysicsWorld::UpdateBodyTriggers(Rigidbody* rb) {
 void PhysicsWorld::PushBeforeStep() {
   for (Rigidbody* rb : bodies_) {
     if (!rb->inWorld_) continue;
-    rb->ApplySettings();
+    if (!rb->SettingsApplied()) rb->ApplySettings();
     btRigidBody* body = rb->body_.get();
     Transform* t = rb->transform();
     bool moved = t->localPosition != rb->lastLocalPos_ || t->localRotation != rb->lastLocalRot_;
     // A kinematic body is placed every step, unless nothing on its transform chain
-    // changed since the last time: then Bullet already holds that very pose.
-    bool push = rb->isKinematic ? !rb->pushedPose_.Matches(t) : moved;
+    // changed since the last time: then Bullet already holds that very pose. (The
+    // stamp is brought up to date here: nothing below changes the chain.)
+    bool push = rb->isKinematic ? rb->pushedPose_.Update(t) : moved;
     if (push) {
       Vector3 pos = t->position();
       Quaternion rot = t->rotation().Normalized();
@@ -725,7 +726,6 @@ void PhysicsWorld::PushBeforeStep() {
       }
       rb->lastLocalPos_ = t->localPosition;
       rb->lastLocalRot_ = t->localRotation;
-      if (rb->isKinematic) rb->pushedPose_.Take(t);
       UpdateBodyTriggers(rb);
     }
     // A dynamic body moves by itself: should it turn kinematic, it is placed afresh.
@@ -745,10 +745,9 @@ void PhysicsWorld::PushBeforeStep() {
   }
   for (Collider* c : movable_) {
     Transform* t = c->transform();
-    if (c->seenPose_.Matches(t)) continue;
+    if (!c->seenPose_.Update(t)) continue;
     Vector3 p = t->position();
     Quaternion q = t->rotation();
-    c->seenPose_.Take(t);
     if (p == c->lastPos_ && q == c->lastRot_) continue;
     Vector3 pos;
     Quaternion rot;
@@ -766,12 +765,9 @@ void PhysicsWorld::PoseWheelModels(Rigidbody* rb) {
   for (WheelCollider* w : v->wheels) {
     Vector3 pos;
     Quaternion rot;
-    w->GetWorldPose(&pos, nullptr);
-    w->UpdateSpin(pos, bodyRot * Quaternion::AngleAxis(w->steerAngle, Vector3::up()) * Vector3::forward());
     Transform* model = w->wheelModel.get();
-    if (!model) continue;
-    w->GetWorldPose(nullptr, &rot);
-    model->SetPositionAndRotation(pos, rot);
+    w->PoseAfterStep(bodyRot, &pos, model ? &rot : nullptr);
+    if (model) model->SetPositionAndRotation(pos, rot);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/core/Object.h"
+#include "runtime/physics/DynamicsWorld.h"
 #include "runtime/physics/PhysicsInternal.h"
 #include "runtime/physics/PlaneContactAlgorithm.h"
 
@@ -103,7 +104,7 @@ class PhysicsWorld {
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<DynamicsWorld> world_;
 
   std::vector<Collider*> colliders_;  // registered, in registration order
   std::vector<Rigidbody*> bodies_;    // registered, in registration order

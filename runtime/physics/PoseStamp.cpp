@@ -21,4 +21,25 @@ void PoseStamp::Take(const Transform* t) {
   for (; t; t = t->parent()) links_.push_back({t, t->localPosition, t->localRotation, t->localScale});
 }
 
+bool PoseStamp::Update(const Transform* t) {
+  // Compare link by link; from the first difference on, write the chain afresh.
+  size_t i = 0;
+  for (; t; t = t->parent(), ++i) {
+    if (i < links_.size()) {
+      const Link& l = links_[i];
+      if (l.t == t && l.position == t->localPosition && l.rotation == t->localRotation && l.scale == t->localScale)
+        continue;
+    }
+    break;
+  }
+  if (!t) {
+    if (i == links_.size() && i > 0) return false;
+    links_.resize(i);
+    return true;
+  }
+  links_.resize(i);
+  for (; t; t = t->parent()) links_.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  return true;
+}
+
 }  // namespace bw

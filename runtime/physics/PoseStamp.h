@@ -20,6 +20,8 @@ class PoseStamp {
   // matches.
   bool Matches(const Transform* t) const;
   void Take(const Transform* t);
+  // Take, reporting whether the stamp changed: false exactly when Matches(t) was true.
+  bool Update(const Transform* t);
   void Clear() { links_.clear(); }
 
  private:

@@ -116,6 +116,7 @@ void Rigidbody::ApplySettings() {
                                       free(RigidbodyConstraints::FreezeRotationZ)));
     appliedConstraints_ = constraints;
   }
+  appliedRawMass_ = mass;
 }
 
 Vector3 Rigidbody::velocity() const {

@@ -2,6 +2,7 @@
 // below it.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,12 @@ class Rigidbody : public Component {
   friend class Collider;
   bool BuildIfNeeded() const;
   void ApplySettings();
+  // True when the fields are the ones last applied to Bullet, so that ApplySettings
+  // would change nothing (the world asks every body before every step).
+  bool SettingsApplied() const {
+    return isKinematic == appliedKinematic_ && mass == appliedRawMass_ && useGravity == appliedGravity_ &&
+           drag == appliedDrag_ && angularDrag == appliedAngularDrag_ && constraints == appliedConstraints_;
+  }
   Vector3 BodyToTransformPos(Vector3 bodyPos, Quaternion rot) const { return bodyPos - rot * comLocal_; }
 
   bool registered_ = false;
@@ -103,6 +110,7 @@ class Rigidbody : public Component {
   Vector3 comLocal_;  // centre of mass from the transform origin, body axes, metres
   // Settings as applied to Bullet, to notice field changes.
   float appliedMass_ = -1, appliedDrag_ = -1, appliedAngularDrag_ = -1;
+  float appliedRawMass_ = std::numeric_limits<float>::quiet_NaN();  // `mass` when appliedMass_ was derived
   bool appliedGravity_ = true, appliedKinematic_ = false;
   int appliedConstraints_ = -1;
   Vector3 inertia_;

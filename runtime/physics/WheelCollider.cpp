@@ -83,6 +83,24 @@ void WheelCollider::UpdateSpin(Vector3 hub, Vector3 forward) {
   hubKnown_ = true;
 }
 
+void WheelCollider::PoseAfterStep(Quaternion bodyRot, Vector3* pos, Quaternion* rot) {
+  const btWheelInfo* wi = InfoOf(this, owner_, index_);
+  if (!wi || !owner_->vehicle()) {
+    GetWorldPose(pos, nullptr);
+    UpdateSpin(*pos, bodyRot * Quaternion::AngleAxis(steerAngle, Vector3::up()) * Vector3::forward());
+    if (rot) GetWorldPose(nullptr, rot);
+    return;
+  }
+  const btTransform& body = owner_->bulletBody()->getWorldTransform();
+  btVector3 top = body * wi->m_chassisConnectionPointCS;
+  btVector3 down = body.getBasis() * wi->m_wheelDirectionCS;
+  *pos = FromBt(top + down * wi->m_raycastInfo.m_suspensionLength);
+  UpdateSpin(*pos, bodyRot * Quaternion::AngleAxis(steerAngle, Vector3::up()) * Vector3::forward());
+  if (rot)
+    *rot = FromBt(body.getRotation()) * Quaternion::AngleAxis(wi->m_steering * kRad2Deg, Vector3::up()) *
+           Quaternion::AngleAxis(spin_ * kRad2Deg, Vector3::right());
+}
+
 void WheelCollider::GetWorldPose(Vector3* pos, Quaternion* rot) const {
   VehicleState* v = owner_ && index_ >= 0 ? owner_->vehicle() : nullptr;
   if (!InfoOf(this, owner_, index_) || !v) {

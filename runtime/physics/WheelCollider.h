@@ -73,6 +73,10 @@ class WheelCollider : public Component {
   friend class Rigidbody;
   // Advances the spin from the hub's travel since the last step.
   void UpdateSpin(Vector3 hub, Vector3 forward);
+  // After a step: the hub position, the spin advanced to it (`bodyRot` is the body's
+  // rotation), then the rotation with that spin when `rot` is wanted. The same as
+  // GetWorldPose(&pos), UpdateSpin, GetWorldPose(&rot) in turn.
+  void PoseAfterStep(Quaternion bodyRot, Vector3* pos, Quaternion* rot);
   Rigidbody* owner_ = nullptr;
   int index_ = -1;     // wheel index in the owner's vehicle
   float spin_ = 0;     // radians about the axle

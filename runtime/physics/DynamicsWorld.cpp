@@ -1,0 +1,143 @@
+// DynamicsWorld: the bounds and kinematic-velocity passes over the objects that move.
+#include "runtime/physics/DynamicsWorld.h"
+
+#include <cstring>
+
+namespace bw {
+
+namespace {
+
+// Bit for bit, so that a -0 never stands in for a +0: a skipped computation must be fed
+// exactly what it was fed before. (x, y, z only: Bullet leaves the fourth lane as it
+// happens to be.)
+inline bool Same(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+inline bool Same(const btMatrix3x3& a, const btMatrix3x3& b) {
+  return Same(a[0], b[0]) && Same(a[1], b[1]) && Same(a[2], b[2]);
+}
+
+inline bool Same(const btTransform& a, const btTransform& b) {
+  return Same(a.getOrigin(), b.getOrigin()) && Same(a.getBasis(), b.getBasis());
+}
+
+}  // namespace
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+  dirty_ = true;
+  btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
+  dirty_ = true;
+  btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+  dirty_ = true;
+  btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  dirty_ = true;
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+  dirty_ = true;
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void DynamicsWorld::Gather() {
+  movable_.clear();
+  bodies_.clear();
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    // Static objects are placed asleep and never woken (waking a static object takes
+    // an explicit forced activation, which nothing does): Bullet's own pass skips them.
+    if (!o->isStaticObject() || o->isActive()) movable_.emplace_back().object = o;
+    if (btRigidBody* body = btRigidBody::upcast(o)) bodies_.emplace_back().body = body;
+  }
+  dirty_ = false;
+}
+
+void DynamicsWorld::updateAabbs() {
+  if (m_forceUpdateAllAabbs) {
+    btDiscreteDynamicsWorld::updateAabbs();
+    return;
+  }
+  if (dirty_) Gather();
+  for (BoundsMemo& m : movable_)
+    if (m.object->isActive()) UpdateBounds(m);
+}
+
+void DynamicsWorld::UpdateBounds(BoundsMemo& m) {
+  btCollisionObject* o = m.object;
+  // Bullet widens the bounds of a dynamic body over its motion in the step.
+  const bool swept = getDispatchInfo().m_useContinuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+                     !o->isStaticOrKinematicObject();
+  if (m.valid && m.shape == o->getCollisionShape() && Same(m.world, o->getWorldTransform()) &&
+      (!swept || Same(m.interpolation, o->getInterpolationWorldTransform()))) {
+    m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), m.min, m.max, m_dispatcher1);
+    return;
+  }
+  updateSingleAabb(o);
+  // Bounds too large for a moving object switch it off without reaching the broadphase.
+  m.valid = o->getActivationState() != DISABLE_SIMULATION;
+  if (!m.valid) return;
+  m.shape = o->getCollisionShape();
+  m.world = o->getWorldTransform();
+  m.interpolation = o->getInterpolationWorldTransform();
+  // The broadphase keeps the bounds it was handed.
+  m.min = o->getBroadphaseHandle()->m_aabbMin;
+  m.max = o->getBroadphaseHandle()->m_aabbMax;
+}
+
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  if (dirty_) Gather();
+  for (KinematicMemo& m : bodies_)
+    if (m.body->getActivationState() != ISLAND_SLEEPING && m.body->isKinematicObject()) SaveKinematic(m, timeStep);
+}
+
+void DynamicsWorld::SaveKinematic(KinematicMemo& m, btScalar timeStep) {
+  btRigidBody* b = m.body;
+  // Bullet's derivation: from the pose at the last save (the interpolation transform)
+  // to the pose now, linear = (o1 - o0) / dt and angular from the turn between the two
+  // orientations, both written as the body's velocities and interpolation velocities;
+  // the pose now becomes the next starting pose.
+  if (timeStep == btScalar(0) || b->getMotionState()) {
+    b->saveKinematicState(timeStep);
+    m.valid = false;
+    return;
+  }
+  const btTransform from = b->getInterpolationWorldTransform();
+  const btTransform& to = b->getWorldTransform();
+  if (m.valid && m.timeStep == timeStep && Same(from.getBasis(), m.from.getBasis()) &&
+      Same(to.getBasis(), m.to.getBasis())) {
+    if (Same(from, to) && Same(m.from, from) && Same(m.to, to) && Same(b->getLinearVelocity(), m.linear) &&
+        Same(b->getAngularVelocity(), m.angular) && Same(b->getInterpolationLinearVelocity(), m.linear) &&
+        Same(b->getInterpolationAngularVelocity(), m.angular))
+      return;  // standing still, and holding what this derivation writes
+    // The same turn as last time: only the travel is new.
+    const btVector3 linear = (to.getOrigin() - from.getOrigin()) / timeStep;
+    b->setLinearVelocity(linear);
+    b->setAngularVelocity(m.angular);
+    b->setInterpolationLinearVelocity(linear);
+    b->setInterpolationAngularVelocity(m.angular);
+    b->setInterpolationWorldTransform(to);
+    m.from = from;
+    m.to = to;
+    m.linear = linear;
+    return;
+  }
+  b->saveKinematicState(timeStep);
+  m.valid = true;
+  m.timeStep = timeStep;
+  m.from = from;
+  m.to = to;
+  m.linear = b->getLinearVelocity();
+  m.angular = b->getAngularVelocity();
+}
+
+}  // namespace bw
