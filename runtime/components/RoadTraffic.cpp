@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "runtime/core/ComponentRegistry.h"
@@ -83,9 +84,17 @@ std::vector<TrafficSignal*>& TrafficSignal::Shown() {
   return signals;
 }
 
+TrafficSignal::SettingBits TrafficSignal::Settings() const {
+  SettingBits b;
+  const float gy[2] = {greenSeconds, yellowSeconds}, ro[2] = {redSeconds, offset};
+  std::memcpy(&b.greenYellow, gy, sizeof gy);
+  std::memcpy(&b.redOffset, ro, sizeof ro);
+  b.working = working;
+  return b;
+}
+
 bool TrafficSignal::Quiet(double t) const {
-  const LightCache settings{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
-  return t >= quietFrom_ && t < quietUntil_ && settings.SameSettings(quietSettings_);
+  return t >= quietFrom_ && t < quietUntil_ && Settings() == quietSettings_;
 }
 
 void TrafficSignal::ShowAll() {
@@ -123,9 +132,8 @@ void TrafficSignal::ShowLight() {
   // same settings, there is nothing to look at (a city has a hundred signals).
   const double t = Time::time();
   if (Quiet(t)) return;
-  const LightCache settings{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
   LightType now = CurrentLightType();
-  quietSettings_ = settings;
+  quietSettings_ = Settings();
   quietFrom_ = t;
   if (now == LightType::NoLight) {
     quietUntil_ = std::numeric_limits<double>::infinity();  // until the settings change
