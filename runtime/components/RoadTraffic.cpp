@@ -225,8 +225,8 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
   step.at = Time::fixedTime();
   step.generation = gen;
   step.cars.assign(cars.begin(), cars.end());
-  step.table.Clear();
-  for (const TrafficCar* c : cars) step.table.Add(c->transform()->position(), c->length);
+  step.table.Resize(cars.size());
+  for (size_t i = 0; i < cars.size(); ++i) step.table.Set(i, cars[i]->transform()->position(), cars[i]->length);
   step.table.Sort();
   return step;
 }
