@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "runtime/core/ComponentRegistry.h"
@@ -83,9 +84,17 @@ std::vector<TrafficSignal*>& TrafficSignal::Shown() {
   return signals;
 }
 
+TrafficSignal::SettingBits TrafficSignal::Settings() const {
+  SettingBits b;
+  const float gy[2] = {greenSeconds, yellowSeconds}, ro[2] = {redSeconds, offset};
+  std::memcpy(&b.greenYellow, gy, sizeof gy);
+  std::memcpy(&b.redOffset, ro, sizeof ro);
+  b.working = working;
+  return b;
+}
+
 bool TrafficSignal::Quiet(double t) const {
-  const LightCache settings{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
-  return t >= quietFrom_ && t < quietUntil_ && settings.SameSettings(quietSettings_);
+  return t >= quietFrom_ && t < quietUntil_ && Settings() == quietSettings_;
 }
 
 void TrafficSignal::ShowAll() {
@@ -123,9 +132,8 @@ void TrafficSignal::ShowLight() {
   // same settings, there is nothing to look at (a city has a hundred signals).
   const double t = Time::time();
   if (Quiet(t)) return;
-  const LightCache settings{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
   LightType now = CurrentLightType();
-  quietSettings_ = settings;
+  quietSettings_ = Settings();
   quietFrom_ = t;
   if (now == LightType::NoLight) {
     quietUntil_ = std::numeric_limits<double>::infinity();  // until the settings change
@@ -217,8 +225,8 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
   step.at = Time::fixedTime();
   step.generation = gen;
   step.cars.assign(cars.begin(), cars.end());
-  step.table.Clear();
-  for (const TrafficCar* c : cars) step.table.Add(c->transform()->position(), c->length);
+  step.table.Resize(cars.size());
+  for (size_t i = 0; i < cars.size(); ++i) step.table.Set(i, cars[i]->transform()->position(), cars[i]->length);
   step.table.Sort();
   return step;
 }

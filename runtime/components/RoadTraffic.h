@@ -2,6 +2,7 @@
 // traffic cars that drive their lanes, keep their distance and stop at red.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "runtime/core/Component.h"
@@ -53,8 +54,15 @@ class TrafficSignal : public Component {
   mutable LightCache lightCache_;
   // Game times between which lightCache_'s light holds, its settings unchanged.
   mutable double lightFrom_ = 0, lightUntil_ = -1;
-  // ShowLight has nothing to do between these game times while the settings stay these.
-  LightCache quietSettings_;
+  // ShowLight has nothing to do between these game times while the settings keep these
+  // bits (compared as bits: asked of every signal every frame).
+  struct SettingBits {
+    uint64_t greenYellow = 0, redOffset = 0;
+    bool working = false;
+    bool operator==(const SettingBits&) const = default;
+  };
+  SettingBits Settings() const;
+  SettingBits quietSettings_;
   double quietFrom_ = 0, quietUntil_ = -1;
 };
 

@@ -50,27 +50,26 @@ struct AheadProbe {
 
 }  // namespace
 
-void TrafficCarTable::Clear() {
-  for (auto* v : {&x_, &y_, &z_, &length_, &key_}) v->clear();
-  count_ = 0;
+void TrafficCarTable::Resize(size_t cars) {
+  count_ = cars;
+  const size_t padded = (cars + 3) / 4 * 4;
+  for (auto* v : {&x_, &y_, &z_, &length_}) v->assign(padded, std::numeric_limits<float>::quiet_NaN());
+  key_.resize(cars);
   longest_ = 0;
 }
 
-void TrafficCarTable::Add(Vector3 p, float length) {
-  x_.push_back(p.x);
-  y_.push_back(p.y);
-  z_.push_back(p.z);
-  length_.push_back(length);
+void TrafficCarTable::Set(size_t row, Vector3 p, float length) {
+  x_[row] = p.x;
+  y_[row] = p.y;
+  z_[row] = p.z;
+  length_[row] = length;
   const bool placed = Finite(p);
-  key_.push_back(placed ? p.x : std::numeric_limits<float>::infinity());
+  key_[row] = placed ? p.x + p.z : std::numeric_limits<float>::infinity();
   if (placed && !std::isnan(length)) longest_ = std::max(longest_, length);
-  ++count_;
 }
 
 void TrafficCarTable::Sort() {
   const size_t n = count_;
-  const size_t padded = (n + 3) / 4 * 4;
-  for (auto* v : {&x_, &y_, &z_, &length_}) v->resize(padded, std::numeric_limits<float>::quiet_NaN());
   if (order_.size() != n) {
     order_.resize(n);
     for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
@@ -82,8 +81,13 @@ void TrafficCarTable::Sort() {
     for (; j > 0 && key_[order_[j - 1]] > key_[v]; --j) order_[j] = order_[j - 1];
     order_[j] = v;
   }
-  sortedX_.resize(n);
-  for (size_t i = 0; i < n; ++i) sortedX_[i] = key_[order_[i]];
+  sortedKey_.resize(n);
+  rank_.resize(n);
+  near_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    sortedKey_[i] = key_[order_[i]];
+    rank_[order_[i]] = static_cast<uint32_t>(i);
+  }
 }
 
 float TrafficCarTable::NearestAhead(int self, Vector3 pos, Vector3 fwd) const {
@@ -95,35 +99,49 @@ float TrafficCarTable::NearestAhead(int self, Vector3 pos, Vector3 fwd) const {
 }
 
 // A row that counts with along - length < horizon is less than 2 m off the heading
-// line, so it lies within along + 2 < horizon + longest + 2 of `pos`: only the rows that
-// near in x and in z are measured, with room for a heading a little off unit length
-// (|d|² = side² + along²(2 - |fwd|²)) and for rounding. Anything unusual measures all.
+// line, so it lies within along + 2 < horizon + longest + 2 of `pos` (with room for a
+// heading a little off unit length, |d|² = side² + along²(2 - |fwd|²), and for
+// rounding): only the rows that near in x and in z are measured, found among those
+// whose x + z is within √2 of that of `pos`. Anything unusual measures every row.
 float TrafficCarTable::NearestAhead(int self, Vector3 pos, Vector3 fwd, float horizon) const {
   const float fwd2 = fwd.sqrMagnitude();
   const float reach = 1.02f * (horizon + longest_) + 3;
-  if (!(reach < 1e5f) || !Finite(pos) || std::fabs(pos.x) > 1e6f || std::fabs(pos.z) > 1e6f ||
+  if (!(reach < 1e5f) || !Finite(pos) || std::fabs(pos.x) > 1e5f || std::fabs(pos.z) > 1e5f ||
       !(fwd2 > 0.98f && fwd2 < 1.02f))
     return NearestAhead(self, pos, fwd);
+  // The band of x + z around that of pos (streets run north and east, so a street's
+  // cars spread out in it): out both ways from the asking row when it stands at pos (as
+  // a car asking about itself does), else from a search.
+  const float key = pos.x + pos.z, band = 1.5f * reach;
+  const float lo = key - band, hi = key + band;
+  size_t from;
+  if (self >= 0 && static_cast<size_t>(self) < count_ && x_[static_cast<size_t>(self)] == pos.x &&
+      z_[static_cast<size_t>(self)] == pos.z)
+    from = rank_[static_cast<size_t>(self)];
+  else
+    from = static_cast<size_t>(std::lower_bound(sortedKey_.begin(), sortedKey_.end(), lo) - sortedKey_.begin());
+  auto near = [&](uint32_t i) {
+    return std::fabs(x_[i] - pos.x) <= reach && std::fabs(z_[i] - pos.z) <= reach && static_cast<int>(i) != self;
+  };
+  uint32_t* rows = near_.data();
+  size_t count = 0;
+  for (size_t k = from; k < count_ && sortedKey_[k] <= hi; ++k)
+    if (near(order_[k])) rows[count++] = order_[k];
+  for (size_t k = from; k > 0 && sortedKey_[k - 1] >= lo; --k)
+    if (near(order_[k - 1])) rows[count++] = order_[k - 1];
   AheadProbe probe(pos, fwd);
-  const F4 nan = F4{} + std::numeric_limits<float>::quiet_NaN();
-  F4 x = nan, y = nan, z = nan, length = nan;
-  int lanes = 0;
-  const float hi = pos.x + reach;
-  for (size_t k = static_cast<size_t>(std::lower_bound(sortedX_.begin(), sortedX_.end(), pos.x - reach) - sortedX_.begin());
-       k < count_ && sortedX_[k] <= hi; ++k) {
-    const uint32_t i = order_[k];
-    if (static_cast<int>(i) == self || !(std::fabs(z_[i] - pos.z) <= reach)) continue;
-    x[lanes] = x_[i];
-    y[lanes] = y_[i];
-    z[lanes] = z_[i];
-    length[lanes] = length_[i];
-    if (++lanes == 4) {
-      probe.Measure(x, y, z, length, I4{} - 1);
-      x = y = z = length = nan;
-      lanes = 0;
+  for (size_t j = 0; j < count; j += 4) {
+    const F4 nan = F4{} + std::numeric_limits<float>::quiet_NaN();
+    F4 x = nan, y = nan, z = nan, length = nan;
+    for (size_t l = 0; l < 4 && j + l < count; ++l) {
+      const uint32_t i = rows[j + l];
+      x[l] = x_[i];
+      y[l] = y_[i];
+      z[l] = z_[i];
+      length[l] = length_[i];
     }
+    probe.Measure(x, y, z, length, I4{} - 1);
   }
-  if (lanes > 0) probe.Measure(x, y, z, length, I4{} - 1);
   return probe.best();
 }
 

@@ -11,10 +11,10 @@ namespace bw {
 
 class TrafficCarTable {
  public:
-  // Refills the table: Clear, one Add per car (its row is the order of the calls), then
-  // Sort before asking.
-  void Clear();
-  void Add(Vector3 position, float length);
+  // Refills the table: Resize to the number of cars, Set each row, then Sort before
+  // asking.
+  void Resize(size_t cars);
+  void Set(size_t row, Vector3 position, float length);
   void Sort();
   size_t size() const { return count_; }
 
@@ -30,11 +30,13 @@ class TrafficCarTable {
   // By coordinate, padded to a multiple of four with NaN, which no test passes.
   std::vector<float> x_, y_, z_, length_;
   size_t count_ = 0;
-  // The rows west to east, those with a place that is not finite last (no test passes
-  // for them either); the last order is sorted again, as cars move little in a step.
+  // The rows by x + z, those with a place that is not finite last (no test passes for
+  // them either); the last order is sorted again, as cars move little in a step.
   std::vector<uint32_t> order_;
-  std::vector<float> key_;      // by row: x, +inf for a place that is not finite
-  std::vector<float> sortedX_;  // key_ of order_, in that order
+  std::vector<float> key_;        // by row: x + z, +inf for a place that is not finite
+  std::vector<float> sortedKey_;  // key_ of order_, in that order
+  std::vector<uint32_t> rank_;  // by row: where it stands in order_
+  mutable std::vector<uint32_t> near_;  // scratch: the rows near the place asked about
   float longest_ = 0;           // the greatest length of a placed row (inf: one is infinite)
 };
 

@@ -1,6 +1,6 @@
 // The car table's nearest car ahead: the search that measures only the cars near the
 // asking one must find what measuring every car finds, wherever the cars stand, however
-// they are headed and however their west-to-east order changes from step to step.
+// they are headed and however their order changes from step to step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,16 +33,18 @@ float Expected(const std::vector<Car>& cars, int self, Vector3 pos, Vector3 fwd)
 }
 
 void Fill(TrafficCarTable& table, const std::vector<Car>& cars) {
-  table.Clear();
-  for (const Car& c : cars) table.Add(c.at, c.length);
+  table.Resize(cars.size());
+  for (size_t i = 0; i < cars.size(); ++i) table.Set(i, cars[i].at, cars[i].length);
   table.Sort();
 }
 
-// Every car asks, along its own heading and a few others, at several horizons.
+// Every car asks, along its own heading and a few others, at several horizons; and the
+// same from its place without leaving itself out (the place it stands on is not ahead).
 void CheckAll(const TrafficCarTable& table, const std::vector<Car>& cars, const std::vector<Vector3>& headings) {
-  for (size_t i = 0; i < cars.size(); ++i) {
+  for (size_t q = 0; q < 2 * cars.size(); ++q) {
+    const size_t i = q % cars.size();
+    const int self = q < cars.size() ? static_cast<int>(i) : -1;
     for (Vector3 fwd : headings) {
-      const int self = static_cast<int>(i);
       const float want = Expected(cars, self, cars[i].at, fwd);
       ASSERT_FLOAT_EQ(table.NearestAhead(self, cars[i].at, fwd), want) << "car " << i;
       for (float horizon : {0.5f, 8.0f, 14.0f, 40.0f, 200.0f}) {
@@ -88,7 +90,7 @@ TEST(TrafficCarTableTest, NearbySearchFindsWhatMeasuringEveryCarFinds) {
 
 TEST(TrafficCarTableTest, OrderKeptRightAsCarsPassEachOtherStepByStep) {
   // Cars driving east and west through each other, and some north, refilled each step:
-  // the last west-to-east order is sorted again each time.
+  // the last order is sorted again each time.
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> u(-1, 1);
   std::vector<Car> cars;

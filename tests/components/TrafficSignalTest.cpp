@@ -138,7 +138,9 @@ TEST_F(TrafficSignalTest, LampsCatchUpOnTheFirstFrameAfterAJumpOrBeingSwitchedBa
     Engine::Get().Reset();
     TrafficSignal* s = c.how == 3 ? nullptr : Signal();
     RunTo(5);  // green
-    if (s) ASSERT_EQ(lit(s), "100");
+    if (s) {
+      ASSERT_EQ(lit(s), "100");
+    }
     if (c.how == 0) {
       Time::SetTimeScale(30);
       Engine::Get().Frame(0.1);  // 3 s of game time a frame: 8 s, then 11 s (yellow)
