@@ -27,7 +27,7 @@ bool IsIdentityRotation(const Quaternion& q) {
   return (Word<uint64_t>(q, 0) | (Word<uint64_t>(q, 8) ^ kZeroOne)) == 0;
 }
 // Position (0,0,0), rotation (0,0,0,1) and scale (1,1,1), all with +0 zeros.
-bool IsIdentityLevel(const Transform* t) {
+[[gnu::always_inline]] inline bool IsIdentityLevel(const Transform* t) {
   const Vector3& p = t->localPosition;
   const Vector3& s = t->localScale;
   return IsIdentityRotation(t->localRotation) &&
@@ -37,6 +37,11 @@ bool IsIdentityLevel(const Transform* t) {
 // True only when every component is finite (an infinity or NaN makes the sum one); a
 // finite point whose sum overflows is merely sent the long way.
 bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
+// One level of local to world. Kept out of line so the identity test around it stays a
+// few integer compares.
+[[gnu::noinline]] Vector3 ApplyLevel(const Transform* t, Vector3 p) {
+  return t->localRotation * Vector3::Scale(p, t->localScale) + t->localPosition;
+}
 }  // namespace
 
 // Grouping objects ("Traffic/Cars") have exactly identity local fields, and most of the
@@ -54,8 +59,11 @@ void Transform::SetPosition(Vector3 p) {
 
 Quaternion Transform::rotation() const {
   if (!parent_) return localRotation;
-  const Quaternion p = parent_->rotation();
-  // (0,0,0,1) times itself is (0,0,0,1) again and normalising it divides by exactly 1.
+  // Ancestors that all turn by exactly (0,0,0,1) have exactly that as world rotation: its
+  // product with itself is itself, and normalising it divides by exactly 1.
+  const Transform* turned = parent_;
+  while (turned && IsIdentityRotation(turned->localRotation)) turned = turned->parent_;
+  const Quaternion p = turned ? parent_->rotation() : Quaternion::identity();
   if (IsIdentityRotation(p) && IsIdentityRotation(localRotation)) return p;
   return (p * localRotation).Normalized();
 }
@@ -77,7 +85,7 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
     if (IsIdentityLevel(t) && IsFinite(p))
       p = p + Vector3::zero();
     else
-      p = t->localRotation * Vector3::Scale(p, t->localScale) + t->localPosition;
+      p = ApplyLevel(t, p);
   }
   return p;
 }
