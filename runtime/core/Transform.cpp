@@ -2,6 +2,9 @@
 #include "runtime/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <cstdint>
 
 #include "runtime/core/Event.h"
 #include "runtime/core/Fields.h"
@@ -9,6 +12,42 @@
 #include "runtime/core/Scene.h"
 
 namespace bw {
+
+namespace {
+// Exact comparisons, on the bits (-0 is not +0 to the pose maths), read as whole words.
+constexpr uint64_t kTwoOnes = 0x3f8000003f800000;  // {1.0f, 1.0f}
+constexpr uint64_t kZeroOne = 0x3f80000000000000;  // {0.0f, 1.0f}
+template <class W, class T>
+W Word(const T& v, size_t at) {
+  W w;
+  std::memcpy(&w, reinterpret_cast<const char*>(&v) + at, sizeof w);
+  return w;
+}
+bool IsIdentityRotation(const Quaternion& q) {
+  return (Word<uint64_t>(q, 0) | (Word<uint64_t>(q, 8) ^ kZeroOne)) == 0;
+}
+// Position (0,0,0), rotation (0,0,0,1) and scale (1,1,1), all with +0 zeros.
+[[gnu::always_inline]] inline bool IsIdentityLevel(const Transform* t) {
+  const Vector3& p = t->localPosition;
+  const Vector3& s = t->localScale;
+  return IsIdentityRotation(t->localRotation) &&
+         (Word<uint64_t>(p, 0) | Word<uint32_t>(p, 8) | (Word<uint64_t>(s, 0) ^ kTwoOnes) |
+          (Word<uint32_t>(s, 8) ^ static_cast<uint32_t>(kTwoOnes))) == 0;
+}
+// True only when every component is finite (an infinity or NaN makes the sum one); a
+// finite point whose sum overflows is merely sent the long way.
+bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
+// One level of local to world. Kept out of line so the identity test around it stays a
+// few integer compares.
+[[gnu::noinline]] Vector3 ApplyLevel(const Transform* t, Vector3 p) {
+  return t->localRotation * Vector3::Scale(p, t->localScale) + t->localPosition;
+}
+}  // namespace
+
+// Grouping objects ("Traffic/Cars") have exactly identity local fields, and most of the
+// objects the game asks about sit under them. The shortcuts below skip the maths of
+// such a level only where it provably gives the same bits as doing it (the pose tests
+// hold them to the plain formulas over signed zeros, tiny, huge and non-finite values).
 
 Vector3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
@@ -19,7 +58,14 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation).Normalized() : localRotation;
+  if (!parent_) return localRotation;
+  // Ancestors that all turn by exactly (0,0,0,1) have exactly that as world rotation: its
+  // product with itself is itself, and normalising it divides by exactly 1.
+  const Transform* turned = parent_;
+  while (turned && IsIdentityRotation(turned->localRotation)) turned = turned->parent_;
+  const Quaternion p = turned ? parent_->rotation() : Quaternion::identity();
+  if (IsIdentityRotation(p) && IsIdentityRotation(localRotation)) return p;
+  return (p * localRotation).Normalized();
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -30,13 +76,26 @@ Vector3 Transform::lossyScale() const {
   return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
 }
 
+// Local to world one level at a time, this transform's first. An identity level maps a
+// finite point to itself except that a -0 component becomes +0: the scale by 1 is exact,
+// turning by (0,0,0,1) adds only signed zeros, and adding the +0 position makes every
+// zero +0. `p + 0` is that, to the bit. (Infinities and NaN take the full maths.)
 Vector3 Transform::TransformPoint(Vector3 p) const {
-  Vector3 v = localRotation * Vector3::Scale(p, localScale) + localPosition;
-  return parent_ ? parent_->TransformPoint(v) : v;
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (IsIdentityLevel(t) && IsFinite(p))
+      p = p + Vector3::zero();
+    else
+      p = ApplyLevel(t, p);
+  }
+  return p;
 }
 
+// World to local from the root down. An identity level gives a finite point with no zero
+// component back unchanged (subtracting +0, turning by (-0,-0,-0,1) and dividing by 1 are
+// all exact there); a zero's sign would need the full maths, so that takes it.
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
   Vector3 p = parent_ ? parent_->InverseTransformPoint(w) : w;
+  if (IsIdentityLevel(this) && IsFinite(p) && p.x != 0 && p.y != 0 && p.z != 0) return p;
   p = localRotation.Inverse() * (p - localPosition);
   auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
   return {div(p.x, localScale.x), div(p.y, localScale.y), div(p.z, localScale.z)};

@@ -1,0 +1,223 @@
+// World poses through the hierarchy: every answer must be the plain level-by-level
+// formula's to the last bit (the game replays identically), whatever the values (signed
+// zeros, tiny, huge, non-finite) and however the hierarchy or its fields have changed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/GameObject.h"
+#include "runtime/core/Transform.h"
+
+namespace {
+using namespace bw;
+
+// The formulas, written out level by level as plainly as possible.
+Vector3 PlainTransformPoint(const Transform* t, Vector3 p) {
+  Vector3 v = t->localRotation * Vector3::Scale(p, t->localScale) + t->localPosition;
+  return t->parent() ? PlainTransformPoint(t->parent(), v) : v;
+}
+Vector3 PlainInverseTransformPoint(const Transform* t, Vector3 w) {
+  Vector3 p = t->parent() ? PlainInverseTransformPoint(t->parent(), w) : w;
+  p = t->localRotation.Inverse() * (p - t->localPosition);
+  auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
+  return {div(p.x, t->localScale.x), div(p.y, t->localScale.y), div(p.z, t->localScale.z)};
+}
+Vector3 PlainPosition(const Transform* t) {
+  return t->parent() ? PlainTransformPoint(t->parent(), t->localPosition) : t->localPosition;
+}
+Quaternion PlainRotation(const Transform* t) {
+  return t->parent() ? (PlainRotation(t->parent()) * t->localRotation).Normalized() : t->localRotation;
+}
+Vector3 PlainLossyScale(const Transform* t) {
+  return t->parent() ? Vector3::Scale(PlainLossyScale(t->parent()), t->localScale) : t->localScale;
+}
+
+template <class T>
+std::array<uint32_t, sizeof(T) / 4> Bits(const T& v) {
+  std::array<uint32_t, sizeof(T) / 4> b;
+  std::memcpy(b.data(), &v, sizeof v);
+  return b;
+}
+
+// Everything the transform answers about its world pose, against the formulas.
+void ExpectPlainPose(const Transform* t, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(Bits(t->position()), Bits(PlainPosition(t)));
+  EXPECT_EQ(Bits(t->rotation()), Bits(PlainRotation(t)));
+  EXPECT_EQ(Bits(t->lossyScale()), Bits(PlainLossyScale(t)));
+  EXPECT_EQ(Bits(t->forward()), Bits(PlainRotation(t) * Vector3::forward()));
+}
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+// Values whose handling by a level that changes nothing is easy to get subtly wrong.
+const std::vector<float> kAwkward = {0.0f, -0.0f, 1.0f, -2.5f, 1e-40f, -1e-40f, 3e38f, -3e38f, kInf, -kInf, kNaN};
+
+struct Chain {
+  const char* name;
+  std::function<void(Transform* root, Transform* group)> set;
+};
+
+// Root/Group/Leaf with the root and group set as given: grouping levels that are
+// exactly identity, ones that only look like it (-0, a scale of -1), and real ones.
+const Chain kChains[] = {
+    {"identity groups", [](Transform*, Transform*) {}},
+    {"group under a moved root",
+     [](Transform* r, Transform*) {
+       r->localPosition = {3, -1, 7};
+       r->localRotation = Quaternion::Euler(10, 200, -5);
+     }},
+    {"turned group under an identity root", [](Transform*, Transform* g) { g->localRotation = Quaternion::Euler(0, 90, 0); }},
+    {"group at -0", [](Transform*, Transform* g) { g->localPosition = {-0.0f, 0, 0}; }},
+    {"root turned by -0", [](Transform* r, Transform*) { r->localRotation = {-0.0f, 0, 0, 1}; }},
+    {"mirrored group", [](Transform*, Transform* g) { g->localScale = {-1, 1, 1}; }},
+    {"scaled root and group",
+     [](Transform* r, Transform* g) {
+       r->localScale = {2, 0.5f, 3};
+       g->localScale = {0, 1, 4};
+     }},
+};
+
+class TransformPose : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().Reset();
+    root = GameObject::Create("Root")->transform();
+    group = GameObject::Create("Group", root)->transform();
+    leaf = GameObject::Create("Leaf", group)->transform();
+  }
+  void TearDown() override { Engine::Get().Reset(); }
+
+ public:  // the change table below works on these
+  Transform* root = nullptr;
+  Transform* group = nullptr;
+  Transform* leaf = nullptr;
+};
+
+TEST_F(TransformPose, PointsBothWaysMatchTheFormulasForAwkwardValues) {
+  for (const Chain& c : kChains) {
+    SetUp();
+    c.set(root, group);
+    for (float x : kAwkward)
+      for (float y : kAwkward)
+        for (float z : {0.0f, -0.0f, 4.0f, -1e-40f, kNaN}) {
+          const Vector3 p{x, y, z};
+          const std::string what = std::string(c.name) + " at " + std::to_string(x) + "," + std::to_string(y) + "," +
+                                   std::to_string(z) + (std::signbit(x) ? " (-x)" : "") + (std::signbit(y) ? " (-y)" : "");
+          SCOPED_TRACE(what);
+          ASSERT_EQ(Bits(group->TransformPoint(p)), Bits(PlainTransformPoint(group, p)));
+          ASSERT_EQ(Bits(group->InverseTransformPoint(p)), Bits(PlainInverseTransformPoint(group, p)));
+          leaf->localPosition = p;
+          ASSERT_EQ(Bits(leaf->position()), Bits(PlainPosition(leaf)));
+          leaf->SetPosition(p);
+          ASSERT_EQ(Bits(leaf->localPosition), Bits(PlainInverseTransformPoint(group, p)));
+        }
+  }
+}
+
+TEST_F(TransformPose, RotationsMatchTheFormulasWithSignedZeroComponents) {
+  // Pure turns about one axis leave zero components, of either sign once negated.
+  const std::vector<Quaternion> turns = {
+      {},
+      {-0.0f, -0.0f, -0.0f, 1},
+      Quaternion::Euler(0, 30, 0),
+      {-0.0f, 0.5f, 0.0f, -0.8660254f},
+      {0.0f, -0.0f, 0.0f, -1},
+      Quaternion::Euler(12, -70, 33),
+      {0.1f, 0.2f, 0.3f, 0.4f},  // not unit: the product is normalised
+      {0, 0, 0, 0},
+      {kNaN, 0, 0, 1},
+  };
+  for (const Chain& c : kChains) {
+    SetUp();
+    c.set(root, group);
+    for (const Quaternion& own : turns)
+      for (const Quaternion& wanted : turns) {
+        const std::string what = std::string(c.name) + ", turn " + std::to_string(&own - turns.data()) + " then " +
+                                 std::to_string(&wanted - turns.data());
+        leaf->localRotation = own;
+        ExpectPlainPose(leaf, what + ": pose");
+        leaf->SetRotation(wanted);
+        SCOPED_TRACE(what + ": set");
+        EXPECT_EQ(Bits(leaf->localRotation), Bits((PlainRotation(group).Inverse() * wanted).Normalized()));
+      }
+  }
+}
+
+struct Change {
+  const char* name;
+  std::function<void(TransformPose&)> apply;
+};
+
+TEST_F(TransformPose, FollowsEveryWayItsInputsChange) {
+  // Each change comes after the pose was read once, so anything remembered from that
+  // read would show as a wrong answer afterwards.
+  const Change changes[] = {
+      {"own field written directly", [](TransformPose& f) { f.leaf->localPosition = {1, 2, 3}; }},
+      {"parent's position written directly", [](TransformPose& f) { f.group->localPosition = {0, 5, 0}; }},
+      {"parent's rotation written directly",
+       [](TransformPose& f) { f.group->localRotation = Quaternion::Euler(0, 45, 0); }},
+      {"grand-parent moved", [](TransformPose& f) { f.root->SetPosition({-4, 0, 9}); }},
+      {"grand-parent turned", [](TransformPose& f) { f.root->Rotate({0, 0, 30}); }},
+      {"parent scaled", [](TransformPose& f) { f.group->localScale = {2, 2, 2}; }},
+      {"parent scaled to zero on one axis", [](TransformPose& f) { f.group->localScale = {1, 0, 1}; }},
+      {"parent back to exactly identity",
+       [](TransformPose& f) {
+         f.group->localPosition = {};
+         f.group->localRotation = {};
+         f.group->localScale = Vector3::one();
+       }},
+      {"parent at -0 only", [](TransformPose& f) { f.group->localPosition = {0, -0.0f, 0}; }},
+      {"reparented, world pose kept", [](TransformPose& f) { f.leaf->SetParent(f.root); }},
+      {"reparented, local pose kept", [](TransformPose& f) { f.leaf->SetParent(f.root, false); }},
+      {"moved to the top", [](TransformPose& f) { f.leaf->SetParent(nullptr, false); }},
+      {"parent destroyed after the leaf moved out, then a new parent",
+       [](TransformPose& f) {
+         f.leaf->SetParent(f.root, false);
+         Object::Destroy(f.group->gameObject());
+         Engine::Get().FlushDestroyed();
+         f.group = GameObject::Create("NewGroup", f.root)->transform();
+         f.group->localPosition = {7, 0, 0};
+         f.leaf->SetParent(f.group, false);
+       }},
+      {"own turn set by angles, parent turned",
+       [](TransformPose& f) {
+         f.group->localRotation = Quaternion::Euler(5, 5, 5);
+         f.leaf->SetLocalEulerAngles({0, 180, 0});
+       }},
+  };
+  for (const Change& c : changes) {
+    SetUp();
+    root->localPosition = {10, 0, -3};
+    root->localRotation = Quaternion::Euler(0, 20, 0);
+    leaf->localPosition = {0.5f, 0, 2};
+    leaf->localRotation = Quaternion::Euler(0, -90, 0);
+    ExpectPlainPose(leaf, std::string(c.name) + ", before");
+    c.apply(*this);
+    ExpectPlainPose(leaf, std::string(c.name) + ", after");
+    ExpectPlainPose(group, std::string(c.name) + ", parent after");
+  }
+}
+
+TEST_F(TransformPose, IdentityGroupsChangeNothingAndTurnedOnesDo) {
+  // The answers themselves, not only their agreement with the formulas: a point under
+  // identity groups stays put (a -0 becomes +0), a turned group turns it.
+  leaf->localPosition = {1.5f, -0.0f, -2};
+  const Vector3 p = leaf->position();
+  EXPECT_EQ(Bits(p), Bits(Vector3{1.5f, 0.0f, -2}));
+  EXPECT_EQ(Bits(leaf->rotation()), Bits(Quaternion{}));
+  group->localRotation = Quaternion::Euler(0, 90, 0);
+  const Vector3 turned = leaf->position();
+  EXPECT_NEAR(turned.x, -2, 1e-5f);
+  EXPECT_NEAR(turned.z, -1.5f, 1e-5f);
+  EXPECT_NEAR(Quaternion::Angle(leaf->rotation(), Quaternion::Euler(0, 90, 0)), 0, 1e-3f);
+}
+
+}  // namespace
