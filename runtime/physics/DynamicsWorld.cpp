@@ -2,6 +2,9 @@
 #include "runtime/physics/DynamicsWorld.h"
 
 #include <cstring>
+#include <new>
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 namespace bw {
 
@@ -22,30 +25,113 @@ inline bool Same(const btTransform& a, const btTransform& b) {
   return Same(a.getOrigin(), b.getOrigin()) && Same(a.getBasis(), b.getBasis());
 }
 
+// Static scenery: flagged static and not kinematic (a kinematic body may carry the static
+// flag too, from its zero mass). Bullet neither moves it nor gives it a solver slot; it is
+// placed asleep and stays so (waking it takes an explicit forced activation, which
+// nothing does).
+inline bool Scenery(const btCollisionObject* o) {
+  return o->isStaticObject() && !o->isKinematicObject();
+}
+
 }  // namespace
+
+// Bullet's island stamping (update before the narrow phase's pairs are united, store
+// after), over everything but scenery once the scenery carries its final stamp: no
+// island (-1), no solver slot (-2), full hit fraction. Nothing else writes those fields
+// of scenery (the solver maps all of it to one fixed body and never writes back to it).
+class DynamicsWorld::IslandManager : public btSimulationIslandManager {
+ public:
+  explicit IslandManager(const DynamicsWorld* world) : world_(world) {}
+
+  void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+    if (world_->generation_ != stampedGeneration_ || !stamped_) {
+      // Objects came or went: Bullet's own pass over everything, then the list again.
+      full_ = true;
+      btSimulationIslandManager::updateActivationState(colWorld, dispatcher);
+      return;
+    }
+    full_ = false;
+    int index = 0;
+    for (btCollisionObject* o : moving_) {
+      if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+      o->setCompanionId(-1);
+      o->setHitFraction(btScalar(1.));
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, colWorld);
+  }
+
+  void storeIslandActivationState(btCollisionWorld* colWorld) override {
+    if (full_) {
+      btSimulationIslandManager::storeIslandActivationState(colWorld);
+      moving_.clear();
+      const btCollisionObjectArray& all = colWorld->getCollisionObjectArray();
+      for (int i = 0; i < all.size(); ++i)
+        if (!Scenery(all[i])) moving_.push_back(all[i]);
+      stampedGeneration_ = world_->generation_;
+      stamped_ = true;
+      return;
+    }
+    int index = 0;
+    for (btCollisionObject* o : moving_) {
+      if (!o->isStaticOrKinematicObject()) {
+        o->setIslandTag(getUnionFind().find(index));
+        // Bullet keeps the object's place in the world's array here.
+        getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+        o->setCompanionId(-1);
+        ++index;
+      } else {
+        o->setIslandTag(-1);
+        o->setCompanionId(-2);
+      }
+    }
+  }
+
+ private:
+  const DynamicsWorld* world_;
+  std::vector<btCollisionObject*> moving_;  // all but scenery, in world order
+  unsigned stampedGeneration_ = 0;
+  bool stamped_ = false;
+  bool full_ = true;
+};
+
+DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                             btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+  // In place of the island manager the base made, allocated the way the base frees it.
+  m_islandManager->~btSimulationIslandManager();
+  btAlignedFree(m_islandManager);
+  m_islandManager = new (btAlignedAlloc(sizeof(IslandManager), 16)) IslandManager(this);
+  m_ownsIslandManager = true;
+}
 
 void DynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
   dirty_ = true;
+  ++generation_;
   btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
 }
 
 void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
   dirty_ = true;
+  ++generation_;
   btDiscreteDynamicsWorld::removeCollisionObject(o);
 }
 
 void DynamicsWorld::addRigidBody(btRigidBody* body) {
   dirty_ = true;
+  ++generation_;
   btDiscreteDynamicsWorld::addRigidBody(body);
 }
 
 void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   dirty_ = true;
+  ++generation_;
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
   dirty_ = true;
+  ++generation_;
   btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
@@ -54,9 +140,8 @@ void DynamicsWorld::Gather() {
   bodies_.clear();
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
-    // Static objects are placed asleep and never woken (waking a static object takes
-    // an explicit forced activation, which nothing does): Bullet's own pass skips them.
-    if (!o->isStaticObject() || o->isActive()) movable_.emplace_back().object = o;
+    // Bullet's own pass skips sleeping scenery.
+    if (!Scenery(o) || o->isActive()) movable_.emplace_back().object = o;
     if (btRigidBody* body = btRigidBody::upcast(o)) bodies_.emplace_back().body = body;
   }
   dirty_ = false;

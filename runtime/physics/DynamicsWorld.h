@@ -21,12 +21,15 @@ namespace bw {
 //    are the ones it holds, and the body is left alone; when only the position changed,
 //    the turn rate derived for that pair of orientations is reused and only the
 //    (o1 - o0) / dt part is worked out.
+//  - islands: Bullet stamps every object with its island before solving, and static
+//    scenery always gets the same stamp (no island, no solver slot). Once every object
+//    has been through Bullet's own pass, later steps stamp only the objects that are not
+//    scenery, in the same order with the same numbering, until objects come or go.
 // Every skip is of a pure function of unchanged inputs: the results are Bullet's own.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                btCollisionConfiguration* config)
-      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
+                btCollisionConfiguration* config);
 
   void updateAabbs() override;
   void addCollisionObject(btCollisionObject* o, int group, int mask) override;
@@ -61,8 +64,11 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void UpdateBounds(BoundsMemo& m);
   void SaveKinematic(KinematicMemo& m, btScalar timeStep);
 
+  class IslandManager;
+
   bool dirty_ = true;               // objects added or removed: gather the lists again
-  std::vector<BoundsMemo> movable_;  // objects that are not static, in world order
+  unsigned generation_ = 0;         // counts additions and removals
+  std::vector<BoundsMemo> movable_;  // objects that are not sleeping scenery, in world order
   std::vector<KinematicMemo> bodies_;  // rigid bodies, in world order
 };
 

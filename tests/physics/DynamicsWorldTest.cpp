@@ -1,5 +1,6 @@
 // DynamicsWorld against plain Bullet: the same scene stepped in both must agree bit for
-// bit on kinematic velocities, broadphase bounds and what the dynamic bodies do.
+// bit on kinematic velocities, broadphase bounds, island stamps and what the dynamic
+// bodies do.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -27,9 +28,16 @@ bool Same(const btTransform& a, const btTransform& b) {
          Same(a.getBasis()[1], b.getBasis()[1]) && Same(a.getBasis()[2], b.getBasis()[2]);
 }
 
-// A ground slab, a kinematic box the script moves, a dynamic box that falls on the
-// kinematic one's path and gets pushed, a resting kinematic box that never moves and a
-// trigger box riding on the moving kinematic one.
+// The island bookkeeping Bullet leaves on an object after a step.
+bool SameStamps(const btCollisionObject* a, const btCollisionObject* b) {
+  return a->getIslandTag() == b->getIslandTag() && a->getCompanionId() == b->getCompanionId() &&
+         std::bit_cast<uint32_t>(a->getHitFraction()) == std::bit_cast<uint32_t>(b->getHitFraction()) &&
+         a->getActivationState() == b->getActivationState();
+}
+
+// A ground slab, a kinematic box the script moves, a dynamic box on the kinematic one's
+// path that gets pushed, a resting kinematic box that never moves, a stack of two dynamic
+// boxes elsewhere and a trigger box riding on the moving kinematic one.
 struct Scene {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -56,6 +64,9 @@ struct Scene {
     mover = Add(0, &carCompound, btVector3(-10, 0, 0), true);
     standing = Add(0, &carCompound, btVector3(5, 0, 6), true);
     pushed = Add(10, &boxShape, btVector3(0, 0.6f, 0.3f), false);
+    // A stack of two far off: one island of its own that settles and falls asleep.
+    Add(10, &boxShape, btVector3(20, 0.5f, 0), false);
+    Add(10, &boxShape, btVector3(20, 1.5f, 0), false);
     trigger.setCollisionShape(&boxShape);
     trigger.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
     trigger.forceActivationState(DISABLE_DEACTIVATION);
@@ -142,6 +153,7 @@ TEST(DynamicsWorld, StepsLikeBulletBitForBit) {
       auto* pp = static_cast<btDbvtProxy*>(po[i]->getBroadphaseHandle());
       auto* op = static_cast<btDbvtProxy*>(oo[i]->getBroadphaseHandle());
       ASSERT_EQ(pp->stage, op->stage);
+      ASSERT_TRUE(SameStamps(po[i], oo[i]));
     }
     ASSERT_EQ(plain.dispatcher.getNumManifolds(), ours.dispatcher.getNumManifolds());
     for (int i = 0; i < plain.dispatcher.getNumManifolds(); ++i)
@@ -152,6 +164,7 @@ TEST(DynamicsWorld, StepsLikeBulletBitForBit) {
   // The script must have exercised what it is for: the mover derived a speed and a
   // turn rate, and bodies touched.
   EXPECT_GT(contactsSeen, 0);
+  EXPECT_EQ(ours.bodies[4]->getActivationState(), ISLAND_SLEEPING);
   EXPECT_NE(plain.pushed->getWorldTransform().getOrigin().x(), btScalar(0));
 }
 
@@ -173,6 +186,8 @@ TEST(DynamicsWorld, FollowsObjectsAddedAndRemovedBetweenSteps) {
     ASSERT_TRUE(Same(late[0]->getLinearVelocity(), late[1]->getLinearVelocity()));
     ASSERT_TRUE(Same(late[0]->getAngularVelocity(), late[1]->getAngularVelocity()));
     ASSERT_TRUE(Same(late[0]->getBroadphaseHandle()->m_aabbMin, late[1]->getBroadphaseHandle()->m_aabbMin));
+    for (int i = 0; i < plain.world->getNumCollisionObjects(); ++i)
+      ASSERT_TRUE(SameStamps(plain.world->getCollisionObjectArray()[i], ours.world->getCollisionObjectArray()[i]));
   }
   EXPECT_GT(late[1]->getLinearVelocity().length(), btScalar(0));
   plain.world->removeRigidBody(late[0]);
@@ -183,5 +198,7 @@ TEST(DynamicsWorld, FollowsObjectsAddedAndRemovedBetweenSteps) {
     plain.Step(start);
     ours.Step(start);
     ASSERT_TRUE(Same(plain.pushed->getWorldTransform(), ours.pushed->getWorldTransform()));
+    for (int i = 0; i < plain.world->getNumCollisionObjects(); ++i)
+      ASSERT_TRUE(SameStamps(plain.world->getCollisionObjectArray()[i], ours.world->getCollisionObjectArray()[i]));
   }
 }

@@ -1,5 +1,6 @@
 // Rigid bodies: falling and resting, forces, kinematic switching, constraints, teleports.
 #include <cmath>
+#include <functional>
 
 #include "runtime/physics/CapsuleCollider.h"
 #include "runtime/physics/HeightFieldCollider.h"
@@ -302,4 +303,50 @@ TEST_F(PhysicsTest, HeightFieldCarriesBodiesOnItsSlopes) {
   Steps(1);
   ASSERT_TRUE(Physics::Raycast({15, 20, 7}, {0, -1, 0}, 100, Physics::AllLayers, &hit));
   EXPECT_NEAR(hit.point.y, 1, 0.01f);
+}
+
+TEST_F(PhysicsTest, FieldsWrittenOnARunningBodyTakeEffectAtTheNextStep) {
+  // A 1 kg box floating without gravity, moving at 10 m/s along x and spinning at 2 rad/s
+  // about y; each case writes one field after the body has run for a while.
+  struct Case {
+    const char* name;
+    std::function<void(Rigidbody*)> write;
+    std::function<void(Rigidbody*, Transform*)> check;  // after 10 more steps
+  } cases[] = {
+      {"mass", [](Rigidbody* rb) { rb->mass = 4; },
+       [](Rigidbody* rb, Transform*) {
+         rb->AddForce({200, 0, 0});  // 200 N on 4 kg for one step: +1 m/s
+         Steps(1);
+         EXPECT_NEAR(rb->velocity().x, 11, 1e-3f);
+       }},
+      {"drag", [](Rigidbody* rb) { rb->drag = 5; },
+       [](Rigidbody* rb, Transform*) { EXPECT_NEAR(rb->velocity().x, 10 * std::exp(-5 * 0.2f), 0.05f); }},
+      {"angular drag", [](Rigidbody* rb) { rb->angularDrag = 5; },
+       [](Rigidbody* rb, Transform*) { EXPECT_NEAR(rb->angularVelocity().y, 2 * std::exp(-5 * 0.2f), 0.02f); }},
+      {"gravity", [](Rigidbody* rb) { rb->useGravity = true; },
+       [](Rigidbody* rb, Transform*) { EXPECT_NEAR(rb->velocity().y, -9.81f * 0.2f, 0.01f); }},
+      {"constraints", [](Rigidbody* rb) { rb->constraints = RigidbodyConstraints::FreezePositionX; },
+       [](Rigidbody* rb, Transform*) {
+         rb->AddForce({200, 0, 0});  // a frozen axis takes no push
+         Steps(1);
+         EXPECT_NEAR(rb->velocity().x, 10, 1e-3f);
+       }},
+      {"kinematic", [](Rigidbody* rb) { rb->isKinematic = true; },
+       [](Rigidbody*, Transform* t) { EXPECT_NEAR(t->position().x, 10 * 0.2f, 0.01f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Get().Reset();
+    GameObject* box = MakeBox("Box", {0, 5, 0}, {1, 1, 1}, 1);
+    auto* rb = box->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->angularDrag = 0;
+    rb->SetVelocity({10, 0, 0});
+    rb->SetAngularVelocity({0, 2, 0});
+    Steps(10);  // 2 m along x
+    ASSERT_NEAR(box->transform()->position().x, 2, 0.01f);
+    c.write(rb);
+    Steps(10);
+    c.check(rb, box->transform());
+  }
 }
