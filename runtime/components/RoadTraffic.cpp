@@ -186,13 +186,17 @@ void TrafficCar::OnEnable() {
 void TrafficCar::OnDisable() { std::erase(Active(), this); }
 
 namespace {
-// The player's bus, looked up once per fixed step rather than once per car.
+// The player's bus, looked up once per fixed step rather than once per car, and again
+// when components came or went (a reset, a new bus) or it lost its tag.
 GameObject* PlayerBus() {
   static double at = -1;
+  static uint64_t generation = ~uint64_t{0};
   static Ref<GameObject> bus;
   GameObject* b = bus.get();
-  if (at != Time::fixedTime() || (b && !b->CompareTag("Player"))) {
+  const uint64_t gen = Engine::Get().componentGeneration();
+  if (at != Time::fixedTime() || generation != gen || (b && !b->CompareTag("Player"))) {
     at = Time::fixedTime();
+    generation = gen;
     bus = GameObject::FindWithTag("Player");
     b = bus.get();
   }
