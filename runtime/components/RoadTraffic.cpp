@@ -194,7 +194,8 @@ GameObject* PlayerBus() {
   static Ref<GameObject> bus;
   GameObject* b = bus.get();
   const uint64_t gen = Engine::Get().componentGeneration();
-  if (at != Time::fixedTime() || generation != gen || (b && !b->CompareTag("Player"))) {
+  static const std::string kPlayer = "Player";
+  if (at != Time::fixedTime() || generation != gen || (b && !b->CompareTag(kPlayer))) {
     at = Time::fixedTime();
     generation = gen;
     bus = GameObject::FindWithTag("Player");
