@@ -158,15 +158,8 @@ void LaneRoute::Build(const std::vector<Vector3>& centre, Vector3 target, const 
 float LaneRoute::Nearest(Vector3 pos, float from, float* distance) const {
   pos = Flat(pos);
   float best = 1e30f, bestS = 0;
-  // The window's segments are one run (the distances only grow): from the first that
-  // ends at or beyond from - 10 to the last that starts at or before from + 40.
-  size_t first = 0, last = points_.size();
-  if (from >= 0 && !points_.empty()) {
-    auto end = std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), from - 10);
-    first = static_cast<size_t>(end - cumulative_.begin()) - 1;
-    last = static_cast<size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), from + 40) - cumulative_.begin());
-  }
-  for (size_t i = first; i + 1 < points_.size() && i < last; ++i) {
+  for (size_t i = 0; i + 1 < points_.size(); ++i) {
+    if (from >= 0 && (cumulative_[i + 1] < from - 10 || cumulative_[i] > from + 40)) continue;
     Vector3 a = points_[i], ab = points_[i + 1] - a;
     float len2 = ab.sqrMagnitude();
     float u = len2 > 1e-8f ? std::clamp(Vector3::Dot(pos - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
@@ -207,9 +200,7 @@ float LaneRoute::LimitAt(float s) const {
 
 float LaneRoute::BendSpeed(float s, float decel) const {
   float v = LimitAt(s);
-  // From the first point at or beyond s: those before it are behind (ahead < 0).
-  const size_t first = static_cast<size_t>(std::lower_bound(cumulative_.begin(), cumulative_.end(), s) - cumulative_.begin());
-  for (size_t i = first; i < points_.size(); ++i) {
+  for (size_t i = 0; i < points_.size(); ++i) {
     float ahead = cumulative_[i] - s;
     if (ahead < 0 || limit_[i] >= kNoLimit) continue;
     if (ahead > 120) break;

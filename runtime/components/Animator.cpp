@@ -122,9 +122,12 @@ void Animator::Update() {
     m.weight = Mathf::MoveTowards(m.weight, target, step);
     // Consume a trigger at the top of its pulse.
     if (p && p->type == 't' && p->value != 0 && m.weight >= 0.999f) p->value = 0;
-    // Resting motions leave the object alone, so several states can share a target.
-    const MotionKind kind = KindOf(m.property);
-    if (m.weight > 0 || before != m.weight || kind == MotionKind::Bob) Apply(m, static_cast<int>(kind));
+    // Resting motions leave the object alone, so several states can share a target; a
+    // bob holds its start position even at rest. The property is read in full only for
+    // a motion that does something.
+    using namespace std::string_view_literals;
+    if (m.weight > 0 || before != m.weight || std::string_view(m.property) == "bob"sv)
+      Apply(m, static_cast<int>(KindOf(m.property)));
   }
 }
 

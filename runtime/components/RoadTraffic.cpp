@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
@@ -185,21 +186,6 @@ void TrafficCar::OnEnable() {
 }
 void TrafficCar::OnDisable() { std::erase(Active(), this); }
 
-namespace {
-// The player's bus, looked up once per fixed step rather than once per car.
-GameObject* PlayerBus() {
-  static double at = -1;
-  static Ref<GameObject> bus;
-  GameObject* b = bus.get();
-  if (at != Time::fixedTime() || (b && !b->CompareTag("Player"))) {
-    at = Time::fixedTime();
-    bus = GameObject::FindWithTag("Player");
-    b = bus.get();
-  }
-  return b;
-}
-}  // namespace
-
 void TrafficCar::Start() {
   if (!lane) return;
   auto pts = lane->Points();
@@ -211,12 +197,24 @@ void TrafficCar::Start() {
 }
 
 namespace {
-// Where every active car is, read once per fixed step (a reset or new cars: read again).
+// Where every active car is, and the player's bus, found once per fixed step rather
+// than once per car (a reset, new cars or a new bus: again).
 struct StepCars {
   double at = -1;
   uint64_t generation = ~uint64_t{0};
   std::vector<const TrafficCar*> cars;
   TrafficCarTable table;
+  Ref<GameObject> bus;
+  // The bus, looked for again should it have lost its tag.
+  GameObject* Bus() {
+    static const std::string kPlayer = "Player";
+    GameObject* b = bus.get();
+    if (b && !b->CompareTag(kPlayer)) {
+      bus = GameObject::FindWithTag(kPlayer);
+      b = bus.get();
+    }
+    return b;
+  }
 };
 StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
   static StepCars step;
@@ -228,6 +226,7 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
   step.table.Resize(cars.size());
   for (size_t i = 0; i < cars.size(); ++i) step.table.Set(i, cars[i]->transform()->position(), cars[i]->length);
   step.table.Sort();
+  step.bus = GameObject::FindWithTag("Player");
   return step;
 }
 }  // namespace
@@ -255,7 +254,7 @@ float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Ve
     poseSlot_ = static_cast<size_t>(std::find(step.cars.begin(), step.cars.end(), this) - step.cars.begin());
   const int self = static_cast<int>(poseSlot_);
   float best = step.table.NearestAhead(self, pos, fwd, horizon);
-  if (GameObject* bus = PlayerBus()) {
+  if (GameObject* bus = step.Bus()) {
     Vector3 d = bus->transform()->position() - pos;
     float along = Vector3::Dot(d, fwd);
     float side = (d - fwd * along).magnitude();

@@ -4,6 +4,7 @@
 
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Time.h"
 
 using namespace bw;
 
@@ -76,4 +77,34 @@ TEST_F(TrafficGiveUpTest, WaitingAtARedLightOrMovingOnNeverCountsAsBlocked) {
   EXPECT_TRUE(car->gameObject()->activeSelf());
   EXPECT_NEAR(car->speed, 0, 0.1) << "held at the red light";
   EXPECT_EQ(car->heldByBusSeconds(), 0);
+}
+
+TEST_F(TrafficGiveUpTest, OnlyTheBusBeingTheNearestThingAheadCountsHoweverFarBoth) {
+  // A car pulling away from rest is below walking pace for its first step: that step
+  // counts as held by the bus exactly when the bus, however far up the lane, is nearer
+  // than every car ahead (here a car parked far beyond any distance that slows it).
+  struct Case {
+    const char* what;
+    float parkedZ;  // 0: no parked car
+    bool counted;
+  };
+  const Case cases[] = {{"the bus alone, far up the lane", 0, true},
+                        {"a car far ahead, the bus further still", 60, false},
+                        {"the bus far ahead, a car further still", 110, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Get().Reset();
+    TrafficCar* car = Car(Lane(), 0);
+    if (c.parkedZ > 0) {
+      GameObject* laneGo = GameObject::Create("ParkedLane");
+      for (float z : {c.parkedZ, c.parkedZ + 50}) GameObject::Create("p", laneGo->transform())->transform()->SetPosition({0, 0, z});
+      auto* parkedLane = laneGo->AddComponent<TrafficLane>();
+      parkedLane->speedLimit = 0;
+      Car(parkedLane, 0);
+    }
+    Bus({0, 0, 100});
+    while (Time::fixedTime() < 0.02 - 1e-9) Engine::Get().Frame(1.0 / 60);
+    ASSERT_LT(car->speed, 0.1f);
+    EXPECT_EQ(car->heldByBusSeconds() > 0, c.counted);
+  }
 }
