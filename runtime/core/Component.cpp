@@ -12,8 +12,6 @@ void Component::FixedUpdate() { unusedPhases_ |= Engine::kFixedPhase; }
 void Component::Update() { unusedPhases_ |= Engine::kUpdatePhase; }
 void Component::LateUpdate() { unusedPhases_ |= Engine::kLatePhase; }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

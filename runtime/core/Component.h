@@ -33,7 +33,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  Transform* transform() const { return transform_; }
   virtual const char* TypeName() const = 0;
 
   // Field and operation declarations: one place serves scene loading, validation,
@@ -97,6 +97,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // its object's, copied when attached (asked for very often)
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

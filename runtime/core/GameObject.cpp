@@ -15,6 +15,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   GameObject* go = Engine::Get().NewObject();
   go->name = name;
   go->transform_ = go->AddComponent<Transform>();
+  go->transform_->transform_ = go->transform_;
   go->scene_ = parent ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
   SceneManager::AddRoot(go);
   if (parent) go->transform_->SetParent(parent, false);
@@ -53,6 +54,7 @@ void GameObject::PropagateActive(bool wasActive) {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->transform_ = transform_;
   components_.push_back(std::move(c));
   Engine::Get().OnComponentAttached(raw);
   return raw;

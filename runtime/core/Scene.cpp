@@ -170,7 +170,7 @@ bool SceneManager::HasPending() { return !g_pending.empty(); }
 
 Scene* SceneManager::GetActiveScene() { return Active(); }
 Scene* SceneManager::PersistentScene() { return Persistent(); }
-std::vector<Scene*> SceneManager::LoadedScenes() { return {Active(), Persistent()}; }
+std::array<Scene*, 2> SceneManager::LoadedScenes() { return {Active(), Persistent()}; }
 const std::string& SceneManager::lastError() { return g_lastError; }
 bool SceneManager::BuildingScene() { return g_building > 0; }
 void SceneManager::BeginBuild() { ++g_building; }

@@ -2,6 +2,7 @@
 // scene that keeps objects across loads.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +56,7 @@ class SceneManager {
 
   static Scene* GetActiveScene();
   static Scene* PersistentScene();
-  static std::vector<Scene*> LoadedScenes();  // the active scene, then the persistent one
+  static std::array<Scene*, 2> LoadedScenes();  // the active scene, then the persistent one
   // Error text of the last scene build that failed, empty when it succeeded.
   static const std::string& lastError();
 
