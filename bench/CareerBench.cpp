@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -81,6 +83,7 @@ class Game {
       buf_.append(b, static_cast<size_t>(n));
     }
   }
+  pid_t pid() const { return pid_; }
   bool Active(const std::string& path) {
     json f = Send({{"cmd", "find"}, {"path", path}});
     return f.value("ok", false) && f.value("activeInHierarchy", false);
@@ -193,5 +196,75 @@ void BM_CareerDrivingFrame(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CareerDrivingFrame)->Arg(0)->Arg(3)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// CPU seconds the game process has used so far, over all its threads (Mesa's raster
+// threads included): unlike wall time, it does not grow when other programs share the
+// machine. From /proc, in clock ticks.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(f, line)) return 0;
+  // Fields after the command name in parentheses (which may hold spaces): state is the
+  // 3rd field, utime the 14th and stime the 15th.
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The driving frames of BM_CareerDrivingFrame in clear weather, with the player's
+// graphics level set before the level starts (the "Graphics" pref: 0 LOW, 1 MEDIUM,
+// 2 HIGH), as the settings buttons store it. BM_CareerDrivingFrame sets none: it draws
+// at 0, what a fresh player gets.
+void BM_CareerDrivingFrameAtQuality(benchmark::State& state) {
+  std::string dir =
+      (std::filesystem::temp_directory_path() / ("busway-career-quality-" + std::to_string(getpid()))).string();
+  std::filesystem::remove_all(dir);
+  Game g({"--headless", "--offscreen", "--window", "1280x720", "--control", "--data-dir", dir, "--scene", "2"}, true);
+  g.Send({{"cmd", "setpref"}, {"key", "Level"}, {"type", "int"}, {"value", 0}});
+  g.Send({{"cmd", "setpref"}, {"key", "Weather"}, {"type", "int"}, {"value", 0}});
+  g.Send({{"cmd", "setpref"}, {"key", "Graphics"}, {"type", "int"}, {"value", state.range(0)}});
+  g.Send({{"cmd", "advance"}, {"seconds", 8.5}});
+  for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
+  for (int i = 0; i < 40 && !g.Active("HUD/myCanvas"); ++i) {
+    g.Send({{"cmd", "click"}, {"path", "CutSceneCanvas/SkipBuuton"}});
+    g.Send({{"cmd", "ad"}, {"action", "reward"}});
+    g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
+  }
+  for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
+  g.Send({{"cmd", "autopilot"}, {"enabled", true}});
+  g.Send({{"cmd", "advance"}, {"seconds", 2}});
+  std::vector<double> ms;
+  double cpu0 = ProcessCpuSeconds(g.pid());
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    json a = g.Send({{"cmd", "frames"}, {"count", 1}});
+    double dt = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (!a.value("ok", false)) {
+      state.SkipWithError("the game stopped answering");
+      break;
+    }
+    state.SetIterationTime(dt);
+    ms.push_back(dt * 1000);
+  }
+  state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds(g.pid()) - cpu0) * 1000 / std::max<size_t>(1, ms.size());
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  }
+  json rs = g.Send({{"cmd", "renderstats"}});
+  state.counters["draws"] = rs.value("drawCalls", 0);
+  state.counters["shadow_casters"] = rs.value("shadowCasters", 0);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CareerDrivingFrameAtQuality)
+    ->DenseRange(0, 2)
+    ->ArgName("graphics")
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

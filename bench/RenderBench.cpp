@@ -22,6 +22,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/render/Camera.h"
+#include "runtime/render/QualitySettings.h"
 #include "runtime/render/RenderSystem.h"
 #include "runtime/render/Showcase.h"
 
@@ -179,6 +180,20 @@ void BM_RenderShowcasePassCosts(benchmark::State& state) { RunFrames(state, {}, 
 // The UI over a cleared screen: what the canvas costs by itself.
 void BM_RenderUiPassAlone(benchmark::State& state) { RunFrames(state, {}, false); }
 
+// The showcase at each graphics level the player can pick: 0 LOW, 1 MEDIUM, 2 HIGH (the
+// renderer's default, what BM_RenderShowcaseFrame draws).
+void BM_RenderShowcaseAtQuality(benchmark::State& state) {
+  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+  RunFrames(state, {}, true);
+  QualitySettings::SetQualityLevel(QualitySettings::kHigh);
+}
+// Where a frame's work goes at each level (each pass waited for).
+void BM_RenderShowcasePassCostsAtQuality(benchmark::State& state) {
+  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+  RunFrames(state, {}, true, 1024, true);
+  QualitySettings::SetQualityLevel(QualitySettings::kHigh);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderShowcaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -189,3 +204,15 @@ BENCHMARK(BM_RenderShowcaseScaled)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_RenderShowcase2000ExtraScaled)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_RenderShowcasePassCosts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_RenderUiPassAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderShowcaseAtQuality)
+    ->DenseRange(0, 2)
+    ->ArgName("quality")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+BENCHMARK(BM_RenderShowcasePassCostsAtQuality)
+    ->DenseRange(0, 2)
+    ->ArgName("quality")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);

@@ -6,6 +6,7 @@
 #include "game/core/SoundManager.h"
 #include "runtime/components/Animator.h"
 #include "runtime/render/Camera.h"
+#include "runtime/render/QualitySettings.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Slider.h"
@@ -143,6 +144,7 @@ void GameplayManager::GraphicsSelect(int index) {
   if (index >= 0 && index < static_cast<int>(graphics.size()))
     if (Image* m = mark(graphics[static_cast<size_t>(index)].get())) CareerServices::SetShown(m->gameObject(), true);
   SharedPref::Set(SharedPref::graphics, index);
+  QualitySettings::SetQualityLevel(index);  // drawn from the next frame on
 }
 
 void GameplayManager::MapOn() {

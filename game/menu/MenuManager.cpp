@@ -27,6 +27,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
 #include "runtime/platform/Platform.h"
+#include "runtime/render/QualitySettings.h"
 #include "runtime/store/PrefStore.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
@@ -377,6 +378,7 @@ void MenuManager::GraphicsSelect(int index) {
   for (size_t i = 0; i < graphics.size(); ++i)
     if (Button* b = graphics[i].get()) MenuUi::ShowPicture(b->gameObject(), 1, static_cast<int>(i) == index);
   SharedPref::Set(SharedPref::graphics, index);
+  QualitySettings::SetQualityLevel(index);  // drawn from the next frame on
 }
 
 void MenuManager::ControlsSelect(int index) {

@@ -267,9 +267,7 @@ GLuint GlRenderer::RenderTextureColor(RenderTexture* rt) {
   return t ? t->color : 0;
 }
 
-GLuint GlRenderer::PatternTexture(const std::string& name, bool* plainTops) {
-  *plainTops = false;
-  if (name.empty()) return white_;
+const GlRenderer::PatternTex& GlRenderer::PatternOf(const std::string& name) {
   auto it = patterns_.find(name);
   if (it == patterns_.end()) {
     Pattern p;
@@ -277,13 +275,32 @@ GLuint GlRenderer::PatternTexture(const std::string& name, bool* plainTops) {
     if (MakePattern(name, &p)) {
       t.tex = gl::Texture(p.size, p.size, p.rgba.data(), false, true, true);
       t.plainTops = p.plainTops;
+      t.detail = p.detail;
+      double sum[3] = {0, 0, 0};
+      for (size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c) sum[c] += p.rgba[i + c];
+      double n = std::max<double>(1, p.rgba.size() / 4) * 255;
+      t.mean = {static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n)};
     } else {
       ReportError("render: unknown material texture \"" + name + "\"");
     }
     it = patterns_.emplace(name, t).first;
   }
-  *plainTops = it->second.plainTops;
-  return it->second.tex ? it->second.tex : white_;
+  return it->second;
+}
+
+GLuint GlRenderer::SurfaceTexture(Material* m, bool* plainTops, Vector3* tint) {
+  *plainTops = false;
+  *tint = {1, 1, 1};
+  if (m->texture.empty()) return white_;
+  const PatternTex& p = PatternOf(m->texture);
+  if (!p.tex) return white_;
+  if (p.detail && !quality_.detailPatterns) {
+    *tint = p.mean;
+    return white_;
+  }
+  *plainTops = p.plainTops;
+  return p.tex;
 }
 
 void GlRenderer::Prune() {
@@ -420,7 +437,8 @@ GlRenderer::SurfaceProgram* GlRenderer::Surface(uint32_t f, std::string* error) 
 uint32_t GlRenderer::FeaturesOf(Material* m) {
   uint32_t f = 0;
   bool plain = false;
-  if (!m->texture.empty() && PatternTexture(m->texture, &plain) != white_) {
+  Vector3 tint;
+  if (SurfaceTexture(m, &plain, &tint) != white_) {
     f |= kTexture;
     if (m->worldUV) f |= kWorldUV;
     if (plain) f |= kPlainTops;
@@ -484,14 +502,17 @@ void GlRenderer::UseMaterial(Material* m) {
     glUniform4fv(sp->pointPos, 4, cam_.pointPos);
     glUniform4fv(sp->pointColor, 4, cam_.pointColor);
   }
-  glUniform4f(sp->color, m->color.r, m->color.g, m->color.b, m->transparent ? m->color.a : 1.0f);
+  bool plain = false;
+  Vector3 tint;
+  GLuint tex = SurfaceTexture(m, &plain, &tint);
+  glUniform4f(sp->color, m->color.r * tint.x, m->color.g * tint.y, m->color.b * tint.z,
+              m->transparent ? m->color.a : 1.0f);
   glUniform3f(sp->emission, m->emission.r, m->emission.g, m->emission.b);
   float gloss = std::clamp(m->glossiness, 0.0f, 1.0f);
   glUniform2f(sp->specular, 8 + 120 * gloss, gloss * 0.5f);
   glUniform2f(sp->tiling, m->tiling.x, m->tiling.y);
-  bool plain = false;
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, PatternTexture(m->texture, &plain));
+  glBindTexture(GL_TEXTURE_2D, tex);
   if (m->doubleSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
 }
@@ -567,20 +588,21 @@ const std::vector<uint32_t>* GlRenderer::VisibleParts(const Item& it, Mesh* mesh
 void GlRenderer::ShadowPass() {
   shadowOn_ = false;
   Light* sun = Light::Sun();
-  if (!sun || !sun->shadows || sun->shadowStrength <= 0 || shadowRes_ <= 0) return;
+  if (!sun || !sun->shadows || sun->shadowStrength <= 0 || shadowRes_ <= 0 || !quality_.shadows) return;
+  const int res = std::max(shadowRes_ / std::max(quality_.shadowDivisor, 1), std::min(shadowRes_, 64));
   Camera* ref = Camera::main();
   if (!ref) {
     for (Camera* c : Camera::allCameras())
       if (!c->targetTexture.get()) ref = c;
   }
   if (!ref) return;
-  if (shadowTexRes_ != shadowRes_) {
+  if (shadowTexRes_ != res) {
     if (!shadowTex_) {
       glGenTextures(1, &shadowTex_);
       glGenFramebuffers(1, &shadowFbo_);
     }
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowRes_, shadowRes_, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -593,7 +615,7 @@ void GlRenderer::ShadowPass() {
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    shadowTexRes_ = shadowRes_;
+    shadowTexRes_ = res;
   }
   // A box of shadowDistance across, centred a little ahead of the camera, seen from the
   // sun; its centre snaps to whole texels so shadow edges do not crawl as it moves.
@@ -603,7 +625,7 @@ void GlRenderer::ShadowPass() {
   Quaternion lightRot = sun->transform()->rotation();
   Matrix4 rotOnly = Matrix4::TRS({}, lightRot, Vector3::one()).Inverse();
   Vector3 lc = rotOnly.MultiplyPoint3x4(centre);
-  float texel = shadowDistance_ / shadowRes_;
+  float texel = shadowDistance_ / res;
   lc.x = std::floor(lc.x / texel) * texel;
   lc.y = std::floor(lc.y / texel) * texel;
   const float depthReach = 200;  // metres towards the sun that can still cast
@@ -653,7 +675,7 @@ void GlRenderer::ShadowPass() {
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowRes_, shadowRes_);
+  glViewport(0, 0, res, res);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -675,6 +697,7 @@ void GlRenderer::ShadowPass() {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   stats_.shadowCasters = static_cast<int>(casters.size());
+  stats_.shadowMap = res;
   shadowOn_ = true;
   shadowStrength_ = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
 }
@@ -976,6 +999,7 @@ void GlRenderer::Mark(double* slot) {
 void GlRenderer::RenderFrame() {
   ++frame_;
   stats_ = {};
+  quality_ = QualitySettings::Current();
   Mark(nullptr);
   window_->DrawableSize(&screenW_, &screenH_);
   RenderSystem::SetScreenSize(screenW_, screenH_);

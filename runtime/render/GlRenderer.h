@@ -11,6 +11,7 @@
 
 #include "runtime/render/GL.h"
 #include "runtime/render/Matrix4.h"
+#include "runtime/render/QualitySettings.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/render/SkyCoverage.h"
 
@@ -141,7 +142,16 @@ class GlRenderer : public Renderer {
                                             float* nearest, bool farFirst = false);
   GpuMesh* MeshFor(Mesh* m);
   GpuTarget* TargetFor(RenderTexture* rt, bool create);
-  GLuint PatternTexture(const std::string& name, bool* plainTops);
+  struct PatternTex {
+    GLuint tex = 0;
+    bool plainTops = false;
+    bool detail = false;  // see Pattern
+    Vector3 mean{1, 1, 1};
+  };
+  const PatternTex& PatternOf(const std::string& name);
+  // The texture `m` is drawn with this frame (white_ for none) and what its colour is
+  // multiplied by: the pattern's mean when the quality level leaves the pattern out.
+  GLuint SurfaceTexture(Material* m, bool* plainTops, Vector3* tint);
   void Prune();
 
   Window* window_ = nullptr;
@@ -159,10 +169,6 @@ class GlRenderer : public Renderer {
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
   GLuint white_ = 0;
-  struct PatternTex {
-    GLuint tex = 0;
-    bool plainTops = false;
-  };
   std::map<std::string, PatternTex> patterns_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<uint64_t, GpuTarget> targets_;  // by the texture's slot and generation
@@ -190,6 +196,7 @@ class GlRenderer : public Renderer {
   bool SceneTarget(int w, int h);
 
   // Per frame.
+  QualityLevel quality_ = QualitySettings::Of(QualitySettings::kHigh);
   Vector3 sunDir_{0, 1, 0};
   Vector3 sunColor_{0, 0, 0};
   float shadowStrength_ = 0;

@@ -61,6 +61,7 @@ bool MakePattern(const std::string& name, Pattern* out) {
   out->size = n;
   out->rgba.assign(static_cast<size_t>(n) * n * 4, 255);
   out->plainTops = false;
+  out->detail = name == "Noise" || name == "Asphalt" || name == "Grass" || name == "Bricks";
   Canvas c{n, out->rgba};
   auto each = [&](auto fn) {
     for (int y = 0; y < n; ++y)

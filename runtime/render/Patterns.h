@@ -12,6 +12,7 @@ struct Pattern {
   int size = 0;                 // square, pixels
   std::vector<uint8_t> rgba;
   bool plainTops = false;       // facades: surfaces facing up or down take no pattern
+  bool detail = false;          // only surface grain: nothing to read in it (no markings, windows)
 };
 
 // The pattern of that name ("Noise", "Checker", "Asphalt", "Road", "Grass", "Windows",

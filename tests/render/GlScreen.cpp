@@ -13,6 +13,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/render/QualitySettings.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/RectTransform.h"
@@ -128,11 +129,13 @@ void RenderTest::SetUp() {
   bw::RenderSettings::Reset();
   bw::RenderSettings::fog = false;
   bw::RenderSystem::SetShadows(2048, 80);
+  bw::QualitySettings::SetQualityLevel(bw::QualitySettings::kHigh);
 }
 
 void RenderTest::TearDown() {
   bw::Engine::Get().Reset();
   bw::RenderSettings::Reset();
+  bw::QualitySettings::SetQualityLevel(bw::QualitySettings::kHigh);
 }
 
 void CanvasRenderTest::SetUp() {

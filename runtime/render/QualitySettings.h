@@ -1,0 +1,33 @@
+// The graphics level the player picks in the settings (LOW, MEDIUM, HIGH): which of the
+// renderer's costly details get drawn. The renderer reads it at the start of every frame,
+// so a change shows on the next one. HIGH until something sets a level.
+//
+//   QualitySettings::SetQualityLevel(QualitySettings::kMedium);
+#pragma once
+
+namespace bw {
+
+// The switches of one level. On a CPU renderer the pixels are the cost: each switch
+// takes work off every pixel of the surfaces it concerns.
+struct QualityLevel {
+  // The sun's shadow map. Off: no shadow pass, and the sun is summed per vertex.
+  bool shadows;
+  // The shadow map's side is the renderer's (RenderSystem::SetShadows) divided by this.
+  int shadowDivisor;
+  // Patterns that are only surface detail (noise, grass, asphalt grain, bricks) sampled
+  // per pixel. Off: the material takes the pattern's mean colour. Patterns that carry
+  // something to read (road and crossing markings, windows) are always drawn.
+  bool detailPatterns;
+};
+
+class QualitySettings {
+ public:
+  enum Level { kLow = 0, kMedium = 1, kHigh = 2 };
+  // Out of 0..2: clamped, with an error line.
+  static void SetQualityLevel(int level);
+  static int GetQualityLevel();
+  static const QualityLevel& Current() { return Of(GetQualityLevel()); }
+  static const QualityLevel& Of(int level);  // clamped to 0..2
+};
+
+}  // namespace bw
