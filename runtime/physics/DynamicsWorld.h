@@ -1,5 +1,5 @@
-// DynamicsWorld: Bullet's discrete dynamics world with two per-step passes that skip
-// the work whose result is already in place.
+// DynamicsWorld: Bullet's discrete dynamics world with per-step passes that skip the
+// work whose result is already in place.
 #pragma once
 
 #include <vector>
@@ -8,9 +8,9 @@
 
 namespace bw {
 
-// Each step Bullet walks every collision object twice: once to refresh the broadphase
-// bounds of the awake ones, once to derive the velocity of the awake kinematic bodies
-// from how far they moved. A city holds a few hundred resting trigger volumes and a few
+// Each step Bullet walks every collision object several times: to refresh the broadphase
+// bounds of the awake ones, to derive the velocity of the awake kinematic bodies from
+// how far they moved, and twice to stamp islands. A city holds a few hundred resting trigger volumes and a few
 // dozen things that move, many of which stood still this step. This world walks only
 // the objects that can be awake (in the world's order, as Bullet does), and
 //  - bounds: for an object whose pose is what it was when its bounds were last
@@ -32,7 +32,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
                 btCollisionConfiguration* config);
 
   void updateAabbs() override;
-  void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+  // (The defaults are the base's.)
+  void addCollisionObject(btCollisionObject* o, int group = btBroadphaseProxy::StaticFilter,
+                          int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter) override;
   void removeCollisionObject(btCollisionObject* o) override;
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
