@@ -1,8 +1,6 @@
 // Signal phases and lane driving.
 #include "runtime/components/RoadTraffic.h"
 
-#include "runtime/components/TrafficCarTable.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/components/TrafficCarTable.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Random.h"
