@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "runtime/core/Component.h"
@@ -121,6 +122,8 @@ class TrafficCar : public Component {
   // Metres of room beyond which the car drives at `limit` whatever is ahead (infinite
   // when no such distance can be vouched for).
   float SpeedHorizon(float limit) const;
+  mutable float horizonFor_[3] = {std::numeric_limits<float>::quiet_NaN()};  // limit, gap, braking
+  mutable float horizon_ = 0;
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
   mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table
