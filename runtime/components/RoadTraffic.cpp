@@ -155,14 +155,11 @@ void TrafficLane::Fields(FieldVisitor& v) {
   v.Field("next", next);
 }
 
-const std::vector<Vector3>& TrafficLane::Points() const {
-  if (!pointsRead_) {
-    points_.clear();
-    Transform* t = transform();
-    for (int i = 0; i < t->childCount(); ++i) points_.push_back(t->GetChild(i)->position());
-    pointsRead_ = true;
-  }
-  return points_;
+void TrafficLane::ReadPoints() const {
+  points_.clear();
+  Transform* t = transform();
+  for (int i = 0; i < t->childCount(); ++i) points_.push_back(t->GetChild(i)->position());
+  pointsRead_ = true;
 }
 
 void TrafficCar::Fields(FieldVisitor& v) {

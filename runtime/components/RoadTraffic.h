@@ -79,11 +79,15 @@ class TrafficLane : public Component {
 
   // World positions of the waypoints (the children, in order). Lanes are scenery: read
   // once, on first use; call InvalidatePoints() after moving a lane or its waypoints.
-  const std::vector<Vector3>& Points() const;
+  const std::vector<Vector3>& Points() const {
+    if (!pointsRead_) ReadPoints();  // every car asks every step
+    return points_;
+  }
   void InvalidatePoints() { pointsRead_ = false; }
   void Fields(FieldVisitor& v) override;
 
  private:
+  void ReadPoints() const;
   mutable std::vector<Vector3> points_;
   mutable bool pointsRead_ = false;
 };
