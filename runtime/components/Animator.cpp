@@ -11,7 +11,7 @@
 namespace bw {
 BW_REGISTER_COMPONENT(Animator);
 
-Animator::Param* Animator::Find(const std::string& n) {
+inline Animator::Param* Animator::Find(const std::string& n) {
   for (NamedParam& e : params_)
     if (e.name.size() == n.size() && e.name == n) return &e.param;
   return nullptr;
@@ -73,7 +73,7 @@ MotionKind KindOf(std::string_view property) {
 }
 }  // namespace
 
-float Animator::Target(AnimatorMotion& m, Param* p) {
+inline float Animator::Target(AnimatorMotion& m, Param* p) {
   if (!p) return 0;
   switch (p->type) {
     case 'i': return static_cast<int>(p->value) == m.value ? 1.0f : 0.0f;

@@ -1,8 +1,6 @@
 // Signal phases and lane driving.
 #include "runtime/components/RoadTraffic.h"
 
-#include "runtime/components/TrafficCarTable.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/components/TrafficCarTable.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Random.h"
@@ -156,14 +155,11 @@ void TrafficLane::Fields(FieldVisitor& v) {
   v.Field("next", next);
 }
 
-const std::vector<Vector3>& TrafficLane::Points() const {
-  if (!pointsRead_) {
-    points_.clear();
-    Transform* t = transform();
-    for (int i = 0; i < t->childCount(); ++i) points_.push_back(t->GetChild(i)->position());
-    pointsRead_ = true;
-  }
-  return points_;
+void TrafficLane::ReadPoints() const {
+  points_.clear();
+  Transform* t = transform();
+  for (int i = 0; i < t->childCount(); ++i) points_.push_back(t->GetChild(i)->position());
+  pointsRead_ = true;
 }
 
 void TrafficCar::Fields(FieldVisitor& v) {
@@ -232,15 +228,21 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
 }  // namespace
 
 float TrafficCar::SpeedHorizon(float limit) const {
+  // The same limit, gap and braking step after step: worked out again only when one
+  // of them changes.
+  if (limit == horizonFor_[0] && gap == horizonFor_[1] && braking == horizonFor_[2]) return horizon_;
+  horizonFor_[0] = limit;
+  horizonFor_[1] = gap;
+  horizonFor_[2] = braking;
   // From `h` metres on, the room the car has (h - gap) lets it stop from `limit` with
   // its braking: it drives at its limit. Checked with the very sums FixedUpdate makes,
   // which only grow with the distance.
-  if (!(braking > 0)) return std::numeric_limits<float>::infinity();
+  horizon_ = std::numeric_limits<float>::infinity();
+  if (!(braking > 0)) return horizon_;
   const float h = gap + limit * limit / (2 * braking) + 1;
   const float room = h - gap;
-  if (!(room > 0 && std::sqrt(2 * braking * room) >= limit) || !std::isfinite(h))
-    return std::numeric_limits<float>::infinity();
-  return h;
+  if (room > 0 && std::sqrt(2 * braking * room) >= limit && std::isfinite(h)) horizon_ = h;
+  return horizon_;
 }
 
 // Distance along the car's heading to the nearest thing it must not drive into: a car

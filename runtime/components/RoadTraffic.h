@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "runtime/core/Component.h"
@@ -78,11 +79,15 @@ class TrafficLane : public Component {
 
   // World positions of the waypoints (the children, in order). Lanes are scenery: read
   // once, on first use; call InvalidatePoints() after moving a lane or its waypoints.
-  const std::vector<Vector3>& Points() const;
+  const std::vector<Vector3>& Points() const {
+    if (!pointsRead_) ReadPoints();  // every car asks every step
+    return points_;
+  }
   void InvalidatePoints() { pointsRead_ = false; }
   void Fields(FieldVisitor& v) override;
 
  private:
+  void ReadPoints() const;
   mutable std::vector<Vector3> points_;
   mutable bool pointsRead_ = false;
 };
@@ -121,6 +126,8 @@ class TrafficCar : public Component {
   // Metres of room beyond which the car drives at `limit` whatever is ahead (infinite
   // when no such distance can be vouched for).
   float SpeedHorizon(float limit) const;
+  mutable float horizonFor_[3] = {std::numeric_limits<float>::quiet_NaN()};  // limit, gap, braking
+  mutable float horizon_ = 0;
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
   mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table
