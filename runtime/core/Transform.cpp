@@ -2,9 +2,10 @@
 #include "runtime/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/core/Event.h"
 #include "runtime/core/Fields.h"
@@ -15,6 +16,7 @@ namespace bw {
 
 namespace {
 // Exact comparisons, on the bits (-0 is not +0 to the pose maths), read as whole words.
+static_assert(std::endian::native == std::endian::little, "the words below are laid out little-endian");
 constexpr uint64_t kTwoOnes = 0x3f8000003f800000;  // {1.0f, 1.0f}
 constexpr uint64_t kZeroOne = 0x3f80000000000000;  // {0.0f, 1.0f}
 template <class W, class T>
