@@ -2,9 +2,10 @@
 #include "runtime/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/core/Event.h"
 #include "runtime/core/Fields.h"
@@ -15,6 +16,7 @@ namespace bw {
 
 namespace {
 // Exact comparisons, on the bits (-0 is not +0 to the pose maths), read as whole words.
+static_assert(std::endian::native == std::endian::little, "the words below are laid out little-endian");
 constexpr uint64_t kTwoOnes = 0x3f8000003f800000;  // {1.0f, 1.0f}
 constexpr uint64_t kZeroOne = 0x3f80000000000000;  // {0.0f, 1.0f}
 template <class W, class T>
@@ -37,10 +39,16 @@ bool IsIdentityRotation(const Quaternion& q) {
 // True only when every component is finite (an infinity or NaN makes the sum one); a
 // finite point whose sum overflows is merely sent the long way.
 bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
-// One level of local to world. Kept out of line so the identity test around it stays a
-// few integer compares.
+// One level of local to world. Kept out of line (like the inverse below) so the identity
+// test around it stays a few integer compares.
 [[gnu::noinline]] Vector3 ApplyLevel(const Transform* t, Vector3 p) {
   return t->localRotation * Vector3::Scale(p, t->localScale) + t->localPosition;
+}
+// And one level of world to local (a zero scale gives 0 on that axis).
+[[gnu::noinline]] Vector3 UndoLevel(const Transform* t, Vector3 p) {
+  p = t->localRotation.Inverse() * (p - t->localPosition);
+  auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
+  return {div(p.x, t->localScale.x), div(p.y, t->localScale.y), div(p.z, t->localScale.z)};
 }
 }  // namespace
 
@@ -90,15 +98,14 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
   return p;
 }
 
-// World to local from the root down. An identity level gives a finite point with no zero
-// component back unchanged (subtracting +0, turning by (-0,-0,-0,1) and dividing by 1 are
-// all exact there); a zero's sign would need the full maths, so that takes it.
+// World to local from the root down. An identity level gives a finite point back with
+// every zero made +0, like the other way: subtracting the +0 position keeps the bits,
+// turning by (-0,-0,-0,1) adds zeros that come out +0 wherever the point has a zero (the
+// cross terms there cancel to +0), and dividing by 1 is exact.
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
   Vector3 p = parent_ ? parent_->InverseTransformPoint(w) : w;
-  if (IsIdentityLevel(this) && IsFinite(p) && p.x != 0 && p.y != 0 && p.z != 0) return p;
-  p = localRotation.Inverse() * (p - localPosition);
-  auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
-  return {div(p.x, localScale.x), div(p.y, localScale.y), div(p.z, localScale.z)};
+  if (IsIdentityLevel(this) && IsFinite(p)) return p + Vector3::zero();
+  return UndoLevel(this, p);
 }
 
 void Transform::Translate(Vector3 d, bool worldSpace) {
