@@ -41,7 +41,8 @@ class GlRenderer : public Renderer {
   void SetProfiling(bool on) override { profiling_ = on; }
 
   // Sun shadows: side of the shadow map in texels (0 turns them off) and how far from
-  // the main camera they reach, metres.
+  // the main camera they reach, metres. The graphics level may draw a smaller map or
+  // none (QualitySettings).
   void SetShadows(int resolution, float distance);
   // Screen cameras draw at this fraction of the screen's resolution (0.25..1), scaled
   // up before the UI, which keeps the full resolution.
