@@ -379,8 +379,8 @@ void GlRenderer::Upload(const std::vector<Draw>& draws, std::vector<Batch>* batc
   for (size_t i = 0; i < draws.size(); ++i) {
     std::memcpy(&upload_[i * kInstanceFloats], draws[i].item->data, kInstanceStride);
     if (batches->empty() || batches->back().mesh != draws[i].mesh || batches->back().material != draws[i].item->material ||
-        draws[i].parts || batches->back().parts)
-      batches->push_back({draws[i].mesh, draws[i].item->material, i, 0, draws[i].parts});
+        draws[i].parts || batches->back().parts || batches->back().fogFree != draws[i].fogFree)
+      batches->push_back({draws[i].mesh, draws[i].item->material, i, 0, draws[i].parts, draws[i].fogFree});
     batches->back().count++;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -434,7 +434,7 @@ GlRenderer::SurfaceProgram* GlRenderer::Surface(uint32_t f, std::string* error) 
   return &(surfaces_[f] = sp);
 }
 
-uint32_t GlRenderer::FeaturesOf(Material* m) {
+uint32_t GlRenderer::FeaturesOf(Material* m, bool fogFree) {
   uint32_t f = 0;
   bool plain = false;
   Vector3 tint;
@@ -444,7 +444,7 @@ uint32_t GlRenderer::FeaturesOf(Material* m) {
     if (plain) f |= kPlainTops;
   }
   // Map (orthographic) views draw without fog.
-  if (RenderSettings::fog && cam_.fog) {
+  if (RenderSettings::fog && cam_.fog && !fogFree) {
     switch (RenderSettings::fogMode) {
       case FogMode::Linear: f |= kFogLinear; break;
       case FogMode::Exponential: f |= kFogExp; break;
@@ -461,8 +461,20 @@ uint32_t GlRenderer::FeaturesOf(Material* m) {
   return f;
 }
 
-void GlRenderer::UseMaterial(Material* m) {
-  SurfaceProgram* sp = Surface(FeaturesOf(m), nullptr);
+float GlRenderer::FogFreeReach() const {
+  if (quality_.fogEverywhere || !RenderSettings::fog || !cam_.fog) return 0;
+  // Visibility above 1 - 0.5/255 changes no 8-bit colour: e^-x > that for x < 0.00196.
+  const float kInvisible = 0.00196f;
+  float density = std::max(RenderSettings::fogDensity, 1e-6f);
+  switch (RenderSettings::fogMode) {
+    case FogMode::Linear: return std::max(RenderSettings::fogStartDistance, 0.0f);  // visibility exactly 1 before
+    case FogMode::Exponential: return kInvisible / density;
+    default: return std::sqrt(kInvisible) / density;
+  }
+}
+
+void GlRenderer::UseMaterial(Material* m, bool fogFree) {
+  SurfaceProgram* sp = Surface(FeaturesOf(m, fogFree), nullptr);
   if (!sp) {
     currentProgram_ = 0;
     return;
@@ -519,12 +531,14 @@ void GlRenderer::UseMaterial(Material* m) {
 
 void GlRenderer::DrawBatches(const std::vector<Batch>& batches, bool depthOnly) {
   Material* bound = nullptr;
+  bool boundFogFree = false;
   for (const Batch& b : batches) {
     GpuMesh* g = MeshFor(b.mesh);
     if (!g) continue;
-    if (!depthOnly && b.material != bound) {
-      UseMaterial(b.material);
+    if (!depthOnly && (b.material != bound || b.fogFree != boundFogFree)) {
+      UseMaterial(b.material, b.fogFree);
       bound = b.material;
+      boundFogFree = b.fogFree;
     }
     if (!depthOnly && !currentProgram_) continue;
     glBindVertexArray(g->vao);
@@ -890,6 +904,8 @@ void GlRenderer::DrawCamera(Camera* cam) {
               std::max({it.boxMin.z - camPos.z, 0.0f, camPos.z - it.boxMax.z})};
     return kLarge + q.magnitude();
   };
+  cam_.fog = !cam->orthographic;
+  const float fogFreeReach = FogFreeReach();
   for (const Item& it : items_) {
     if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
     if (!fr.Sphere(it.center, it.radius)) continue;
@@ -899,6 +915,14 @@ void GlRenderer::DrawCamera(Camera* cam) {
     Mesh* mesh = it.mesh;
     for (float limit = kLodShare; mesh->lod && s < limit; limit *= kLodStep) mesh = mesh->lod.get();
     Draw draw{&it, mesh, d, orderOf(it, d), s};
+    if (fogFreeReach > 0) {
+      // The box's corner farthest from the eye.
+      Vector3 far{std::max(std::fabs(camPos.x - it.boxMin.x), std::fabs(it.boxMax.x - camPos.x)),
+                  std::max(std::fabs(camPos.y - it.boxMin.y), std::fabs(it.boxMax.y - camPos.y)),
+                  std::max(std::fabs(camPos.z - it.boxMin.z), std::fabs(it.boxMax.z - camPos.z))};
+      draw.fogFree = far.magnitude() < fogFreeReach;
+      stats_.fogFree += draw.fogFree ? 1 : 0;
+    }
     if (!mesh->parts.empty()) {
       // Only its parts in view, nearest first; it goes in the order of its nearest part.
       if (!(draw.parts = VisibleParts(it, mesh, vp, camPos, &draw.order, it.material->transparent))) continue;
@@ -923,6 +947,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
     if (a.order != b.order) return a.order < b.order;
     if (a.item->material != b.item->material) return a.item->material < b.item->material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.fogFree != b.fogFree) return a.fogFree;  // one batch each
     return a.distance < b.distance;
   });
   // Far to near, so blending sees what lies behind.
@@ -930,7 +955,6 @@ void GlRenderer::DrawCamera(Camera* cam) {
 
   cam_.viewProj = vp;
   cam_.camPos = camPos;
-  cam_.fog = !cam->orthographic;
   cam_.stamp++;
   currentProgram_ = 0;
   glActiveTexture(GL_TEXTURE1);

@@ -41,7 +41,8 @@ class GlRenderer : public Renderer {
   void SetProfiling(bool on) override { profiling_ = on; }
 
   // Sun shadows: side of the shadow map in texels (0 turns them off) and how far from
-  // the main camera they reach, metres.
+  // the main camera they reach, metres. The graphics level may draw a smaller map or
+  // none (QualitySettings).
   void SetShadows(int resolution, float distance);
   // Screen cameras draw at this fraction of the screen's resolution (0.25..1), scaled
   // up before the UI, which keeps the full resolution.
@@ -80,6 +81,7 @@ class GlRenderer : public Renderer {
     size_t first;  // instance offset in the upload
     size_t count;
     const std::vector<uint32_t>* parts = nullptr;  // see Draw
+    bool fogFree = false;                          // see Draw
   };
   // One instance as one camera draws it: which version of the mesh, and in what order.
   struct Draw {
@@ -91,6 +93,9 @@ class GlRenderer : public Renderer {
     // For a mesh of parts: the parts in view, nearest first, as index first and count
     // pairs (drawn alone, not instanced).
     const std::vector<uint32_t>* parts = nullptr;
+    // Wholly nearer than the fog shows: drawn by a program without it (see
+    // QualityLevel::fogEverywhere).
+    bool fogFree = false;
   };
   // Features a surface program is compiled with (see Shaders.h).
   enum SurfaceFeature : uint32_t {
@@ -120,10 +125,13 @@ class GlRenderer : public Renderer {
   void DrawBatches(const std::vector<Batch>& batches, bool depthOnly);
   void Upload(const std::vector<Draw>& draws, std::vector<Batch>* batches);
   SurfaceProgram* Surface(uint32_t features, std::string* error);
-  uint32_t FeaturesOf(Material* m);
+  uint32_t FeaturesOf(Material* m, bool fogFree = false);
   // Binds the program for `m` (giving it this pass's camera values when it has not got
   // them yet) and the material's own values.
-  void UseMaterial(Material* m);
+  void UseMaterial(Material* m, bool fogFree = false);
+  // Metres from the eye within which this camera's fog changes no pixel (0: fog
+  // everywhere, or no fog to leave out).
+  float FogFreeReach() const;
   // The sky, on what the opaque draws of this camera left uncovered (see SkyCoverage).
   void DrawSky(const Matrix4& viewProj, const std::vector<Draw>& opaque, int w, int h);
   // Flat faces of a small mesh as convex polygons (null for a mesh of many triangles:

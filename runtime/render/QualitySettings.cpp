@@ -18,10 +18,10 @@ namespace {
 // as flat colour 94%. Fog by depth instead of distance, and highlights per vertex,
 // saved under 1%: both stay as they are at every level.
 constexpr QualityLevel kLevels[3] = {
-    // shadows, shadowDivisor, detailPatterns
-    {false, 1, false},  // LOW: about 74%
-    {true, 2, false},   // MEDIUM: about 89%
-    {true, 1, true},    // HIGH: everything
+    // shadows, shadowDivisor, detailPatterns, fogEverywhere
+    {false, 1, false, false},  // LOW: about 74%
+    {true, 2, false, false},   // MEDIUM: about 89%
+    {true, 1, true, true},     // HIGH: everything
 };
 
 std::atomic<int> g_level{QualitySettings::kHigh};

@@ -18,6 +18,10 @@ struct QualityLevel {
   // per pixel. Off: the material takes the pattern's mean colour. Patterns that carry
   // something to read (road and crossing markings, windows) are always drawn.
   bool detailPatterns;
+  // Fog worked out on every pixel. Off: objects wholly nearer than the fog shows (its
+  // start distance when linear; within half an 8-bit step of clear otherwise) are drawn
+  // without it, for the same pixels.
+  bool fogEverywhere;
 };
 
 class QualitySettings {

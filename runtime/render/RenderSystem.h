@@ -43,6 +43,8 @@ class RenderSystem {
   // Per-pass costs in Stats() (each pass is waited for, so frames get slower).
   static void SetProfiling(bool on);
   // Sun shadow map side in texels (0: no shadows) and reach from the camera, metres.
+  // That is the map at HIGH graphics; lower levels draw it smaller or not at all
+  // (QualitySettings).
   static void SetShadows(int resolution, float distance);
 };
 

@@ -20,6 +20,7 @@ struct RenderStats {
   int uiOccluders = 0;  // opaque UI rects that spare the 3D behind them
   int shadowCasters = 0;
   int shadowMap = 0;    // side of this frame's sun shadow map in texels (0: none drawn)
+  int fogFree = 0;      // mesh instances drawn without fog, wholly nearer than it shows
   // With profiling on (RenderSystem::SetProfiling): CPU milliseconds over all threads
   // (the CPU renderer's workers included) of each pass, each finished before the next.
   double shadowMs = 0, textureCamerasMs = 0, screenCamerasMs = 0, uiMs = 0;

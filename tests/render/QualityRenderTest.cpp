@@ -7,7 +7,12 @@
 #include <string>
 
 #include "GlScreen.h"
+#include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/Light.h"
+#include "runtime/render/Material.h"
+#include "runtime/render/MeshRenderer.h"
 #include "runtime/render/QualitySettings.h"
 #include "runtime/render/Showcase.h"
 #include "runtime/render/Theme.h"
@@ -128,6 +133,55 @@ TEST_F(RenderTest, BackToHighAfterLowDrawsTheSamePixels) {
   PixelBuffer after = Frame();
   EXPECT_NE(low.rgba, before.rgba) << "LOW looks different from HIGH";
   EXPECT_EQ(after.rgba, before.rgba) << "HIGH again is HIGH as it was";
+}
+
+TEST_F(RenderTest, LowLeavesOutFogOnlyWhereItChangesNoPixel) {
+  GameObject* eye = GameObject::Create("Camera");
+  eye->transform()->localPosition = {0, 1, 0};
+  eye->transform()->LookAt({0, 1, 1});
+  Camera* cam = eye->AddComponent<Camera>();
+  cam->farClipPlane = 500;
+  cam->backgroundColor = Color::black();
+  Light* sun = GameObject::Create("Sun")->AddComponent<Light>();
+  sun->transform()->localRotation = Quaternion::Euler(50, 30, 0);
+  sun->shadows = false;  // the levels then differ in the fog alone
+  Material* grey = Material::Create("Grey", {0.6f, 0.65f, 0.7f, 1});
+  auto box = [&](Vector3 pos, Vector3 scale) {
+    GameObject* go = GameObject::Create("Box");
+    go->transform()->localPosition = pos;
+    go->transform()->localScale = scale;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = "Box";
+    r->material = grey;
+  };
+  box({-1.5f, 1, 6}, {1, 1, 1});        // near: no fog to see
+  box({1.5f, 1, 45}, {1.5f, 1.5f, 40});  // from 25 to 65 m: into the fog
+  box({12, 1, 120}, {8, 8, 8});          // far
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {1, 0, 1, 1};
+  struct Case {
+    FogMode mode;
+    float density, start, end;
+    int fogFree;  // instances LOW draws without fog
+  };
+  // Exp2 at 0.03 is clear within 1.5 m, exp at 0.0003 within 6.5 m, linear before 40.
+  for (Case c : {Case{FogMode::Linear, 0, 40, 150, 1}, Case{FogMode::Exponential, 0.0003f, 0, 0, 0},
+                 Case{FogMode::Exponential, 0.0002f, 0, 0, 1}, Case{FogMode::ExponentialSquared, 0.03f, 0, 0, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode) * 1000 + c.fogFree);
+    RenderSettings::fogMode = c.mode;
+    RenderSettings::fogDensity = c.density;
+    RenderSettings::fogStartDistance = c.start;
+    RenderSettings::fogEndDistance = c.end;
+    QualitySettings::SetQualityLevel(QualitySettings::kHigh);
+    PixelBuffer high = Frame();
+    EXPECT_EQ(RenderSystem::Stats().fogFree, 0) << "HIGH fogs every pixel";
+    QualitySettings::SetQualityLevel(QualitySettings::kLow);
+    PixelBuffer low = Frame();
+    EXPECT_EQ(RenderSystem::Stats().fogFree, c.fogFree);
+    int worst = 0;
+    for (size_t i = 0; i < high.rgba.size(); ++i) worst = std::max(worst, std::abs(high.rgba[i] - low.rgba[i]));
+    EXPECT_LE(worst, 1) << "the same picture, to an 8-bit step";
+  }
 }
 
 }  // namespace rendertest
