@@ -15,8 +15,10 @@ namespace {
 // Measured on the showcase street at 1280x720 with Mesa's CPU renderer (instructions
 // per frame over all threads, HIGH = 100%): without the shadow map 80% (its pass and
 // the lookup on every lit pixel), a shadow map of half the side 95%, detail patterns
-// as flat colour 94%. Fog by depth instead of distance, and highlights per vertex,
-// saved under 1%: both stay as they are at every level.
+// as flat colour 94%, fog left out on objects nearer than it shows 99% (the showcase's
+// fog shows from 10 m; the city's linear fog starts at 200 m, where most of it is
+// nearer). Fog by depth instead of distance, and highlights per vertex, saved under 1%:
+// both stay as they are at every level.
 constexpr QualityLevel kLevels[3] = {
     // shadows, shadowDivisor, detailPatterns, fogEverywhere
     {false, 1, false, false},  // LOW: about 74%
