@@ -155,48 +155,6 @@ BENCHMARK(BM_CareerLevelWithTestDriver)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// Frame times while driving (level 0), as the binary renders each one; the argument is
-// the weather (0 clear, 3 storm: rain and leaves particles, lightning).
-void BM_CareerDrivingFrame(benchmark::State& state) {
-  std::string dir = (std::filesystem::temp_directory_path() / ("busway-career-frames-" + std::to_string(getpid()))).string();
-  std::filesystem::remove_all(dir);
-  Game g({"--headless", "--offscreen", "--window", "1280x720", "--control", "--data-dir", dir, "--scene", "2"}, true);
-  g.Send({{"cmd", "setpref"}, {"key", "Level"}, {"type", "int"}, {"value", 0}});
-  g.Send({{"cmd", "setpref"}, {"key", "Weather"}, {"type", "int"}, {"value", state.range(0)}});
-  g.Send({{"cmd", "advance"}, {"seconds", 8.5}});
-  // Past the loading curtain, then skip the intro (for an ad when the remote flag asks).
-  for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
-  for (int i = 0; i < 40 && !g.Active("HUD/myCanvas"); ++i) {
-    g.Send({{"cmd", "click"}, {"path", "CutSceneCanvas/SkipBuuton"}});
-    g.Send({{"cmd", "ad"}, {"action", "reward"}});
-    g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
-  }
-  for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
-  g.Send({{"cmd", "autopilot"}, {"enabled", true}});
-  g.Send({{"cmd", "advance"}, {"seconds", 2}});  // under way
-  std::vector<double> ms;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    json a = g.Send({{"cmd", "frames"}, {"count", 1}});
-    double dt = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (!a.value("ok", false)) {
-      state.SkipWithError("the game stopped answering");
-      break;
-    }
-    state.SetIterationTime(dt);
-    ms.push_back(dt * 1000);
-  }
-  std::sort(ms.begin(), ms.end());
-  if (!ms.empty()) {
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  }
-  json rs = g.Send({{"cmd", "renderstats"}});
-  state.counters["draws"] = rs.value("drawCalls", 0);
-  std::filesystem::remove_all(dir);
-}
-BENCHMARK(BM_CareerDrivingFrame)->Arg(0)->Arg(3)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
-
 // CPU seconds the game process has used so far, over all its threads (Mesa's raster
 // threads included): unlike wall time, it does not grow when other programs share the
 // machine. From /proc, in clock ticks.
@@ -214,18 +172,18 @@ double ProcessCpuSeconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The driving frames of BM_CareerDrivingFrame in clear weather, with the player's
-// graphics level set before the level starts (the "Graphics" pref: 0 LOW, 1 MEDIUM,
-// 2 HIGH), as the settings buttons store it. BM_CareerDrivingFrame sets none: it draws
-// at 0, what a fresh player gets.
-void BM_CareerDrivingFrameAtQuality(benchmark::State& state) {
-  std::string dir =
-      (std::filesystem::temp_directory_path() / ("busway-career-quality-" + std::to_string(getpid()))).string();
+// Level 0 in a 1280x720 window (SDL's offscreen driver), in the given weather and, when
+// `graphics` >= 0, at that graphics level (the "Graphics" pref as the settings buttons
+// store it); past the loading curtain and the intro (for an ad when the remote flag
+// asks), then two seconds under way with the test driver. Then each iteration times one
+// frame as the binary renders it: median, 99th percentile and CPU over all threads.
+void TimeDrivingFrames(benchmark::State& state, int weather, int graphics, const char* dirName) {
+  std::string dir = (std::filesystem::temp_directory_path() / (dirName + std::to_string(getpid()))).string();
   std::filesystem::remove_all(dir);
   Game g({"--headless", "--offscreen", "--window", "1280x720", "--control", "--data-dir", dir, "--scene", "2"}, true);
   g.Send({{"cmd", "setpref"}, {"key", "Level"}, {"type", "int"}, {"value", 0}});
-  g.Send({{"cmd", "setpref"}, {"key", "Weather"}, {"type", "int"}, {"value", 0}});
-  g.Send({{"cmd", "setpref"}, {"key", "Graphics"}, {"type", "int"}, {"value", state.range(0)}});
+  g.Send({{"cmd", "setpref"}, {"key", "Weather"}, {"type", "int"}, {"value", weather}});
+  if (graphics >= 0) g.Send({{"cmd", "setpref"}, {"key", "Graphics"}, {"type", "int"}, {"value", graphics}});
   g.Send({{"cmd", "advance"}, {"seconds", 8.5}});
   for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
   for (int i = 0; i < 40 && !g.Active("HUD/myCanvas"); ++i) {
@@ -235,7 +193,7 @@ void BM_CareerDrivingFrameAtQuality(benchmark::State& state) {
   }
   for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
   g.Send({{"cmd", "autopilot"}, {"enabled", true}});
-  g.Send({{"cmd", "advance"}, {"seconds", 2}});
+  g.Send({{"cmd", "advance"}, {"seconds", 2}});  // under way
   std::vector<double> ms;
   double cpu0 = ProcessCpuSeconds(g.pid());
   for (auto _ : state) {
@@ -259,6 +217,19 @@ void BM_CareerDrivingFrameAtQuality(benchmark::State& state) {
   state.counters["draws"] = rs.value("drawCalls", 0);
   state.counters["shadow_casters"] = rs.value("shadowCasters", 0);
   std::filesystem::remove_all(dir);
+}
+
+// Frame times while driving; the argument is the weather (0 clear, 3 storm: rain and
+// leaves particles, lightning). No graphics level is set: it draws at 0 (LOW), what a
+// fresh player gets.
+void BM_CareerDrivingFrame(benchmark::State& state) {
+  TimeDrivingFrames(state, static_cast<int>(state.range(0)), -1, "busway-career-frames-");
+}
+BENCHMARK(BM_CareerDrivingFrame)->Arg(0)->Arg(3)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The same in clear weather at each graphics level (0 LOW, 1 MEDIUM, 2 HIGH).
+void BM_CareerDrivingFrameAtQuality(benchmark::State& state) {
+  TimeDrivingFrames(state, 0, static_cast<int>(state.range(0)), "busway-career-quality-");
 }
 BENCHMARK(BM_CareerDrivingFrameAtQuality)
     ->DenseRange(0, 2)

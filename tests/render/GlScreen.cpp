@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
-#include "runtime/core/Log.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Log.h"
 #include "runtime/render/QualitySettings.h"
+#include "runtime/render/Theme.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/RectTransform.h"
@@ -160,6 +162,20 @@ bw::PixelBuffer RenderTest::Frame() {
   std::string err;
   EXPECT_TRUE(r->ReadFrame(&img, &err)) << err;
   return img;
+}
+
+void ExpectShowcaseLayout(const bw::PixelBuffer& img) {
+  Rgb sky = Mean(img, 410, 45, 20, 10);
+  EXPECT_GT(sky.b, sky.r + 0.1f) << "blue sky above the street";
+  EXPECT_GT(sky.luma(), 0.5f);
+  Rgb road = Mean(img, 290, 335, 20, 10);
+  EXPECT_LT(std::abs(road.r - road.b), 0.08f) << "grey asphalt in the foreground";
+  EXPECT_LT(road.luma(), 0.55f);
+  Rgb coinBar = Mean(img, 112, 24, 6, 6);
+  EXPECT_NEAR(coinBar.r, bw::Theme::kPanel.r, 0.03f) << "the coin bar panel, top left";
+  EXPECT_NEAR(coinBar.b, bw::Theme::kPanel.b, 0.03f);
+  Rgb map = Mean(img, 525, 62, 98, 96);
+  EXPECT_GT(map.g, map.b + 0.1f) << "the minimap shows the green seen from above";
 }
 
 Rgb Mean(const bw::PixelBuffer& img, int x, int y, int w, int h) {

@@ -51,4 +51,9 @@ struct Rgb {
 Rgb Mean(const bw::PixelBuffer& img, int x, int y, int w, int h);
 Rgb At(const bw::PixelBuffer& img, int x, int y);
 
+// The showcase street at the test size, as it must always look: blue sky above, grey
+// asphalt in front, the coin bar's panel top left and the minimap showing the green
+// from above (failures say which).
+void ExpectShowcaseLayout(const bw::PixelBuffer& img);
+
 }  // namespace rendertest

@@ -15,7 +15,6 @@
 #include "runtime/render/MeshRenderer.h"
 #include "runtime/render/QualitySettings.h"
 #include "runtime/render/Showcase.h"
-#include "runtime/render/Theme.h"
 
 namespace rendertest {
 using namespace bw;
@@ -85,16 +84,7 @@ TEST_F(RenderTest, EachGraphicsLevelDrawsTheStreetAndLeavesOutItsShare) {
       PixelBuffer img = Frame();
       RenderStats s = RenderSystem::Stats();
 
-      Rgb sky = Mean(img, 410, 45, 20, 10);
-      EXPECT_GT(sky.b, sky.r + 0.1f) << "blue sky above the street";
-      Rgb road = Mean(img, 290, 335, 20, 10);
-      EXPECT_LT(std::abs(road.r - road.b), 0.08f) << "grey asphalt in the foreground";
-      EXPECT_LT(road.luma(), 0.55f);
-      Rgb coinBar = Mean(img, 112, 24, 6, 6);
-      EXPECT_NEAR(coinBar.r, Theme::kPanel.r, 0.03f) << "the coin bar panel, top left";
-      EXPECT_NEAR(coinBar.b, Theme::kPanel.b, 0.03f);
-      Rgb map = Mean(img, 525, 62, 98, 96);
-      EXPECT_GT(map.g, map.b + 0.1f) << "the minimap shows the green seen from above";
+      ExpectShowcaseLayout(img);
       EXPECT_EQ(s.cameras, 2);
 
       EXPECT_EQ(s.shadowMap, c.shadowMap);
