@@ -3,6 +3,7 @@
 #include "runtime/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Event.h"
@@ -17,10 +18,35 @@ namespace bw {
 
 namespace {
 
+// Layers of the colliders behind a Bullet object, bit 1 << layer; bit 32 for a layer
+// outside 0..31, which pairs with everything.
+uint64_t LayerBits(const Collider* c) {
+  const int layer = c->gameObject()->layer;
+  return layer >= 0 && layer < 32 ? uint64_t(1) << layer : uint64_t(1) << 32;
+}
+
+uint64_t LayerBits(const PhysicsProxy* p) {
+  if (p->kind != PhysicsProxy::Kind::Body) return LayerBits(p->collider);
+  uint64_t bits = 0;
+  for (const Collider* c : p->body->colliders()) bits |= LayerBits(c);
+  return bits;
+}
+
+// Whether the layer matrix lets two objects pair: when any collider of one may pair
+// with any collider of the other (a body whose colliders are on several layers pairs
+// as a whole).
+bool LayersMayPair(const PhysicsWorld& world, uint64_t a, uint64_t b) {
+  if ((a | b) >> 32) return true;
+  for (auto m = uint32_t(a); m; m &= m - 1)
+    if (world.CollidingLayers(std::countr_zero(m)) & uint32_t(b)) return true;
+  return false;
+}
+
 // Which pairs Bullet should look at: a body on at least one side, never two parts of
 // one body, and for solid pairs at least one dynamic body (kinematic and static things
-// do not push each other). Trigger pairs need a body, kinematic or not.
-bool ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+// do not push each other). Trigger pairs need a body, kinematic or not. Layers the
+// matrix keeps apart never pair.
+bool ShouldPair(const PhysicsWorld& world, const btCollisionObject* o0, const btCollisionObject* o1) {
   const PhysicsProxy* a = ProxyOf(o0);
   const PhysicsProxy* b = ProxyOf(o1);
   if (!a || !b) return false;
@@ -30,18 +56,53 @@ bool ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) {
   if (b->kind == PhysicsProxy::Kind::Body && b->body->colliders().empty()) return false;
   bool trigger = (a->kind != PhysicsProxy::Kind::Body && a->collider->isTrigger) ||
                  (b->kind != PhysicsProxy::Kind::Body && b->collider->isTrigger);
-  if (trigger) return true;
-  bool dynA = a->kind == PhysicsProxy::Kind::Body && !o0->isStaticOrKinematicObject();
-  bool dynB = b->kind == PhysicsProxy::Kind::Body && !o1->isStaticOrKinematicObject();
-  return dynA || dynB;
+  if (!trigger) {
+    bool dynA = a->kind == PhysicsProxy::Kind::Body && !o0->isStaticOrKinematicObject();
+    bool dynB = b->kind == PhysicsProxy::Kind::Body && !o1->isStaticOrKinematicObject();
+    if (!dynA && !dynB) return false;
+  }
+  return LayersMayPair(world, LayerBits(a), LayerBits(b));
 }
 
 class PairFilter : public btOverlapFilterCallback {
  public:
+  explicit PairFilter(const PhysicsWorld* world) : world_(world) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    return ShouldPair(static_cast<btCollisionObject*>(p0->m_clientObject),
+    return ShouldPair(*world_, static_cast<btCollisionObject*>(p0->m_clientObject),
                       static_cast<btCollisionObject*>(p1->m_clientObject));
   }
+
+ private:
+  const PhysicsWorld* world_;
+};
+
+// Drops the pairs the filter now refuses (with their contact caches).
+class PairDropper : public btOverlapCallback {
+ public:
+  explicit PairDropper(const PhysicsWorld* world) : world_(world) {}
+  bool processOverlap(btBroadphasePair& pair) override {
+    return !ShouldPair(*world_, static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject),
+                       static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  }
+
+ private:
+  const PhysicsWorld* world_;
+};
+
+// Offers every overlap of broadphase bounds to the pair cache, which keeps the pairs
+// it holds and asks the filter about the others.
+class PairFinder : public btDbvt::ICollide {
+ public:
+  explicit PairFinder(btOverlappingPairCache* cache) : cache_(cache) {}
+  void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+    if (na == nb) return;
+    auto* pa = static_cast<btDbvtProxy*>(na->data);
+    auto* pb = static_cast<btDbvtProxy*>(nb->data);
+    cache_->addOverlappingPair(pa, pb);
+  }
+
+ private:
+  btOverlappingPairCache* cache_;
 };
 
 // Wheel rays: the nearest solid thing that is not part of the vehicle itself.
@@ -231,7 +292,7 @@ void PhysicsWorld::CreateWorld() {
   // narrow phase.
   broadphase->setVelocityPrediction(kBoundsPrediction);
   broadphase_ = std::move(broadphase);
-  filter_ = std::make_unique<PairFilter>();
+  filter_ = std::make_unique<PairFilter>(this);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -273,6 +334,8 @@ void PhysicsWorld::ResetWorld() {
   pairs_.clear();
   topologyDirty_ = false;
   steps_ = 0;
+  std::fill(std::begin(ignoredLayers_), std::end(ignoredLayers_), 0u);
+  layersChanged_ = false;
   gravity_ = {0, -9.81f, 0};
   queriesHitTriggers = true;
   // A fresh world: Bullet's caches and solver state carry nothing from the last run.
@@ -286,6 +349,40 @@ void PhysicsWorld::SetGravity(Vector3 g) {
   world_->setGravity(ToBt(g));
   for (Rigidbody* rb : bodies_)
     if (rb->body_ && rb->inWorld_ && rb->useGravity && !rb->isKinematic) rb->body_->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return;
+  if (GetIgnoreLayerCollision(layer1, layer2) == ignore) return;
+  const uint32_t bit1 = 1u << layer1, bit2 = 1u << layer2;
+  if (ignore) {
+    ignoredLayers_[layer1] |= bit2;
+    ignoredLayers_[layer2] |= bit1;
+  } else {
+    ignoredLayers_[layer1] &= ~bit2;
+    ignoredLayers_[layer2] &= ~bit1;
+  }
+  layersChanged_ = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+  return !LayersCollide(layer1, layer2);
+}
+
+void PhysicsWorld::RefilterPairs() {
+  layersChanged_ = false;
+  btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
+  PairDropper drop(this);
+  cache->processAllOverlappingPairs(&drop, dispatcher_.get());
+  // The broadphase finds overlaps only as bounds move: the ones the matrix kept apart
+  // until now are looked for over both of its trees (moving and resting objects).
+  auto* dbvt = static_cast<btDbvtBroadphase*>(broadphase_.get());
+  PairFinder find(cache);
+  btDbvt& moving = dbvt->m_sets[0];
+  btDbvt& resting = dbvt->m_sets[1];
+  moving.collideTT(moving.m_root, moving.m_root, find);
+  moving.collideTT(moving.m_root, resting.m_root, find);
+  resting.collideTT(resting.m_root, resting.m_root, find);
 }
 
 // ---- registration ---------------------------------------------------------------
@@ -807,6 +904,7 @@ void PhysicsWorld::Step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   SyncTopology();
   PushBeforeStep();
+  if (layersChanged_) RefilterPairs();
   // Wheels first: their suspension and tyre impulses then go through the same
   // integration as gravity, so a vehicle at rest reads zero velocity.
   for (Rigidbody* rb : bodies_) {
