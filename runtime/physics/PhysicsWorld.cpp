@@ -2,6 +2,9 @@
 // sync around it.
 #include "runtime/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <bit>
 
@@ -76,17 +79,43 @@ class PairFilter : public btOverlapFilterCallback {
   const PhysicsWorld* world_;
 };
 
-// Drops the pairs the filter now refuses (with their contact caches).
+// Within a pair that the broadphase let through, the parts of a body on layers kept apart
+// from the other side: Bullet asks before it looks at each part of a compound shape.
+// Each shape's user pointer is its collider (see BuildBody, PlaceStatic, AttachTrigger).
+bool PartsMayPair(const btCollisionShape* s0, const btCollisionShape* s1) {
+  const auto* c0 = static_cast<const Collider*>(s0->getUserPointer());
+  const auto* c1 = static_cast<const Collider*>(s1->getUserPointer());
+  if (!c0 || !c1) return true;
+  return PhysicsWorld::Get().LayersCollide(c0->gameObject()->layer, c1->gameObject()->layer);
+}
+
+// A body whose colliders are on more than one layer.
+bool MixedLayers(const btCollisionObject* o) {
+  const PhysicsProxy* p = ProxyOf(o);
+  if (!p || p->kind != PhysicsProxy::Kind::Body) return false;
+  const uint64_t bits = LayerBits(p);
+  return (bits & (bits - 1)) != 0;
+}
+
+// Drops the pairs the filter now refuses (with their contact caches). A pair kept with a
+// body of several layers loses its contact cache too: the parts now kept apart must not
+// hold on to their last contacts.
 class PairDropper : public btOverlapCallback {
  public:
-  explicit PairDropper(const PhysicsWorld* world) : world_(world) {}
+  PairDropper(const PhysicsWorld* world, btOverlappingPairCache* cache, btDispatcher* dispatcher)
+      : world_(world), cache_(cache), dispatcher_(dispatcher) {}
   bool processOverlap(btBroadphasePair& pair) override {
-    return !ShouldPair(*world_, static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject),
-                       static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    const auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!ShouldPair(*world_, o0, o1)) return true;
+    if (MixedLayers(o0) || MixedLayers(o1)) cache_->cleanOverlappingPair(pair, dispatcher_);
+    return false;
   }
 
  private:
   const PhysicsWorld* world_;
+  btOverlappingPairCache* cache_;
+  btDispatcher* dispatcher_;
 };
 
 // Offers every overlap of broadphase bounds to the pair cache, which keeps the pairs
@@ -293,6 +322,10 @@ void PhysicsWorld::CreateWorld() {
   broadphase->setVelocityPrediction(kBoundsPrediction);
   broadphase_ = std::move(broadphase);
   filter_ = std::make_unique<PairFilter>(this);
+  // Parts of compound bodies on layers kept apart (one world per process: Bullet's hooks
+  // are global).
+  gCompoundChildShapePairCallback = &PartsMayPair;
+  gCompoundCompoundChildShapePairCallback = &PartsMayPair;
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -372,7 +405,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
 void PhysicsWorld::RefilterPairs() {
   layersChanged_ = false;
   btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
-  PairDropper drop(this);
+  PairDropper drop(this, cache, dispatcher_.get());
   cache->processAllOverlappingPairs(&drop, dispatcher_.get());
   // The broadphase finds overlaps only as bounds move: the ones the matrix kept apart
   // until now are looked for over both of its trees (moving and resting objects).
@@ -464,7 +497,10 @@ void PhysicsWorld::DetachFromOwner(Collider* c) {
   movableDirty_ = true;
   // Taken out of the lists at once: the body must never reach a collider that went.
   if (std::erase(rb->triggerColliders_, c) > 0) RemoveStaticObject(c);
-  // A solid part leaves a hole in the body's shape that only a rebuild closes.
+  // A solid part leaves a hole in the body's shape that only a rebuild closes; until
+  // then its shape stays in the body but no longer names it.
+  for (auto& shape : rb->childShapes_)
+    if (shape->shape && shape->shape->getUserPointer() == c) shape->shape->setUserPointer(nullptr);
   if (std::erase(rb->compoundColliders_, c) > 0 || !c->isTrigger) rb->shapeDirty_ = true;
 }
 
@@ -556,6 +592,7 @@ void PhysicsWorld::PlaceStatic(Collider* c) {
   c->proxy_->collider = c;
   c->proxy_->body = nullptr;
   btCollisionObject* o = c->object_.get();
+  c->shape_->shape->setUserPointer(c);
   o->setCollisionShape(c->shape_->shape.get());
   o->setUserPointer(c->proxy_.get());
   o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
@@ -639,6 +676,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
       Quaternion rot;
       ColliderPose(c, shape.get(), &pos, &rot);
       btTransform local = toBody * ToBt(pos, rot);
+      shape->shape->setUserPointer(c);
       compound->addChildShape(local, shape->shape.get());
       c->compoundIndex_ = static_cast<int>(rb->compoundColliders_.size());
       rb->compoundColliders_.push_back(c);
@@ -704,6 +742,7 @@ void PhysicsWorld::AttachTrigger(Rigidbody* rb, Collider* c, std::unique_ptr<Bul
   c->proxy_->collider = c;
   c->proxy_->body = rb;
   btCollisionObject* o = c->object_.get();
+  c->shape_->shape->setUserPointer(c);
   o->setCollisionShape(c->shape_->shape.get());
   o->setUserPointer(c->proxy_.get());
   o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);

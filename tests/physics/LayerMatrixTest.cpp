@@ -216,3 +216,37 @@ TEST_F(LayerMatrixTest, SceneSettingsApplyOnLoadAndGoWithTheirObject) {
   Steps(1);
   EXPECT_EQ(CountLines("Car TriggerEnter Zone"), 1);
 }
+
+TEST_F(LayerMatrixTest, PartsOfABodyFollowTheirOwnLayers) {
+  // A body of two stacked boxes: "Low" (Default) under "High" (Player). With Default kept
+  // apart from the ground the low box sinks into it and the body rests on the high one.
+  MakeGround(0)->AddComponent<ReportLog>();
+  GameObject* body = GameObject::Create("Body");
+  body->transform()->localPosition = {0, 0.5f, 0};
+  body->AddComponent<Rigidbody>()->mass = 1;
+  body->AddComponent<ReportLog>();
+  auto part = [body](const char* name, float y, int layer) {
+    GameObject* go = GameObject::Create(name, body->transform());
+    go->transform()->localPosition = {0, y, 0};
+    go->layer = layer;
+    go->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    go->AddComponent<ReportLog>();
+  };
+  part("Low", 0, 0);
+  part("High", 1, 9);
+  Steps(60);
+  // Resting on the low box, which alone touches.
+  EXPECT_NEAR(body->transform()->position().y, 0.5f, 0.05f);
+  EXPECT_EQ(CountLines("Low CollisionEnter Ground"), 1);
+  EXPECT_EQ(CountLines("High Collision"), 0);
+
+  ReportLog::lines.clear();
+  Physics::IgnoreLayerCollision(0, kGround);
+  body->GetComponent<Rigidbody>()->WakeUp();
+  Steps(100);
+  // Now on the high box: the low one's last contacts were not kept.
+  EXPECT_NEAR(body->transform()->position().y, -0.5f, 0.05f);
+  EXPECT_EQ(CountLines("Low CollisionExit Ground"), 1);
+  EXPECT_EQ(CountLines("High CollisionEnter Ground"), 1);
+  EXPECT_EQ(CountLines("Low CollisionEnter"), 0);
+}
