@@ -20,7 +20,8 @@ class PhysicsSettings : public Component {
   };
   // Applied to the layer collision matrix in Awake (an unknown name is an error and
   // that pair is skipped); what this component changed is undone when it goes, so the
-  // settings last as long as the scene that carries them.
+  // settings last as long as the scene that carries them. Another live PhysicsSettings
+  // (the next scene's, woken before this one went) keeps the pairs it lists.
   std::vector<LayerPair> ignoreCollisions;
 
   void Fields(FieldVisitor& v) override;
@@ -28,7 +29,11 @@ class PhysicsSettings : public Component {
   void OnDestroy() override;
 
  private:
+  // Ignores the listed pairs that are not ignored yet, noting them as this one's.
+  void Apply(bool report);
+
   std::vector<std::pair<int, int>> applied_;  // pairs this component switched off
+  bool awake_ = false;
 };
 
 }  // namespace bw

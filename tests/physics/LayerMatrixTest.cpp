@@ -42,6 +42,20 @@ ParkedInZone ParkInZone(int carLayer, int zoneLayer) {
   return {car, zone};
 }
 
+// Builds a settings object from scene data, then wakes it, as a scene load does.
+GameObject* LoadSettings(const char* pairs) {
+  const auto doc = nlohmann::json::parse(std::string(R"({"objects": [{"name": "Settings", "components": [
+      {"type": "PhysicsSettings", "ignoreCollisions": )") + pairs + "}]}]}");
+  std::string error;
+  SceneManager::BeginBuild();
+  std::vector<GameObject*> roots = Content::LoadDocument(doc, "settings", nullptr, &error);
+  SceneManager::EndBuild();
+  EXPECT_EQ(roots.size(), 1u) << error;
+  if (roots.empty()) return nullptr;
+  Engine::Get().ActivateHierarchy(roots[0]);
+  return roots[0];
+}
+
 }  // namespace
 
 TEST_F(LayerMatrixTest, MatrixIsSymmetricAndRangeChecked) {
@@ -189,18 +203,9 @@ TEST_F(LayerMatrixTest, ResetMakesEveryLayerCollideAgain) {
 
 TEST_F(LayerMatrixTest, SceneSettingsApplyOnLoadAndGoWithTheirObject) {
   Physics::IgnoreLayerCollision(0, kGround);  // set before: not the settings' to undo
-  const auto doc = nlohmann::json::parse(R"({"objects": [{"name": "Settings", "components": [
-      {"type": "PhysicsSettings", "ignoreCollisions": [
-        {"layer1": "TrafficCar", "layer2": "Trigger"},
-        {"layer1": "Default", "layer2": "Ground"},
-        {"layer1": "NoSuchLayer", "layer2": "Trigger"}]}]}]})");
-  std::string error;
-  // Built, then woken, as a scene load does.
-  SceneManager::BeginBuild();
-  std::vector<GameObject*> roots = Content::LoadDocument(doc, "settings", nullptr, &error);
-  SceneManager::EndBuild();
-  ASSERT_EQ(roots.size(), 1u) << error;
-  Engine::Get().ActivateHierarchy(roots[0]);
+  GameObject* settings = LoadSettings(R"([{"layer1": "TrafficCar", "layer2": "Trigger"},
+      {"layer1": "Default", "layer2": "Ground"}, {"layer1": "NoSuchLayer", "layer2": "Trigger"}])");
+  ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(kTrigger, kCar));
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(0, kGround));
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, kTrigger));
@@ -209,7 +214,7 @@ TEST_F(LayerMatrixTest, SceneSettingsApplyOnLoadAndGoWithTheirObject) {
   Steps(2);
   EXPECT_EQ(CountLines("Trigger"), 0);
 
-  Object::Destroy(roots[0]);
+  Object::Destroy(settings);
   Steps(1);
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kCar, kTrigger));
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(0, kGround));
@@ -218,8 +223,9 @@ TEST_F(LayerMatrixTest, SceneSettingsApplyOnLoadAndGoWithTheirObject) {
 }
 
 TEST_F(LayerMatrixTest, PartsOfABodyFollowTheirOwnLayers) {
-  // A body of two stacked boxes: "Low" (Default) under "High" (Player). With Default kept
-  // apart from the ground the low box sinks into it and the body rests on the high one.
+  // A body of two stacked boxes: "Low" (Default) under "High" (Player), resting on the low
+  // one. Once Default is kept apart from the ground the low box sinks into it and the
+  // body comes to rest on the high one.
   MakeGround(0)->AddComponent<ReportLog>();
   GameObject* body = GameObject::Create("Body");
   body->transform()->localPosition = {0, 0.5f, 0};
@@ -249,4 +255,17 @@ TEST_F(LayerMatrixTest, PartsOfABodyFollowTheirOwnLayers) {
   EXPECT_EQ(CountLines("Low CollisionExit Ground"), 1);
   EXPECT_EQ(CountLines("High CollisionEnter Ground"), 1);
   EXPECT_EQ(CountLines("Low CollisionEnter"), 0);
+}
+
+TEST_F(LayerMatrixTest, NextSceneSettingsOutliveThePreviousOnes) {
+  // The next scene's settings may wake before the last scene's go: the pair stays ignored.
+  const char* pairs = R"([{"layer1": "TrafficCar", "layer2": "Trigger"}])";
+  GameObject* first = LoadSettings(pairs);
+  GameObject* second = LoadSettings(pairs);
+  Object::Destroy(first);
+  Steps(1);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(kCar, kTrigger));
+  Object::Destroy(second);
+  Steps(1);
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kCar, kTrigger));
 }
