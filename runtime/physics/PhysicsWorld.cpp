@@ -36,8 +36,8 @@ uint64_t LayerBits(const PhysicsProxy* p) {
 }
 
 // Whether the layer matrix lets two objects pair: when any collider of one may pair
-// with any collider of the other (a body whose colliders are on several layers pairs
-// as a whole).
+// with any collider of the other. (A body whose colliders are on several layers pairs
+// as a whole; PartsMayPair then keeps its parts apart one by one.)
 bool LayersMayPair(const PhysicsWorld& world, uint64_t a, uint64_t b) {
   if ((a | b) >> 32) return true;
   for (auto m = uint32_t(a); m; m &= m - 1)
@@ -323,7 +323,7 @@ void PhysicsWorld::CreateWorld() {
   broadphase_ = std::move(broadphase);
   filter_ = std::make_unique<PairFilter>(this);
   // Parts of compound bodies on layers kept apart (one world per process: Bullet's hooks
-  // are global).
+  // are global). Query probes name no collider and are never kept apart.
   gCompoundChildShapePairCallback = &PartsMayPair;
   gCompoundCompoundChildShapePairCallback = &PartsMayPair;
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
