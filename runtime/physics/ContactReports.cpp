@@ -191,6 +191,8 @@ void PhysicsWorld::CollectAndDeliverReports() {
     Collider* b = ps.b.get();
     if (!a || !b || !a->registered_ || !b->registered_) continue;
     if (awake(a) || awake(b)) continue;
+    // Layers the matrix now keeps apart have lost their pair: they separated.
+    if (!LayersCollide(a->gameObject()->layer, b->gameObject()->layer)) continue;
     Touch& t = add(key);
     t.a = a;
     t.b = b;

@@ -186,6 +186,12 @@ void Physics::SetGravity(Vector3 g) { PhysicsWorld::Get().SetGravity(g); }
 bool Physics::queriesHitTriggers() { return PhysicsWorld::Get().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool on) { PhysicsWorld::Get().queriesHitTriggers = on; }
 void Physics::SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  PhysicsWorld::Get().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+  return PhysicsWorld::Get().GetIgnoreLayerCollision(layer1, layer2);
+}
 
 }  // namespace bw
 

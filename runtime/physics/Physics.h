@@ -1,4 +1,5 @@
-// Scene queries and world settings: ray casts and sphere overlaps with layer masks.
+// Scene queries and world settings: ray casts and sphere overlaps with layer masks, the
+// layer collision matrix.
 #pragma once
 
 #include <limits>
@@ -44,6 +45,15 @@ class Physics {
   static void SetQueriesHitTriggers(bool on);
   // Pushes moved transforms to the physics world now instead of at the next step.
   static void SyncTransforms();
+
+  // The layer collision matrix: colliders on two ignored layers (0..31, either way
+  // round) never pair, so they neither push each other nor report contacts or trigger
+  // overlaps. A change takes effect at the next step: pairs that touched end with exit
+  // reports, as if they had separated, and pairs that may touch again are looked for.
+  // Queries are not affected (they have their own layer masks). The engine's reset
+  // makes every layer collide again. Out-of-range layers are ignored (and read false).
+  static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int layer1, int layer2);
 };
 
 }  // namespace bw

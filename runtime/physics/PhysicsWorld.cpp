@@ -2,7 +2,11 @@
 // sync around it.
 #include "runtime/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include <algorithm>
+#include <bit>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Event.h"
@@ -17,10 +21,35 @@ namespace bw {
 
 namespace {
 
+// Layers of the colliders behind a Bullet object, bit 1 << layer; bit 32 for a layer
+// outside 0..31, which pairs with everything.
+uint64_t LayerBits(const Collider* c) {
+  const int layer = c->gameObject()->layer;
+  return layer >= 0 && layer < 32 ? uint64_t(1) << layer : uint64_t(1) << 32;
+}
+
+uint64_t LayerBits(const PhysicsProxy* p) {
+  if (p->kind != PhysicsProxy::Kind::Body) return LayerBits(p->collider);
+  uint64_t bits = 0;
+  for (const Collider* c : p->body->colliders()) bits |= LayerBits(c);
+  return bits;
+}
+
+// Whether the layer matrix lets two objects pair: when any collider of one may pair
+// with any collider of the other. (A body whose colliders are on several layers pairs
+// as a whole; PartsMayPair then keeps its parts apart one by one.)
+bool LayersMayPair(const PhysicsWorld& world, uint64_t a, uint64_t b) {
+  if ((a | b) >> 32) return true;
+  for (auto m = uint32_t(a); m; m &= m - 1)
+    if (world.CollidingLayers(std::countr_zero(m)) & uint32_t(b)) return true;
+  return false;
+}
+
 // Which pairs Bullet should look at: a body on at least one side, never two parts of
 // one body, and for solid pairs at least one dynamic body (kinematic and static things
-// do not push each other). Trigger pairs need a body, kinematic or not.
-bool ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+// do not push each other). Trigger pairs need a body, kinematic or not. Layers the
+// matrix keeps apart never pair.
+bool ShouldPair(const PhysicsWorld& world, const btCollisionObject* o0, const btCollisionObject* o1) {
   const PhysicsProxy* a = ProxyOf(o0);
   const PhysicsProxy* b = ProxyOf(o1);
   if (!a || !b) return false;
@@ -30,18 +59,79 @@ bool ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) {
   if (b->kind == PhysicsProxy::Kind::Body && b->body->colliders().empty()) return false;
   bool trigger = (a->kind != PhysicsProxy::Kind::Body && a->collider->isTrigger) ||
                  (b->kind != PhysicsProxy::Kind::Body && b->collider->isTrigger);
-  if (trigger) return true;
-  bool dynA = a->kind == PhysicsProxy::Kind::Body && !o0->isStaticOrKinematicObject();
-  bool dynB = b->kind == PhysicsProxy::Kind::Body && !o1->isStaticOrKinematicObject();
-  return dynA || dynB;
+  if (!trigger) {
+    bool dynA = a->kind == PhysicsProxy::Kind::Body && !o0->isStaticOrKinematicObject();
+    bool dynB = b->kind == PhysicsProxy::Kind::Body && !o1->isStaticOrKinematicObject();
+    if (!dynA && !dynB) return false;
+  }
+  return LayersMayPair(world, LayerBits(a), LayerBits(b));
 }
 
 class PairFilter : public btOverlapFilterCallback {
  public:
+  explicit PairFilter(const PhysicsWorld* world) : world_(world) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    return ShouldPair(static_cast<btCollisionObject*>(p0->m_clientObject),
+    return ShouldPair(*world_, static_cast<btCollisionObject*>(p0->m_clientObject),
                       static_cast<btCollisionObject*>(p1->m_clientObject));
   }
+
+ private:
+  const PhysicsWorld* world_;
+};
+
+// Within a pair that the broadphase let through, the parts of a body on layers kept apart
+// from the other side: Bullet asks before it looks at each part of a compound shape.
+// Each shape's user pointer is its collider (see BuildBody, PlaceStatic, AttachTrigger).
+bool PartsMayPair(const btCollisionShape* s0, const btCollisionShape* s1) {
+  const auto* c0 = static_cast<const Collider*>(s0->getUserPointer());
+  const auto* c1 = static_cast<const Collider*>(s1->getUserPointer());
+  if (!c0 || !c1) return true;
+  return PhysicsWorld::Get().LayersCollide(c0->gameObject()->layer, c1->gameObject()->layer);
+}
+
+// A body whose colliders are on more than one layer.
+bool MixedLayers(const btCollisionObject* o) {
+  const PhysicsProxy* p = ProxyOf(o);
+  if (!p || p->kind != PhysicsProxy::Kind::Body) return false;
+  const uint64_t bits = LayerBits(p);
+  return (bits & (bits - 1)) != 0;
+}
+
+// Drops the pairs the filter now refuses (with their contact caches). A pair kept with a
+// body of several layers loses its contact cache too: the parts now kept apart must not
+// hold on to their last contacts.
+class PairDropper : public btOverlapCallback {
+ public:
+  PairDropper(const PhysicsWorld* world, btOverlappingPairCache* cache, btDispatcher* dispatcher)
+      : world_(world), cache_(cache), dispatcher_(dispatcher) {}
+  bool processOverlap(btBroadphasePair& pair) override {
+    const auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!ShouldPair(*world_, o0, o1)) return true;
+    if (MixedLayers(o0) || MixedLayers(o1)) cache_->cleanOverlappingPair(pair, dispatcher_);
+    return false;
+  }
+
+ private:
+  const PhysicsWorld* world_;
+  btOverlappingPairCache* cache_;
+  btDispatcher* dispatcher_;
+};
+
+// Offers every overlap of broadphase bounds to the pair cache, which keeps the pairs
+// it holds and asks the filter about the others.
+class PairFinder : public btDbvt::ICollide {
+ public:
+  explicit PairFinder(btOverlappingPairCache* cache) : cache_(cache) {}
+  void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+    if (na == nb) return;
+    auto* pa = static_cast<btDbvtProxy*>(na->data);
+    auto* pb = static_cast<btDbvtProxy*>(nb->data);
+    cache_->addOverlappingPair(pa, pb);
+  }
+
+ private:
+  btOverlappingPairCache* cache_;
 };
 
 // Wheel rays: the nearest solid thing that is not part of the vehicle itself.
@@ -231,7 +321,11 @@ void PhysicsWorld::CreateWorld() {
   // narrow phase.
   broadphase->setVelocityPrediction(kBoundsPrediction);
   broadphase_ = std::move(broadphase);
-  filter_ = std::make_unique<PairFilter>();
+  filter_ = std::make_unique<PairFilter>(this);
+  // Parts of compound bodies on layers kept apart (one world per process: Bullet's hooks
+  // are global). Query probes name no collider and are never kept apart.
+  gCompoundChildShapePairCallback = &PartsMayPair;
+  gCompoundCompoundChildShapePairCallback = &PartsMayPair;
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -273,6 +367,8 @@ void PhysicsWorld::ResetWorld() {
   pairs_.clear();
   topologyDirty_ = false;
   steps_ = 0;
+  std::fill(std::begin(ignoredLayers_), std::end(ignoredLayers_), 0u);
+  layersChanged_ = false;
   gravity_ = {0, -9.81f, 0};
   queriesHitTriggers = true;
   // A fresh world: Bullet's caches and solver state carry nothing from the last run.
@@ -286,6 +382,40 @@ void PhysicsWorld::SetGravity(Vector3 g) {
   world_->setGravity(ToBt(g));
   for (Rigidbody* rb : bodies_)
     if (rb->body_ && rb->inWorld_ && rb->useGravity && !rb->isKinematic) rb->body_->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return;
+  if (GetIgnoreLayerCollision(layer1, layer2) == ignore) return;
+  const uint32_t bit1 = 1u << layer1, bit2 = 1u << layer2;
+  if (ignore) {
+    ignoredLayers_[layer1] |= bit2;
+    ignoredLayers_[layer2] |= bit1;
+  } else {
+    ignoredLayers_[layer1] &= ~bit2;
+    ignoredLayers_[layer2] &= ~bit1;
+  }
+  layersChanged_ = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+  return !LayersCollide(layer1, layer2);
+}
+
+void PhysicsWorld::RefilterPairs() {
+  layersChanged_ = false;
+  btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
+  PairDropper drop(this, cache, dispatcher_.get());
+  cache->processAllOverlappingPairs(&drop, dispatcher_.get());
+  // The broadphase finds overlaps only as bounds move: the ones the matrix kept apart
+  // until now are looked for over both of its trees (moving and resting objects).
+  auto* dbvt = static_cast<btDbvtBroadphase*>(broadphase_.get());
+  PairFinder find(cache);
+  btDbvt& moving = dbvt->m_sets[0];
+  btDbvt& resting = dbvt->m_sets[1];
+  moving.collideTT(moving.m_root, moving.m_root, find);
+  moving.collideTT(moving.m_root, resting.m_root, find);
+  resting.collideTT(resting.m_root, resting.m_root, find);
 }
 
 // ---- registration ---------------------------------------------------------------
@@ -367,7 +497,10 @@ void PhysicsWorld::DetachFromOwner(Collider* c) {
   movableDirty_ = true;
   // Taken out of the lists at once: the body must never reach a collider that went.
   if (std::erase(rb->triggerColliders_, c) > 0) RemoveStaticObject(c);
-  // A solid part leaves a hole in the body's shape that only a rebuild closes.
+  // A solid part leaves a hole in the body's shape that only a rebuild closes; until
+  // then its shape stays in the body but no longer names it.
+  for (auto& shape : rb->childShapes_)
+    if (shape->shape && shape->shape->getUserPointer() == c) shape->shape->setUserPointer(nullptr);
   if (std::erase(rb->compoundColliders_, c) > 0 || !c->isTrigger) rb->shapeDirty_ = true;
 }
 
@@ -459,6 +592,7 @@ void PhysicsWorld::PlaceStatic(Collider* c) {
   c->proxy_->collider = c;
   c->proxy_->body = nullptr;
   btCollisionObject* o = c->object_.get();
+  c->shape_->shape->setUserPointer(c);
   o->setCollisionShape(c->shape_->shape.get());
   o->setUserPointer(c->proxy_.get());
   o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
@@ -542,6 +676,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
       Quaternion rot;
       ColliderPose(c, shape.get(), &pos, &rot);
       btTransform local = toBody * ToBt(pos, rot);
+      shape->shape->setUserPointer(c);
       compound->addChildShape(local, shape->shape.get());
       c->compoundIndex_ = static_cast<int>(rb->compoundColliders_.size());
       rb->compoundColliders_.push_back(c);
@@ -607,6 +742,7 @@ void PhysicsWorld::AttachTrigger(Rigidbody* rb, Collider* c, std::unique_ptr<Bul
   c->proxy_->collider = c;
   c->proxy_->body = rb;
   btCollisionObject* o = c->object_.get();
+  c->shape_->shape->setUserPointer(c);
   o->setCollisionShape(c->shape_->shape.get());
   o->setUserPointer(c->proxy_.get());
   o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -807,6 +943,7 @@ void PhysicsWorld::Step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   SyncTopology();
   PushBeforeStep();
+  if (layersChanged_) RefilterPairs();
   // Wheels first: their suspension and tyre impulses then go through the same
   // integration as gravity, so a vehicle at rest reads zero velocity.
   for (Rigidbody* rb : bodies_) {

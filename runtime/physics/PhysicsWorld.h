@@ -43,6 +43,17 @@ class PhysicsWorld {
   void SyncTopology() {
     if (topologyDirty_) ResolveTopology();
   }
+  // The layer collision matrix (see Physics::IgnoreLayerCollision).
+  void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+  bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+  // Whether colliders on these layers may pair (out-of-range layers always may).
+  bool LayersCollide(int layer1, int layer2) const {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return true;
+    return !(ignoredLayers_[layer1] & (1u << layer2));
+  }
+  // The layers `layer` (0..31) may pair with, bit 1 << layer.
+  uint32_t CollidingLayers(int layer) const { return ~ignoredLayers_[layer]; }
+
   // Steps taken since the world was made.
   uint64_t stepCount() const { return steps_; }
 
@@ -90,6 +101,9 @@ class PhysicsWorld {
   void SyncWheelParams(Rigidbody* rb);
   void PoseWheelModels(Rigidbody* rb);
   void CollectAndDeliverReports();
+  // After a change of the layer matrix: drops the broadphase pairs it now forbids and
+  // looks for the overlaps it now allows.
+  void RefilterPairs();
   void ForgetPairsOf(const Collider* c);
 
   struct PairState {
@@ -117,6 +131,9 @@ class PhysicsWorld {
   std::unique_ptr<ReportScratch, ReportScratchDelete> scratch_;  // reused by every step's reports
   std::vector<Collider*> movable_;  // static colliders that are not scenery: followed each step
   bool movableDirty_ = true;        // registration or placement changed: gather movable_ again
+  // Bit b of ignoredLayers_[a]: layers a and b do not pair (kept symmetric).
+  uint32_t ignoredLayers_[32] = {};
+  bool layersChanged_ = false;  // the matrix changed since the last step
   Vector3 gravity_{0, -9.81f, 0};
   bool topologyDirty_ = false;
   uint64_t lastId_ = 0;

@@ -71,7 +71,7 @@ def main():
     roots += gameplay.cameras()
     roots += gameplay.controllers(levels, hud_refs, hidden)
     roots += [gameplay.buses(args.content), gameplay.passengers(levels), gameplay.fine_scene(), levels.build(),
-              levels.cutscenes(hidden), hud_root, hud.cutscene_canvas()]
+              levels.cutscenes(hidden), hud_root, hud.cutscene_canvas(), gameplay.physics_settings()]
     write(os.path.join(args.content, "scenes", "Career.json"), {"objects": roots},
           "The career scene: the city, its traffic, the five levels, the buses and the driving HUD.")
     for paint in materials.CAR_PAINTS:

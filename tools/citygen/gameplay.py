@@ -25,6 +25,14 @@ WEATHERS = [
 ]
 
 
+def physics_settings():
+    """The scene's layer collision matrix: traffic cars never pair with the signal,
+    stop-line and level trigger volumes, whose handlers all care about the player's bus
+    only."""
+    return obj("PhysicsSettings", [comp("PhysicsSettings",
+                                        ignoreCollisions=[{"layer1": "TrafficCar", "layer2": "Trigger"}])])
+
+
 def environment():
     w = WEATHERS[0]
     sun = obj("Sun", [comp("Light", lightType=0, color=w[2], intensity=w[3], shadows=True, shadowStrength=w[4])],
