@@ -284,6 +284,26 @@ float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Ve
   return best;
 }
 
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void TrafficCar::TurnToward(Transform* t, Quaternion rot, Vector3 d) {
+  // The look rotation depends on d only through d.normalized(); the local rotation
+  // SetRotation writes, only on the parent, its rotation and the rotation given.
+  const Vector3 toward = d.normalized();
+  const Transform* parent = t->parent();
+  const Quaternion parentRotation = parent ? parent->rotation() : Quaternion::identity();
+  if (turn_.made && turn_.parent == parent && SameBits(turn_.from, rot) && SameBits(turn_.toward, toward) &&
+      SameBits(turn_.parentRotation, parentRotation) && SameBits(turn_.local, t->localRotation))
+    return;
+  t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
+  turn_ = {true, parent, rot, parentRotation, t->localRotation, toward};
+}
+
 void TrafficCar::FixedUpdate() {
   TrafficLane* ln = lane.get();
   if (!ln) return;
@@ -316,7 +336,7 @@ void TrafficCar::FixedUpdate() {
     float dist = d.magnitude();
     if (dist > step) {
       t->SetPosition(pos + d / dist * step);
-      t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
+      TurnToward(t, rot, d);
       break;
     }
     t->SetPosition({goal.x, pos.y, goal.z});

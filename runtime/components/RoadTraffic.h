@@ -131,6 +131,20 @@ class TrafficCar : public Component {
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
   mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table
+  // The last turn toward the heading: from this world rotation toward this direction
+  // (normalised) under this parent turned so, which left the local rotation so. On a
+  // straight the same turn comes again step after step; it then would write the same
+  // bits, and is left out.
+  struct Turn {
+    bool made = false;
+    const Transform* parent = nullptr;
+    Quaternion from, parentRotation, local;
+    Vector3 toward;
+  };
+  // Turns the car (`rot` its world rotation now) toward `d` as FixedUpdate does,
+  // unless that would change nothing.
+  void TurnToward(Transform* t, Quaternion rot, Vector3 d);
+  Turn turn_;
 };
 
 }  // namespace bw
