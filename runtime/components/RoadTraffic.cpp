@@ -291,12 +291,23 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-void TrafficCar::TurnToward(Transform* t, Quaternion rot, Vector3 d) {
+Quaternion TrafficCar::WorldRotation(const Transform* t, Quaternion parentRotation) const {
+  // A transform's world rotation depends only on whether it has a parent, the parent's
+  // world rotation and its own local rotation (the identity shortcuts give the bits the
+  // product would).
+  const Transform* parent = t->parent();
+  if (heading_.read && heading_.parent == parent && SameBits(heading_.parentRotation, parentRotation) &&
+      SameBits(heading_.local, t->localRotation))
+    return heading_.world;
+  heading_ = {parent, parentRotation, t->localRotation, t->rotation(), true};
+  return heading_.world;
+}
+
+void TrafficCar::TurnToward(Transform* t, Quaternion rot, Quaternion parentRotation, Vector3 d) {
   // The look rotation depends on d only through d.normalized(); the local rotation
   // SetRotation writes, only on the parent, its rotation and the rotation given.
   const Vector3 toward = d.normalized();
   const Transform* parent = t->parent();
-  const Quaternion parentRotation = parent ? parent->rotation() : Quaternion::identity();
   if (turn_.made && turn_.parent == parent && SameBits(turn_.from, rot) && SameBits(turn_.toward, toward) &&
       SameBits(turn_.parentRotation, parentRotation) && SameBits(turn_.local, t->localRotation))
     return;
@@ -315,7 +326,10 @@ void TrafficCar::FixedUpdate() {
   // The car's world pose, read once: only this step's own moves below change it.
   Transform* t = transform();
   Vector3 pos = t->position();
-  const Quaternion rot = t->rotation();
+  // The parent's world rotation: the car's own moves below leave it as it is.
+  const Transform* parent = t->parent();
+  const Quaternion parentRotation = parent ? parent->rotation() : Quaternion::identity();
+  const Quaternion rot = WorldRotation(t, parentRotation);
   float room = DistanceToObstacle(*ln, *ptsp, pos, rot * Vector3::forward(), SpeedHorizon(limit), &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
@@ -336,7 +350,7 @@ void TrafficCar::FixedUpdate() {
     float dist = d.magnitude();
     if (dist > step) {
       t->SetPosition(pos + d / dist * step);
-      TurnToward(t, rot, d);
+      TurnToward(t, rot, parentRotation, d);
       break;
     }
     t->SetPosition({goal.x, pos.y, goal.z});

@@ -141,10 +141,20 @@ class TrafficCar : public Component {
     Quaternion from, parentRotation, local;
     Vector3 toward;
   };
-  // Turns the car (`rot` its world rotation now) toward `d` as FixedUpdate does,
-  // unless that would change nothing.
-  void TurnToward(Transform* t, Quaternion rot, Vector3 d);
+  // Turns the car (`rot` its world rotation now, `parentRotation` its parent's) toward
+  // `d` as FixedUpdate does, unless that would change nothing.
+  void TurnToward(Transform* t, Quaternion rot, Quaternion parentRotation, Vector3 d);
   Turn turn_;
+  // The car's world rotation as last read, with what it was worked out from: its parent,
+  // the parent's world rotation and its own local one (on a straight and standing, the
+  // same step after step).
+  struct Heading {
+    const Transform* parent = nullptr;
+    Quaternion parentRotation, local, world;
+    bool read = false;
+  };
+  Quaternion WorldRotation(const Transform* t, Quaternion parentRotation) const;
+  mutable Heading heading_;
 };
 
 }  // namespace bw

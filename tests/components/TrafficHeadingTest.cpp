@@ -2,8 +2,12 @@
 // disturbed: turned by hand, or carried round by its parent, it turns back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Time.h"
 
 using namespace bw;
 
@@ -57,6 +61,15 @@ TEST_F(TrafficHeadingTest, ACarTurnedOffItsHeadingOnAStraightTurnsBack) {
     if (c.disturb == Disturb::ByParent) cars->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
     if (c.disturb != Disturb::None) {
       ASSERT_LT(Facing(car), 0.5f) << "the disturbance turned it";
+      // Each step turns it a quarter of the way from where it faces now toward its
+      // waypoint: from the turned pose, not from the one it had before.
+      const double from = Time::fixedTime();
+      const float before = std::acos(std::clamp(Facing(car), -1.0f, 1.0f));
+      while (Time::fixedTime() == from) Engine::Get().Frame(1.0 / 60);
+      const int steps = static_cast<int>(std::lround((Time::fixedTime() - from) / Time::fixedDeltaTime()));
+      ASSERT_GE(steps, 1);
+      const float after = std::acos(std::clamp(Facing(car), -1.0f, 1.0f));
+      EXPECT_NEAR(after / before, std::pow(0.75f, static_cast<float>(steps)), 0.03f);
     }
     // A quarter of the way round each step: well within a second it faces its waypoint.
     Run(1.0);
