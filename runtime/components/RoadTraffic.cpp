@@ -255,31 +255,41 @@ float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Ve
   if (poseSlot_ >= n || step.cars[poseSlot_] != this)
     poseSlot_ = static_cast<size_t>(std::find(step.cars.begin(), step.cars.end(), this) - step.cars.begin());
   const int self = static_cast<int>(poseSlot_);
-  float best = step.table.NearestAhead(self, pos, fwd, horizon);
-  if (GameObject* bus = step.Bus()) {
-    Vector3 d = bus->transform()->position() - pos;
-    float along = Vector3::Dot(d, fwd);
-    float side = (d - fwd * along).magnitude();
-    if (along > 0 && side < 2.5f) {
-      // Whether the bus is nearer than every car needs the nearest car exactly.
-      if (!(best < horizon) && !(along - 6.0f < horizon)) best = step.table.NearestAhead(self, pos, fwd);
-      if (along - 6.0f < best) {
-        best = along - 6.0f;
-        *busNearest = true;
-      }
-    }
-  }
+  // The red stop line, when it counts: metres along the heading (NaN: it does not).
   const TrafficSignal* signal = ln.signal.get();
   const int stopIndex = ln.stopIndex;
   const LightType light =
       signal && stopIndex >= 0 && target <= stopIndex ? signal->CurrentLightType() : LightType::Green;
+  float lineAlong = std::numeric_limits<float>::quiet_NaN();
   if (light != LightType::Green && light != LightType::NoLight) {
     Vector3 line = pts[static_cast<size_t>(std::min<int>(stopIndex, static_cast<int>(pts.size()) - 1))];
     float along = Vector3::Dot(line - pos, fwd);
-    if (along > -0.5f && along < best) {
-      best = along;
-      *busNearest = false;
+    if (along > -0.5f) lineAlong = along;
+  }
+  // The bus in its path: metres along the heading less its half length (NaN: not in it).
+  float busAlong = std::numeric_limits<float>::quiet_NaN();
+  if (GameObject* bus = step.Bus()) {
+    Vector3 d = bus->transform()->position() - pos;
+    float along = Vector3::Dot(d, fwd);
+    float side = (d - fwd * along).magnitude();
+    if (along > 0 && side < 2.5f) busAlong = along - 6.0f;
+  }
+  // A car standing at its red line within its gap has no room whatever else is ahead
+  // (anything nearer only leaves less), and the bus is not its nearest obstacle unless
+  // nearer than the line: the cars ahead need not be measured.
+  if (lineAlong - gap <= 0 && !(busAlong <= lineAlong)) return lineAlong;
+  float best = step.table.NearestAhead(self, pos, fwd, horizon);
+  if (!std::isnan(busAlong)) {
+    // Whether the bus is nearer than every car needs the nearest car exactly.
+    if (!(best < horizon) && !(busAlong < horizon)) best = step.table.NearestAhead(self, pos, fwd);
+    if (busAlong < best) {
+      best = busAlong;
+      *busNearest = true;
     }
+  }
+  if (lineAlong < best) {
+    best = lineAlong;
+    *busNearest = false;
   }
   return best;
 }

@@ -120,7 +120,8 @@ class TrafficCar : public Component {
   static std::vector<TrafficCar*>& Active();
   // pos and fwd: the car's world position and heading. Exact below `horizon` metres;
   // an answer of `horizon` or more only says nothing is nearer (the caller drives at its
-  // limit from there on), while *busNearest is always exact.
+  // limit from there on), and one of `gap` or less that there is no room (the red line
+  // is that near: the cars ahead are not measured), while *busNearest is always exact.
   float DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos, Vector3 fwd,
                            float horizon, bool* busNearest) const;
   // Metres of room beyond which the car drives at `limit` whatever is ahead (infinite
