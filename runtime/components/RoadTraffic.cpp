@@ -255,33 +255,74 @@ float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Ve
   if (poseSlot_ >= n || step.cars[poseSlot_] != this)
     poseSlot_ = static_cast<size_t>(std::find(step.cars.begin(), step.cars.end(), this) - step.cars.begin());
   const int self = static_cast<int>(poseSlot_);
-  float best = step.table.NearestAhead(self, pos, fwd, horizon);
-  if (GameObject* bus = step.Bus()) {
-    Vector3 d = bus->transform()->position() - pos;
-    float along = Vector3::Dot(d, fwd);
-    float side = (d - fwd * along).magnitude();
-    if (along > 0 && side < 2.5f) {
-      // Whether the bus is nearer than every car needs the nearest car exactly.
-      if (!(best < horizon) && !(along - 6.0f < horizon)) best = step.table.NearestAhead(self, pos, fwd);
-      if (along - 6.0f < best) {
-        best = along - 6.0f;
-        *busNearest = true;
-      }
-    }
-  }
+  // The red stop line, when it counts: metres along the heading (NaN: it does not).
   const TrafficSignal* signal = ln.signal.get();
   const int stopIndex = ln.stopIndex;
   const LightType light =
       signal && stopIndex >= 0 && target <= stopIndex ? signal->CurrentLightType() : LightType::Green;
+  float lineAlong = std::numeric_limits<float>::quiet_NaN();
   if (light != LightType::Green && light != LightType::NoLight) {
     Vector3 line = pts[static_cast<size_t>(std::min<int>(stopIndex, static_cast<int>(pts.size()) - 1))];
     float along = Vector3::Dot(line - pos, fwd);
-    if (along > -0.5f && along < best) {
-      best = along;
-      *busNearest = false;
+    if (along > -0.5f) lineAlong = along;
+  }
+  // The bus in its path: metres along the heading less its half length (NaN: not in it).
+  float busAlong = std::numeric_limits<float>::quiet_NaN();
+  if (GameObject* bus = step.Bus()) {
+    Vector3 d = bus->transform()->position() - pos;
+    float along = Vector3::Dot(d, fwd);
+    float side = (d - fwd * along).magnitude();
+    if (along > 0 && side < 2.5f) busAlong = along - 6.0f;
+  }
+  // A car standing at its red line within its gap has no room whatever else is ahead
+  // (anything nearer only leaves less), and the bus is not its nearest obstacle unless
+  // nearer than the line: the cars ahead need not be measured.
+  if (lineAlong - gap <= 0 && !(busAlong <= lineAlong)) return lineAlong;
+  float best = step.table.NearestAhead(self, pos, fwd, horizon);
+  if (!std::isnan(busAlong)) {
+    // Whether the bus is nearer than every car needs the nearest car exactly.
+    if (!(best < horizon) && !(busAlong < horizon)) best = step.table.NearestAhead(self, pos, fwd);
+    if (busAlong < best) {
+      best = busAlong;
+      *busNearest = true;
     }
   }
+  if (lineAlong < best) {
+    best = lineAlong;
+    *busNearest = false;
+  }
   return best;
+}
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+Quaternion TrafficCar::WorldRotation(const Transform* t, Quaternion parentRotation) const {
+  // A transform's world rotation depends only on whether it has a parent, the parent's
+  // world rotation and its own local rotation (the identity shortcuts give the bits the
+  // product would).
+  const Transform* parent = t->parent();
+  if (heading_.read && heading_.parent == parent && SameBits(heading_.parentRotation, parentRotation) &&
+      SameBits(heading_.local, t->localRotation))
+    return heading_.world;
+  heading_ = {parent, parentRotation, t->localRotation, t->rotation(), true};
+  return heading_.world;
+}
+
+void TrafficCar::TurnToward(Transform* t, Quaternion rot, Quaternion parentRotation, Vector3 d) {
+  // The look rotation depends on d only through d.normalized(); the local rotation
+  // SetRotation writes, only on the parent, its rotation and the rotation given.
+  const Vector3 toward = d.normalized();
+  const Transform* parent = t->parent();
+  if (turn_.made && turn_.parent == parent && SameBits(turn_.from, rot) && SameBits(turn_.toward, toward) &&
+      SameBits(turn_.parentRotation, parentRotation) && SameBits(turn_.local, t->localRotation))
+    return;
+  t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
+  turn_ = {true, parent, rot, parentRotation, t->localRotation, toward};
 }
 
 void TrafficCar::FixedUpdate() {
@@ -295,7 +336,10 @@ void TrafficCar::FixedUpdate() {
   // The car's world pose, read once: only this step's own moves below change it.
   Transform* t = transform();
   Vector3 pos = t->position();
-  const Quaternion rot = t->rotation();
+  // The parent's world rotation: the car's own moves below leave it as it is.
+  const Transform* parent = t->parent();
+  const Quaternion parentRotation = parent ? parent->rotation() : Quaternion::identity();
+  const Quaternion rot = WorldRotation(t, parentRotation);
   float room = DistanceToObstacle(*ln, *ptsp, pos, rot * Vector3::forward(), SpeedHorizon(limit), &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
@@ -316,7 +360,7 @@ void TrafficCar::FixedUpdate() {
     float dist = d.magnitude();
     if (dist > step) {
       t->SetPosition(pos + d / dist * step);
-      t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
+      TurnToward(t, rot, parentRotation, d);
       break;
     }
     t->SetPosition({goal.x, pos.y, goal.z});

@@ -120,7 +120,8 @@ class TrafficCar : public Component {
   static std::vector<TrafficCar*>& Active();
   // pos and fwd: the car's world position and heading. Exact below `horizon` metres;
   // an answer of `horizon` or more only says nothing is nearer (the caller drives at its
-  // limit from there on), while *busNearest is always exact.
+  // limit from there on), and one of `gap` or less that there is no room (the red line
+  // is that near: the cars ahead are not measured), while *busNearest is always exact.
   float DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos, Vector3 fwd,
                            float horizon, bool* busNearest) const;
   // Metres of room beyond which the car drives at `limit` whatever is ahead (infinite
@@ -131,6 +132,30 @@ class TrafficCar : public Component {
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
   mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table
+  // The last turn toward the heading: from this world rotation toward this direction
+  // (normalised) under this parent turned so, which left the local rotation so. On a
+  // straight the same turn comes again step after step; it then would write the same
+  // bits, and is left out.
+  struct Turn {
+    bool made = false;
+    const Transform* parent = nullptr;
+    Quaternion from, parentRotation, local;
+    Vector3 toward;
+  };
+  // Turns the car (`rot` its world rotation now, `parentRotation` its parent's) toward
+  // `d` as FixedUpdate does, unless that would change nothing.
+  void TurnToward(Transform* t, Quaternion rot, Quaternion parentRotation, Vector3 d);
+  Turn turn_;
+  // The car's world rotation as last read, with what it was worked out from: its parent,
+  // the parent's world rotation and its own local one (on a straight and standing, the
+  // same step after step).
+  struct Heading {
+    const Transform* parent = nullptr;
+    Quaternion parentRotation, local, world;
+    bool read = false;
+  };
+  Quaternion WorldRotation(const Transform* t, Quaternion parentRotation) const;
+  mutable Heading heading_;
 };
 
 }  // namespace bw

@@ -53,7 +53,15 @@ struct AheadProbe {
 void TrafficCarTable::Resize(size_t cars) {
   count_ = cars;
   const size_t padded = (cars + 3) / 4 * 4;
-  for (auto* v : {&x_, &y_, &z_, &length_}) v->assign(padded, std::numeric_limits<float>::quiet_NaN());
+  // Refilled every step with the same number of cars: only the padding needs NaN again
+  // (every row is Set before the table is asked).
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (auto* v : {&x_, &y_, &z_, &length_}) {
+    if (v->size() != padded)
+      v->assign(padded, nan);
+    else
+      std::fill(v->begin() + static_cast<std::ptrdiff_t>(cars), v->end(), nan);
+  }
   key_.resize(cars);
   longest_ = 0;
 }

@@ -11,8 +11,8 @@ namespace bw {
 
 class TrafficCarTable {
  public:
-  // Refills the table: Resize to the number of cars, Set each row, then Sort before
-  // asking.
+  // Refills the table: Resize to the number of cars, Set each row (a row not Set since
+  // has no defined place), then Sort before asking.
   void Resize(size_t cars);
   void Set(size_t row, Vector3 position, float length);
   void Sort();

@@ -22,23 +22,26 @@ void PoseStamp::Take(const Transform* t) {
 }
 
 bool PoseStamp::Update(const Transform* t) {
-  // Compare link by link; from the first difference on, write the chain afresh.
+  // Compare link by link; from the first difference on, write the links over in place
+  // (the chain rarely changes length, so the storage is reused as it is).
   size_t i = 0;
   for (; t; t = t->parent(), ++i) {
-    if (i < links_.size()) {
-      const Link& l = links_[i];
-      if (l.t == t && l.position == t->localPosition && l.rotation == t->localRotation && l.scale == t->localScale)
-        continue;
-    }
-    break;
+    if (i >= links_.size()) break;
+    const Link& l = links_[i];
+    if (l.t != t || l.position != t->localPosition || l.rotation != t->localRotation || l.scale != t->localScale)
+      break;
   }
   if (!t) {
     if (i == links_.size() && i > 0) return false;
     links_.resize(i);
     return true;
   }
-  links_.resize(i);
-  for (; t; t = t->parent()) links_.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  for (; t && i < links_.size(); t = t->parent(), ++i) links_[i] = {t, t->localPosition, t->localRotation, t->localScale};
+  if (t) {
+    for (; t; t = t->parent()) links_.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  } else {
+    links_.resize(i);
+  }
   return true;
 }
 

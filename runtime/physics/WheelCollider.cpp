@@ -97,7 +97,7 @@ void WheelCollider::PoseAfterStep(Quaternion bodyRot, Vector3* pos, Quaternion* 
   *pos = FromBt(top + down * wi->m_raycastInfo.m_suspensionLength);
   UpdateSpin(*pos, bodyRot * Quaternion::AngleAxis(steerAngle, Vector3::up()) * Vector3::forward());
   if (rot)
-    *rot = FromBt(body.getRotation()) * Quaternion::AngleAxis(wi->m_steering * kRad2Deg, Vector3::up()) *
+    *rot = bodyRot * Quaternion::AngleAxis(wi->m_steering * kRad2Deg, Vector3::up()) *
            Quaternion::AngleAxis(spin_ * kRad2Deg, Vector3::right());
 }
 

@@ -74,7 +74,7 @@ class WheelCollider : public Component {
   // Advances the spin from the hub's travel since the last step.
   void UpdateSpin(Vector3 hub, Vector3 forward);
   // After a step: the hub position, the spin advanced to it (`bodyRot` is the body's
-  // rotation), then the rotation with that spin when `rot` is wanted. The same as
+  // rotation as Bullet holds it, FromBt(getWorldTransform().getRotation())), then the rotation with that spin when `rot` is wanted. The same as
   // GetWorldPose(&pos), UpdateSpin, GetWorldPose(&rot) in turn.
   void PoseAfterStep(Quaternion bodyRot, Vector3* pos, Quaternion* rot);
   Rigidbody* owner_ = nullptr;

@@ -137,3 +137,26 @@ TEST(TrafficCarTableTest, CarsWithoutAFinitePlaceOrLengthNeverCountAndAnInfinite
       EXPECT_GE(near, 14);
   }
 }
+
+TEST(TrafficCarTableTest, RefilledWithFewerOrMoreCarsOnlyTheCarsOfTheLastFillCount) {
+  // One table refilled step after step as cars leave and join the road: a car that has
+  // left (its row beyond the new count, perhaps within the same group of four) is never
+  // found, and the cars that are there always are.
+  const std::vector<Car> all = {{{0, 0, 10}, 4.5f}, {{0, 0, 20}, 4.5f}, {{0, 0, 30}, 4.5f}, {{0, 0, 40}, 4.5f},
+                                {{0, 0, 50}, 4.5f}, {{0, 0, 60}, 4.5f}, {{0, 0, 70}, 4.5f}, {{0, 0, 80}, 4.5f}};
+  std::mt19937 rng(7);
+  const std::vector<Vector3> headings = Headings(rng, 4);
+  TrafficCarTable table;
+  // The asker stands at the origin heading north (row 0 of every fill, the others
+  // placed furthest first so that the nearest is the last row).
+  for (size_t count : {8u, 7u, 5u, 4u, 6u, 8u, 2u, 1u, 3u}) {
+    SCOPED_TRACE(count);
+    std::vector<Car> cars = {{{0, 0, 0}, 4.5f}};
+    for (size_t i = count - 1; i >= 1; --i) cars.push_back(all[i - 1]);
+    Fill(table, cars);
+    CheckAll(table, cars, headings);
+    const float nearest = count > 1 ? 10 - 4.5f : std::numeric_limits<float>::max();
+    EXPECT_FLOAT_EQ(table.NearestAhead(0, {0, 0, 0}, {0, 0, 1}), nearest);
+    EXPECT_FLOAT_EQ(table.NearestAhead(0, {0, 0, 0}, {0, 0, 1}, 200), nearest);
+  }
+}

@@ -108,3 +108,51 @@ TEST_F(TrafficGiveUpTest, OnlyTheBusBeingTheNearestThingAheadCountsHoweverFarBot
     EXPECT_EQ(car->heldByBusSeconds() > 0, c.counted);
   }
 }
+
+TEST_F(TrafficGiveUpTest, AtARedLineTheBusCountsOnlyWhenNearerThanTheLineAndEveryCar) {
+  // A car stands at its red line; then the bus pulls in ahead of it (and perhaps a car
+  // is put nearer still). Its standing counts as held by the bus exactly when the bus
+  // is the nearest thing ahead.
+  struct Case {
+    const char* what;
+    float busAhead;     // metres ahead of the standing car
+    float parkedAhead;  // 0: no parked car
+    bool counted;
+  };
+  const Case cases[] = {{"the bus beyond the line", 20, 0, false},
+                        {"the bus between the car and the line", 10, 0, true},
+                        {"the bus between, a car nearer still", 10, 8, false},
+                        {"the bus between, a car beyond it", 10, 30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Get().Reset();
+    TrafficLane* lane = Lane();
+    auto* sig = GameObject::Create("Light")->AddComponent<TrafficSignal>();
+    sig->greenSeconds = 1;
+    sig->yellowSeconds = 1;
+    sig->redSeconds = 60;
+    sig->offset = 2;  // red for the first minute
+    lane->signal = sig;
+    lane->stopIndex = 1;  // the line at z = 60
+    TrafficCar* car = Car(lane, 0);
+    Run(15.0);
+    const float z = car->transform()->position().z;
+    ASSERT_NEAR(car->speed, 0, 0.1) << "standing at the line";
+    ASSERT_TRUE(car->stoppedAtSignal());
+    ASSERT_GT(z, 60 - car->gap - 1.5f);
+    ASSERT_LT(z, 60 - car->gap + 0.5f);
+    EXPECT_EQ(car->heldByBusSeconds(), 0);
+    Bus({0, 0, z + c.busAhead});
+    if (c.parkedAhead > 0) {
+      GameObject* laneGo = GameObject::Create("ParkedLane");
+      for (float pz : {z + c.parkedAhead, z + c.parkedAhead + 50})
+        GameObject::Create("p", laneGo->transform())->transform()->SetPosition({0, 0, pz});
+      auto* parkedLane = laneGo->AddComponent<TrafficLane>();
+      parkedLane->speedLimit = 0;
+      Car(parkedLane, 0);
+    }
+    Run(1.0);
+    EXPECT_NEAR(car->speed, 0, 0.1) << "still standing";
+    EXPECT_EQ(car->heldByBusSeconds() > 0, c.counted);
+  }
+}
