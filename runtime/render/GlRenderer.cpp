@@ -128,6 +128,7 @@ bool GlRenderer::Init(Window* w, std::string* error) {
 }
 
 GlRenderer::~GlRenderer() {
+  if (inFlight_) glDeleteSync(inFlight_);
   ui_.reset();
   particles_.reset();
   skyFlash_.reset();
@@ -1020,7 +1021,16 @@ void GlRenderer::Mark(double* slot) {
   lastMark_ = now;
 }
 
+void GlRenderer::WaitForLastFrame() {
+  if (!inFlight_) return;
+  // A second at most: a lost context must not hang the game.
+  glClientWaitSync(inFlight_, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+  glDeleteSync(inFlight_);
+  inFlight_ = nullptr;
+}
+
 void GlRenderer::RenderFrame() {
+  WaitForLastFrame();
   ++frame_;
   stats_ = {};
   quality_ = QualitySettings::Current();
@@ -1095,7 +1105,12 @@ void GlRenderer::RenderFrame() {
   gl::CheckError("frame");
 }
 
-void GlRenderer::Present() { window_->Swap(); }
+void GlRenderer::Present() {
+  window_->Swap();
+  if (inFlight_) glDeleteSync(inFlight_);
+  inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();  // start drawing it now, while the game computes the next frame
+}
 
 static void ReadBound(int w, int h, PixelBuffer* out) {
   out->width = w;

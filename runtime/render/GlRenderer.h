@@ -210,6 +210,12 @@ class GlRenderer : public Renderer {
   float shadowStrength_ = 0;
   int screenW_ = 0, screenH_ = 0;
   uint64_t frame_ = 0;
+  // The last presented frame's fence: the next frame waits for it before drawing, so
+  // that at most one frame is still being drawn behind the game's back. Without it a
+  // CPU renderer runs frames ahead while nothing waits, then pays for all of them in
+  // one frame when something does (a stall of several frames).
+  GLsync inFlight_ = nullptr;
+  void WaitForLastFrame();
   RenderStats stats_;
   bool profiling_ = false;
   // Adds the CPU time since the last mark to `slot` (profiling only).
