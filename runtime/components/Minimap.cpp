@@ -49,9 +49,13 @@ struct RoadGraph {
   uint64_t generation = ~uint64_t{0};
   std::vector<Vector3> at;                // node positions
   std::vector<std::vector<size_t>> adj;  // two-way links
+  // The last node path found (start node first), for the nodes it ran between: the bus
+  // stays nearest the same node for many refreshes.
+  size_t pathFrom = SIZE_MAX, pathTo = SIZE_MAX;
+  std::vector<size_t> path;
 };
 
-const RoadGraph& CurrentGraph() {
+RoadGraph& CurrentGraph() {
   static RoadGraph g;
   uint64_t gen = Engine::Get().componentGeneration();
   if (g.generation == gen) return g;
@@ -68,14 +72,19 @@ const RoadGraph& CurrentGraph() {
         g.adj[it->second].push_back(i);
       }
   g.generation = gen;
+  g.pathFrom = g.pathTo = SIZE_MAX;
+  g.path.clear();
   return g;
 }
 }  // namespace
 
+namespace {
+std::vector<size_t> NodePath(const RoadGraph& graph, size_t s, size_t g);
+}  // namespace
+
 std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
-  const RoadGraph& graph = CurrentGraph();
+  RoadGraph& graph = CurrentGraph();
   const std::vector<Vector3>& at = graph.at;
-  const auto& adj = graph.adj;
   if (at.empty()) return {a, b};
   auto nearest = [&](Vector3 p) {
     size_t best = 0;
@@ -90,6 +99,24 @@ std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
     return best;
   };
   size_t s = nearest(a), g = nearest(b);
+  if (s != graph.pathFrom || g != graph.pathTo) {
+    graph.path = NodePath(graph, s, g);
+    graph.pathFrom = s;
+    graph.pathTo = g;
+  }
+  std::vector<Vector3> path;
+  path.reserve(graph.path.size() + 2);
+  path.push_back(a);
+  for (size_t u : graph.path) path.push_back(at[u]);
+  path.push_back(b);
+  return path;
+}
+
+namespace {
+// The shortest node path from s to g (s first; empty when g cannot be reached).
+std::vector<size_t> NodePath(const RoadGraph& graph, size_t s, size_t g) {
+  const std::vector<Vector3>& at = graph.at;
+  const auto& adj = graph.adj;
   std::vector<float> dist(at.size(), std::numeric_limits<float>::max());
   std::vector<size_t> prev(at.size(), SIZE_MAX);
   using Item = std::pair<float, size_t>;
@@ -110,13 +137,13 @@ std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
       }
     }
   }
-  std::vector<Vector3> path{b};
+  std::vector<size_t> path;
   if (dist[g] < std::numeric_limits<float>::max())
-    for (size_t u = g; u != SIZE_MAX; u = prev[u]) path.push_back(at[u]);
-  path.push_back(a);
+    for (size_t u = g; u != SIZE_MAX; u = prev[u]) path.push_back(u);
   std::reverse(path.begin(), path.end());
   return path;
 }
+}  // namespace
 
 void RouteDrawer::Restart(Transform* fromT, Transform* toT) {
   from = fromT;

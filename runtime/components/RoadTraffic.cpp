@@ -301,16 +301,17 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-Quaternion TrafficCar::WorldRotation(const Transform* t, Quaternion parentRotation) const {
+const TrafficCar::Heading& TrafficCar::WorldRotation(const Transform* t, Quaternion parentRotation) const {
   // A transform's world rotation depends only on whether it has a parent, the parent's
   // world rotation and its own local rotation (the identity shortcuts give the bits the
   // product would).
   const Transform* parent = t->parent();
   if (heading_.read && heading_.parent == parent && SameBits(heading_.parentRotation, parentRotation) &&
       SameBits(heading_.local, t->localRotation))
-    return heading_.world;
-  heading_ = {parent, parentRotation, t->localRotation, t->rotation(), true};
-  return heading_.world;
+    return heading_;
+  const Quaternion world = t->rotation();
+  heading_ = {parent, parentRotation, t->localRotation, world, world * Vector3::forward(), true};
+  return heading_;
 }
 
 void TrafficCar::TurnToward(Transform* t, Quaternion rot, Quaternion parentRotation, Vector3 d) {
@@ -339,8 +340,9 @@ void TrafficCar::FixedUpdate() {
   // The parent's world rotation: the car's own moves below leave it as it is.
   const Transform* parent = t->parent();
   const Quaternion parentRotation = parent ? parent->rotation() : Quaternion::identity();
-  const Quaternion rot = WorldRotation(t, parentRotation);
-  float room = DistanceToObstacle(*ln, *ptsp, pos, rot * Vector3::forward(), SpeedHorizon(limit), &busNearest) - gap;
+  const Heading& heading = WorldRotation(t, parentRotation);
+  const Quaternion rot = heading.world;
+  float room = DistanceToObstacle(*ln, *ptsp, pos, heading.forward, SpeedHorizon(limit), &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
   float want = std::min(limit, safe);

@@ -146,15 +146,16 @@ class TrafficCar : public Component {
   // `d` as FixedUpdate does, unless that would change nothing.
   void TurnToward(Transform* t, Quaternion rot, Quaternion parentRotation, Vector3 d);
   Turn turn_;
-  // The car's world rotation as last read, with what it was worked out from: its parent,
-  // the parent's world rotation and its own local one (on a straight and standing, the
-  // same step after step).
+  // The car's world rotation and heading as last read, with what they were worked out
+  // from: its parent, the parent's world rotation and its own local one (on a straight
+  // and standing, the same step after step).
   struct Heading {
     const Transform* parent = nullptr;
     Quaternion parentRotation, local, world;
+    Vector3 forward;
     bool read = false;
   };
-  Quaternion WorldRotation(const Transform* t, Quaternion parentRotation) const;
+  const Heading& WorldRotation(const Transform* t, Quaternion parentRotation) const;
   mutable Heading heading_;
 };
 

@@ -295,6 +295,53 @@ TEST_F(MotionTest, RouteFollowsTheRoadNetworkNotTheCrowFlight) {
   EXPECT_NEAR(len, 210, 1e-3);
 }
 
+TEST_F(MotionTest, RouteAskedAgainAndAgainFollowsItsEndsAndTheRoads) {
+  // A route is asked for every half second as the bus moves: each answer runs from the
+  // place asked from through the nodes nearest the two ends to the place asked for,
+  // whatever was asked before, and a road added since counts.
+  GameObject* net = GameObject::Create("Roads");
+  auto node = [&](const char* n, Vector3 p) {
+    GameObject* g = GameObject::Create(n, net->transform());
+    g->transform()->SetPosition(p);
+    return g->AddComponent<RoadNode>();
+  };
+  const Vector3 A{0, 0, 0}, B{100, 0, 0}, C{100, 0, 100}, E{0, 0, 100}, F{500, 0, 500}, G{50, 0, 50};
+  RoadNode* a = node("a", A);
+  RoadNode* b = node("b", B);
+  RoadNode* c = node("c", C);
+  RoadNode* e = node("e", E);
+  node("f", F);  // no road to it
+  a->links.push_back(b);
+  b->links.push_back(c);
+  c->links.push_back(e);
+  struct Ask {
+    const char* what;
+    Vector3 from, to;
+    std::vector<Vector3> nodes;
+  };
+  const std::vector<Ask> asks = {
+      {"round the corner", {-5, 0, 0}, {100, 0, 105}, {A, B, C}},
+      {"the same nodes, the ends moved", {3, 0, 1}, {101, 0, 99}, {A, B, C}},
+      {"from another node", {0, 0, 95}, {100, 0, 105}, {E, C}},
+      {"to a node no road reaches", {-5, 0, 0}, {499, 0, 501}, {}},
+      {"to the same node as from", {1, 0, 2}, {-2, 0, 1}, {A}},
+      {"back to the first", {-5, 0, 0}, {100, 0, 105}, {A, B, C}},
+  };
+  auto check = [](const Ask& q) {
+    SCOPED_TRACE(q.what);
+    std::vector<Vector3> want = {q.from};
+    want.insert(want.end(), q.nodes.begin(), q.nodes.end());
+    want.push_back(q.to);
+    EXPECT_EQ(RouteDrawer::FindRoute(q.from, q.to), want);
+  };
+  for (const Ask& q : asks) check(q);
+  // A short cut across the square: the same route asked again now takes it.
+  RoadNode* g = node("g", G);
+  g->links.push_back(a);
+  g->links.push_back(c);
+  check({"with a new road", {-5, 0, 0}, {100, 0, 105}, {A, G, C}});
+}
+
 TEST_F(MotionTest, ParticlesEmitAtTheirRateAndDie) {
   GameObject* go = GameObject::Create("Rain");
   auto* ps = go->AddComponent<ParticleSystem>();
