@@ -581,20 +581,26 @@ void PhysicsWorld::ResolveTopology() {
     if (rb->shapeDirty_ || !rb->inWorld_) BuildBody(rb);
 }
 
-void PhysicsWorld::PlaceStatic(Collider* c) {
-  movableDirty_ = true;
-  auto shape = c->MakeShape(Abs(c->transform()->lossyScale()));
-  if (!shape || !shape->shape) return;
+btCollisionObject* PhysicsWorld::NewColliderObject(Collider* c, std::unique_ptr<BulletShape> shape,
+                                                   PhysicsProxy::Kind kind, Rigidbody* body) {
   c->shape_ = std::move(shape);
   c->object_ = std::make_unique<btCollisionObject>();
   if (!c->proxy_) c->proxy_ = std::make_unique<PhysicsProxy>();
-  c->proxy_->kind = PhysicsProxy::Kind::StaticCollider;
+  c->proxy_->kind = kind;
   c->proxy_->collider = c;
-  c->proxy_->body = nullptr;
+  c->proxy_->body = body;
   btCollisionObject* o = c->object_.get();
   c->shape_->shape->setUserPointer(c);
   o->setCollisionShape(c->shape_->shape.get());
   o->setUserPointer(c->proxy_.get());
+  return o;
+}
+
+void PhysicsWorld::PlaceStatic(Collider* c) {
+  movableDirty_ = true;
+  auto shape = c->MakeShape(Abs(c->transform()->lossyScale()));
+  if (!shape || !shape->shape) return;
+  btCollisionObject* o = NewColliderObject(c, std::move(shape), PhysicsProxy::Kind::StaticCollider, nullptr);
   o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                        (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   o->setFriction(c->friction);
@@ -735,16 +741,7 @@ void PhysicsWorld::AttachTrigger(Rigidbody* rb, Collider* c, std::unique_ptr<Bul
   ColliderPose(c, shape.get(), &pos, &rot);
   btTransform local = bodyTr.inverse() * ToBt(pos, rot);
   // A trigger cannot be part of a solid body: it gets its own object that rides along.
-  c->shape_ = std::move(shape);
-  c->object_ = std::make_unique<btCollisionObject>();
-  if (!c->proxy_) c->proxy_ = std::make_unique<PhysicsProxy>();
-  c->proxy_->kind = PhysicsProxy::Kind::BodyTrigger;
-  c->proxy_->collider = c;
-  c->proxy_->body = rb;
-  btCollisionObject* o = c->object_.get();
-  c->shape_->shape->setUserPointer(c);
-  o->setCollisionShape(c->shape_->shape.get());
-  o->setUserPointer(c->proxy_.get());
+  btCollisionObject* o = NewColliderObject(c, std::move(shape), PhysicsProxy::Kind::BodyTrigger, rb);
   o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
   o->forceActivationState(DISABLE_DEACTIVATION);
   o->setWorldTransform(bodyTr * local);

@@ -91,6 +91,10 @@ class PhysicsWorld {
   // A trigger joining a built body rides along without a rebuild of the body.
   void AttachTrigger(Rigidbody* rb, Collider* c, std::unique_ptr<BulletShape> shape, const btTransform& bodyTr);
   void PlaceStatic(Collider* c);
+  // The collider's own Bullet object (static scenery or a trigger riding on `body`) for
+  // `shape`, which it takes; the object's and the shape's user pointers lead back to it.
+  btCollisionObject* NewColliderObject(Collider* c, std::unique_ptr<BulletShape> shape, PhysicsProxy::Kind kind,
+                                       Rigidbody* body);
   void RemoveStaticObject(Collider* c);
   void RemoveBodyObject(Rigidbody* rb);
   void BuildVehicle(Rigidbody* rb);
