@@ -1,6 +1,7 @@
 // Animator motions, path following and tweens under game and real time.
 #include <gtest/gtest.h>
 
+#include "EngineFramesTest.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/CameraBrain.h"
 #include "runtime/components/Minimap.h"
@@ -14,14 +15,7 @@
 using namespace bw;
 
 namespace {
-struct MotionTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
-  void Run(double seconds) {
-    int frames = static_cast<int>(seconds * 60 + 0.5);
-    for (int i = 0; i < frames; ++i) Engine::Get().Frame(1.0 / 60);
-  }
-};
+struct MotionTest : EngineFramesTest {};
 }  // namespace
 
 TEST_F(MotionTest, DoorSwingsOpenOnBoolAndBack) {

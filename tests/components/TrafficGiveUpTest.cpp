@@ -2,6 +2,7 @@
 // the road instead of waiting nose to nose for ever; a red light never makes them leave.
 #include <gtest/gtest.h>
 
+#include "EngineFramesTest.h"
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Time.h"
@@ -10,13 +11,7 @@ using namespace bw;
 
 namespace {
 
-struct TrafficGiveUpTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
-  void Run(double seconds) {
-    int frames = static_cast<int>(seconds * 60 + 0.5);
-    for (int i = 0; i < frames; ++i) Engine::Get().Frame(1.0 / 60);
-  }
+struct TrafficGiveUpTest : EngineFramesTest {
   // A straight lane north from the origin, 120 m long.
   TrafficLane* Lane() {
     GameObject* laneGo = GameObject::Create("Lane");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "EngineFramesTest.h"
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Time.h"
@@ -13,13 +14,7 @@ using namespace bw;
 
 namespace {
 
-struct TrafficHeadingTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
-  void Run(double seconds) {
-    int frames = static_cast<int>(seconds * 60 + 0.5);
-    for (int i = 0; i < frames; ++i) Engine::Get().Frame(1.0 / 60);
-  }
+struct TrafficHeadingTest : EngineFramesTest {
   // How well the car faces the waypoint it drives to (1: straight at it), on the ground.
   static float Facing(TrafficCar* car) {
     const auto& pts = car->lane->Points();

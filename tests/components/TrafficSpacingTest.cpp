@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFramesTest.h"
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
 
@@ -13,13 +14,7 @@ using namespace bw;
 
 namespace {
 
-struct TrafficSpacingTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
-  void Run(double seconds) {
-    int frames = static_cast<int>(seconds * 60 + 0.5);
-    for (int i = 0; i < frames; ++i) Engine::Get().Frame(1.0 / 60);
-  }
+struct TrafficSpacingTest : EngineFramesTest {
   // A straight lane north at x, from z0 to z0 + 300 m; speed 0 makes parked cars.
   TrafficLane* Lane(float x, float z0, float speedLimit) {
     GameObject* laneGo = GameObject::Create("Lane");
