@@ -181,8 +181,12 @@ void DynamicsWorld::UpdateBounds(BoundsMemo& m) {
 
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
   if (dirty_) Gather();
-  for (KinematicMemo& m : bodies_)
-    if (m.body->getActivationState() != ISLAND_SLEEPING && m.body->isKinematicObject()) SaveKinematic(m, timeStep);
+  for (KinematicMemo& m : bodies_) {
+    if (m.body->getActivationState() == ISLAND_SLEEPING || !m.body->isKinematicObject()) continue;
+    // A body at rest keeps the velocity it had (nothing sees it; see KinematicRest.cpp).
+    if (const PhysicsProxy* p = ProxyOf(m.body); p && p->resting) continue;
+    SaveKinematic(m, timeStep);
+  }
 }
 
 void DynamicsWorld::SaveKinematic(KinematicMemo& m, btScalar timeStep) {

@@ -105,6 +105,7 @@ bool PrepareRay(Vector3 origin, Vector3& dir, float& maxDistance) {
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit,
                       QueryTriggerInteraction q) {
   if (!PrepareRay(origin, direction, maxDistance)) return false;
+  PhysicsWorld::Get().WakeRestingFor(layerMask);
   btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
   RayCallback cb(from, to, layerMask, WantTriggers(q), false);
   PhysicsWorld::Get().dynamics()->rayTest(from, to, cb);
@@ -117,6 +118,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
                                             QueryTriggerInteraction q) {
   std::vector<RaycastHit> out;
   if (!PrepareRay(origin, direction, maxDistance)) return out;
+  PhysicsWorld::Get().WakeRestingFor(layerMask);
   btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
   RayCallback cb(from, to, layerMask, WantTriggers(q), true);
   PhysicsWorld::Get().dynamics()->rayTest(from, to, cb);
@@ -163,6 +165,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
   if (!IsFinite(center) || !(radius > 0) || !std::isfinite(radius)) return out;
   PhysicsWorld& w = PhysicsWorld::Get();
   w.SyncTopology();
+  w.WakeRestingFor(layerMask);
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

@@ -47,7 +47,21 @@ struct PhysicsProxy {
   Kind kind = Kind::StaticCollider;
   Collider* collider = nullptr;  // StaticCollider and BodyTrigger
   Rigidbody* body = nullptr;     // Body, and the owner of a BodyTrigger
+  int pairs = 0;                 // broadphase pairs the object is in now
+  // A kinematic body at rest (see KinematicRest.cpp), with the poses Bullet would have
+  // been given at the last two steps, and the step count when they were last followed.
+  // (Kept as the transform's position and rotation: made into a Bullet pose only when
+  // the rest ends.)
+  bool resting = false;
+  Vector3 restFromPos, restToPos;
+  Quaternion restFromRot, restToRot;
+  btTransform restFromBt = btTransform::getIdentity();  // Bullet's own, in the rest's first step
+  bool restFromIsBt = false;
+  uint64_t restFollowed = 0;
 };
+
+// The broadphase callback that keeps PhysicsProxy::pairs (KinematicRest.cpp).
+std::unique_ptr<btOverlappingPairCallback> MakePairCounter();
 
 inline PhysicsProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<PhysicsProxy*>(o->getUserPointer()) : nullptr;

@@ -327,6 +327,8 @@ void PhysicsWorld::CreateWorld() {
   gCompoundChildShapePairCallback = &PartsMayPair;
   gCompoundCompoundChildShapePairCallback = &PartsMayPair;
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  pairCounter_ = MakePairCounter();
+  broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(pairCounter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
@@ -371,6 +373,8 @@ void PhysicsWorld::ResetWorld() {
   layersChanged_ = false;
   gravity_ = {0, -9.81f, 0};
   queriesHitTriggers = true;
+  kinematicRest = true;
+  resting_ = 0;
   // A fresh world: Bullet's caches and solver state carry nothing from the last run.
   DestroyWorld();
   CreateWorld();
@@ -628,6 +632,11 @@ void PhysicsWorld::RemoveStaticObject(Collider* c) {
 
 void PhysicsWorld::RemoveBodyObject(Rigidbody* rb) {
   RemoveVehicle(rb);
+  if (rb->proxy_ && rb->proxy_->resting) {
+    // Out of the world it is no longer at rest; building it again sets its state afresh.
+    rb->proxy_->resting = false;
+    --resting_;
+  }
   if (rb->inWorld_ && rb->body_ && world_) world_->removeRigidBody(rb->body_.get());
   rb->inWorld_ = false;
   for (Collider* c : rb->triggerColliders_) RemoveStaticObject(c);
@@ -836,8 +845,13 @@ void PhysicsWorld::UpdateBodyTriggers(Rigidbody* rb) {
 }
 
 void PhysicsWorld::PushBeforeStep() {
+  GatherRestObstacles();
   for (Rigidbody* rb : bodies_) {
     if (!rb->inWorld_) continue;
+    if (rb->proxy_->resting) {
+      if (!FollowRest(rb)) continue;
+      EndRest(rb, true);
+    }
     if (!rb->SettingsApplied()) rb->ApplySettings();
     btRigidBody* body = rb->body_.get();
     Transform* t = rb->transform();
@@ -867,6 +881,7 @@ void PhysicsWorld::PushBeforeStep() {
     rb->preVel_ = FromBt(body->getLinearVelocity());
     rb->preAngVel_ = FromBt(body->getAngularVelocity());
     rb->preCom_ = FromBt(body->getCenterOfMassPosition());
+    if (rb->isKinematic) RestIfAlone(rb);
   }
   if (movableDirty_) {
     // Colliders without a body that may move, in registration order (the order their
@@ -939,8 +954,13 @@ void PhysicsWorld::PullAfterStep() {
 void PhysicsWorld::Step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   SyncTopology();
+  lastDt_ = dt;
   PushBeforeStep();
-  if (layersChanged_) RefilterPairs();
+  if (layersChanged_) {
+    // Pairs the matrix allows again are looked for now, and examined in this step.
+    EndAllRests();
+    RefilterPairs();
+  }
   // Wheels first: their suspension and tyre impulses then go through the same
   // integration as gravity, so a vehicle at rest reads zero velocity.
   for (Rigidbody* rb : bodies_) {

@@ -31,6 +31,9 @@ class PhysicsWorld {
   Vector3 gravity() const { return gravity_; }
   void SetGravity(Vector3 g);
   bool queriesHitTriggers = true;
+  // Lets kinematic bodies that nothing can touch rest (KinematicRest.cpp); the world
+  // acts the same either way, only the cost differs.
+  bool kinematicRest = true;
 
   // One step of `dt` seconds: push transform and field changes to Bullet, simulate,
   // write dynamic bodies back to their transforms, deliver contact reports.
@@ -110,6 +113,23 @@ class PhysicsWorld {
   void RefilterPairs();
   void ForgetPairsOf(const Collider* c);
 
+  // Kinematic bodies at rest (KinematicRest.cpp).
+  void GatherRestObstacles();
+  void RestIfAlone(Rigidbody* rb);
+  bool FollowRest(Rigidbody* rb);
+  void EndRest(Rigidbody* rb, bool inStep);
+  void EndAllRests();
+ public:
+  // Before a query that may see objects on `layerMask`: bodies at rest on those layers
+  // take their pose now.
+  void WakeRestingFor(int layerMask);
+  // Before a body's velocity or centre of mass is read.
+  void WakeResting(Rigidbody* rb);
+  // Kinematic bodies at rest now (for tests and statistics).
+  int restingBodies() const { return resting_; }
+
+ private:
+
   struct PairState {
     Ref<Collider> a, b;  // a has the lower id
     bool trigger = false;
@@ -140,6 +160,10 @@ class PhysicsWorld {
   bool layersChanged_ = false;  // the matrix changed since the last step
   Vector3 gravity_{0, -9.81f, 0};
   bool topologyDirty_ = false;
+  std::unique_ptr<btOverlappingPairCallback> pairCounter_;  // keeps PhysicsProxy::pairs
+  std::vector<btVector3> restObstacles_;  // bounds (min, max) of the dynamic bodies this step
+  int resting_ = 0;
+  float lastDt_ = 0;  // of the step under way, or the last one
   uint64_t lastId_ = 0;
   uint64_t steps_ = 0;
 };

@@ -119,8 +119,14 @@ void Rigidbody::ApplySettings() {
   appliedRawMass_ = mass;
 }
 
+void Rigidbody::EndRestForRead() const {
+  if (proxy_ && proxy_->resting) PhysicsWorld::Get().WakeResting(const_cast<Rigidbody*>(this));
+}
+
 Vector3 Rigidbody::velocity() const {
-  return BuildIfNeeded() ? FromBt(body_->getLinearVelocity()) : Vector3{};
+  if (!BuildIfNeeded()) return {};
+  EndRestForRead();
+  return FromBt(body_->getLinearVelocity());
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
@@ -130,7 +136,9 @@ void Rigidbody::SetVelocity(Vector3 v) {
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-  return BuildIfNeeded() ? FromBt(body_->getAngularVelocity()) : Vector3{};
+  if (!BuildIfNeeded()) return {};
+  EndRestForRead();
+  return FromBt(body_->getAngularVelocity());
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
@@ -140,11 +148,14 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
-  return BuildIfNeeded() ? FromBt(body_->getCenterOfMassPosition()) : transform()->position();
+  if (!BuildIfNeeded()) return transform()->position();
+  EndRestForRead();
+  return FromBt(body_->getCenterOfMassPosition());
 }
 
 Vector3 Rigidbody::GetPointVelocity(Vector3 p) const {
   if (!BuildIfNeeded()) return {};
+  EndRestForRead();
   return FromBt(body_->getVelocityInLocalPoint(ToBt(p) - body_->getCenterOfMassPosition()));
 }
 

@@ -87,6 +87,8 @@ class Rigidbody : public Component {
   friend class PhysicsWorld;
   friend class Collider;
   bool BuildIfNeeded() const;
+  // A kinematic body at rest takes its pose and velocity before they are read.
+  void EndRestForRead() const;
   void ApplySettings();
   // True when the fields are the ones last applied to Bullet, so that ApplySettings
   // would change nothing (the world asks every body before every step).
@@ -121,6 +123,10 @@ class Rigidbody : public Component {
   PoseStamp pushedPose_;
   // Velocities before the step, for impact velocities of contact reports.
   Vector3 preVel_, preAngVel_, preCom_;
+  // At rest (see KinematicRest.cpp): the transform's position when it was laid to rest,
+  // and the first step at which it may try again after a try that found company.
+  Vector3 restOrigin_;
+  uint64_t restRetryStep_ = 0;
 };
 
 }  // namespace bw
