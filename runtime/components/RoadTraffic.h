@@ -117,7 +117,8 @@ class TrafficCar : public Component {
   void FixedUpdate() override;
 
  private:
-  static std::vector<TrafficCar*>& Active();
+  // The enabled cars (constant-initialised: asked by every car every step).
+  static inline constinit std::vector<TrafficCar*> active_;
   // pos and fwd: the car's world position and heading. Exact below `horizon` metres;
   // an answer of `horizon` or more only says nothing is nearer (the caller drives at its
   // limit from there on), and one of `gap` or less that there is no room (the red line
@@ -132,19 +133,19 @@ class TrafficCar : public Component {
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
   mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table
-  // The last turn toward the heading: from this world rotation toward this direction
-  // (normalised) under this parent turned so, which left the local rotation so. On a
-  // straight the same turn comes again step after step; it then would write the same
-  // bits, and is left out.
+  // The last turn toward the heading that left the local rotation as it was: made from
+  // the heading read `reading` (the same parent, parent rotation and local rotation,
+  // hence the same world rotation) toward this direction (normalised). On a straight the
+  // same turn comes again step after step; it then would write the same bits, and is
+  // left out.
   struct Turn {
     bool made = false;
-    const Transform* parent = nullptr;
-    Quaternion from, parentRotation, local;
+    uint64_t reading = 0;
     Vector3 toward;
   };
-  // Turns the car (`rot` its world rotation now, `parentRotation` its parent's) toward
+  // Turns the car (`rot` its world rotation now, as last read by WorldRotation) toward
   // `d` as FixedUpdate does, unless that would change nothing.
-  void TurnToward(Transform* t, Quaternion rot, Quaternion parentRotation, Vector3 d);
+  void TurnToward(Transform* t, Quaternion rot, Vector3 d);
   Turn turn_;
   // The car's world rotation and heading as last read, with what they were worked out
   // from: its parent, the parent's world rotation and its own local one (on a straight
@@ -154,6 +155,7 @@ class TrafficCar : public Component {
     Quaternion parentRotation, local, world;
     Vector3 forward;
     bool read = false;
+    uint64_t reading = 0;  // counts the times it was worked out again
   };
   const Heading& WorldRotation(const Transform* t, Quaternion parentRotation) const;
   mutable Heading heading_;
