@@ -224,7 +224,7 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
 }
 }  // namespace
 
-float TrafficCar::SpeedHorizon(float limit) const {
+[[gnu::always_inline]] inline float TrafficCar::SpeedHorizon(float limit) const {
   // The same limit, gap and braking step after step: worked out again only when one
   // of them changes.
   if (limit == horizonFor_[0] && gap == horizonFor_[1] && braking == horizonFor_[2]) return horizon_;
@@ -244,7 +244,8 @@ float TrafficCar::SpeedHorizon(float limit) const {
 
 // Distance along the car's heading to the nearest thing it must not drive into: a car
 // ahead in its lane, the player's bus in its path, or a red stop line.
-float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos,
+// Inlined into FixedUpdate, its only caller (every car, every step).
+[[gnu::always_inline]] inline float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos,
                                       Vector3 fwd, float horizon, bool* busNearest) const {
   *busNearest = false;
   StepCars& step = CarPoses(active_);
@@ -298,7 +299,8 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-const TrafficCar::Heading& TrafficCar::WorldRotation(const Transform* t, Quaternion parentRotation) const {
+[[gnu::always_inline]] inline const TrafficCar::Heading& TrafficCar::WorldRotation(const Transform* t,
+                                                                                  Quaternion parentRotation) const {
   // A transform's world rotation depends only on whether it has a parent, the parent's
   // world rotation and its own local rotation (the identity shortcuts give the bits the
   // product would).
