@@ -2,6 +2,7 @@
 #include "runtime/components/Animator.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "runtime/core/ComponentRegistry.h"
@@ -11,9 +12,21 @@
 namespace bw {
 BW_REGISTER_COMPONENT(Animator);
 
+namespace {
+// Two names of the same length alike, compared here rather than by a library call: the
+// names are a few letters long, and compared for every motion every frame.
+bool SameLetters(const std::string& a, const std::string& b) {
+  const char* x = a.data();
+  const char* y = b.data();
+  for (size_t i = 0, n = a.size(); i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+}  // namespace
+
 inline Animator::Param* Animator::Find(const std::string& n) {
   for (NamedParam& e : params_)
-    if (e.name.size() == n.size() && e.name == n) return &e.param;
+    if (e.name.size() == n.size() && SameLetters(e.name, n)) return &e.param;
   return nullptr;
 }
 const Animator::Param* Animator::Find(const std::string& n) const { return const_cast<Animator*>(this)->Find(n); }
@@ -95,7 +108,16 @@ void Animator::Apply(AnimatorMotion& m, int kind) {
   float w = m.weight;
   switch (static_cast<MotionKind>(kind)) {
     case MotionKind::Position: t->localPosition = Vector3::Lerp(m.off, m.on, w); break;
-    case MotionKind::Euler: t->localRotation = Quaternion::Euler(Vector3::Lerp(m.off, m.on, w)); break;
+    case MotionKind::Euler: {
+      const Vector3 angles = Vector3::Lerp(m.off, m.on, w);
+      if (!m.eulerMade || std::memcmp(&angles, &m.eulerAngles, sizeof angles) != 0) {
+        m.eulerRotation = Quaternion::Euler(angles);
+        m.eulerAngles = angles;
+        m.eulerMade = true;
+      }
+      t->localRotation = m.eulerRotation;
+      break;
+    }
     case MotionKind::Scale: t->localScale = Vector3::Lerp(m.off, m.on, w); break;
     case MotionKind::Bob: {
       if (!m.baseTaken) {
@@ -123,11 +145,19 @@ void Animator::Update() {
     // Consume a trigger at the top of its pulse.
     if (p && p->type == 't' && p->value != 0 && m.weight >= 0.999f) p->value = 0;
     // Resting motions leave the object alone, so several states can share a target; a
-    // bob holds its start position even at rest. The property is read in full only for
-    // a motion that does something.
+    // bob holds its start position even at rest (written here as Apply would, with no
+    // sway: most bobs rest most of the time). The property is read in full only for a
+    // motion that does something.
     using namespace std::string_view_literals;
-    if (m.weight > 0 || before != m.weight || std::string_view(m.property) == "bob"sv)
-      Apply(m, static_cast<int>(KindOf(m.property)));
+    const bool bob = std::string_view(m.property) == "bob"sv;
+    if (bob && m.weight == 0 && m.baseTaken) {
+      GameObject* go = m.target.get();
+      if (!go) go = gameObject();
+      go->transform()->localPosition = m.base + Vector3{0, 0.0f, 0};
+      continue;
+    }
+    if (m.weight > 0 || before != m.weight || bob)
+      Apply(m, static_cast<int>(bob ? MotionKind::Bob : KindOf(m.property)));
   }
 }
 
