@@ -12,21 +12,9 @@
 namespace bw {
 BW_REGISTER_COMPONENT(Animator);
 
-namespace {
-// Two names of the same length alike, compared here rather than by a library call: the
-// names are a few letters long, and compared for every motion every frame.
-bool SameLetters(const std::string& a, const std::string& b) {
-  const char* x = a.data();
-  const char* y = b.data();
-  for (size_t i = 0, n = a.size(); i < n; ++i)
-    if (x[i] != y[i]) return false;
-  return true;
-}
-}  // namespace
-
 inline Animator::Param* Animator::Find(const std::string& n) {
   for (NamedParam& e : params_)
-    if (e.name.size() == n.size() && SameLetters(e.name, n)) return &e.param;
+    if (e.name.size() == n.size() && e.name == n) return &e.param;
   return nullptr;
 }
 const Animator::Param* Animator::Find(const std::string& n) const { return const_cast<Animator*>(this)->Find(n); }
