@@ -41,7 +41,7 @@ double CyclePos(const TrafficSignal& s, double* cycle) {
 }
 }  // namespace
 
-LightType TrafficSignal::CurrentLightType() const {
+LightType TrafficSignal::WorkOutLightType() const {
   // Every car on the signal's lanes asks each fixed step, and the signal itself each
   // frame: work it out once per game time and phase settings, and from then on until
   // just before the light changes (a few times a cycle), while the settings stay.

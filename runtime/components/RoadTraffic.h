@@ -8,6 +8,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/Time.h"
 
 namespace bw {
 
@@ -22,7 +23,17 @@ class TrafficSignal : public Component {
   bool working = true;   // false: no light at all
   Ref<GameObject> greenLamp, yellowLamp, redLamp;
 
-  LightType CurrentLightType() const;
+  // Asked by every car on the signal's lanes every step: the light as last worked out is
+  // handed out inline while the game time is within the span it holds for.
+  LightType CurrentLightType() const {
+    const double t = Time::time();
+    if (t >= lightFrom_ && t < lightUntil_ && greenSeconds == lightCache_.green && yellowSeconds == lightCache_.yellow &&
+        redSeconds == lightCache_.red && offset == lightCache_.offset && working == lightCache_.working) {
+      lightCache_.time = t;
+      return lightCache_.light;
+    }
+    return WorkOutLightType();
+  }
   // Seconds until the light next changes.
   float TimeToChange() const;
 
@@ -51,6 +62,7 @@ class TrafficSignal : public Component {
     bool SameInputs(const LightCache& o) const { return time == o.time && SameSettings(o); }
   };
   LightType ComputeLightType() const;
+  LightType WorkOutLightType() const;  // CurrentLightType out of its span
   LightType shown_ = LightType::NoLight;
   mutable LightCache lightCache_;
   // Game times between which lightCache_'s light holds, its settings unchanged.
