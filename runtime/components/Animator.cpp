@@ -89,7 +89,8 @@ inline float Animator::Target(AnimatorMotion& m, Param* p) {
 
 void Animator::Apply(AnimatorMotion& m) { Apply(m, static_cast<int>(KindOf(m.property))); }
 
-void Animator::Apply(AnimatorMotion& m, int kind) {
+// Inlined into the frame pass, which applies most motions every frame.
+[[gnu::always_inline]] inline void Animator::Apply(AnimatorMotion& m, int kind) {
   GameObject* go = m.target.get();
   if (!go) go = gameObject();
   Transform* t = go->transform();
