@@ -2,6 +2,7 @@
 #include "runtime/components/Animator.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "runtime/core/ComponentRegistry.h"
@@ -88,14 +89,24 @@ inline float Animator::Target(AnimatorMotion& m, Param* p) {
 
 void Animator::Apply(AnimatorMotion& m) { Apply(m, static_cast<int>(KindOf(m.property))); }
 
-void Animator::Apply(AnimatorMotion& m, int kind) {
+// Inlined into the frame pass, which applies most motions every frame.
+[[gnu::always_inline]] inline void Animator::Apply(AnimatorMotion& m, int kind) {
   GameObject* go = m.target.get();
   if (!go) go = gameObject();
   Transform* t = go->transform();
   float w = m.weight;
   switch (static_cast<MotionKind>(kind)) {
     case MotionKind::Position: t->localPosition = Vector3::Lerp(m.off, m.on, w); break;
-    case MotionKind::Euler: t->localRotation = Quaternion::Euler(Vector3::Lerp(m.off, m.on, w)); break;
+    case MotionKind::Euler: {
+      const Vector3 angles = Vector3::Lerp(m.off, m.on, w);
+      if (!m.eulerMade || std::memcmp(&angles, &m.eulerAngles, sizeof angles) != 0) {
+        m.eulerRotation = Quaternion::Euler(angles);
+        m.eulerAngles = angles;
+        m.eulerMade = true;
+      }
+      t->localRotation = m.eulerRotation;
+      break;
+    }
     case MotionKind::Scale: t->localScale = Vector3::Lerp(m.off, m.on, w); break;
     case MotionKind::Bob: {
       if (!m.baseTaken) {
@@ -123,11 +134,19 @@ void Animator::Update() {
     // Consume a trigger at the top of its pulse.
     if (p && p->type == 't' && p->value != 0 && m.weight >= 0.999f) p->value = 0;
     // Resting motions leave the object alone, so several states can share a target; a
-    // bob holds its start position even at rest. The property is read in full only for
-    // a motion that does something.
+    // bob holds its start position even at rest (written here as Apply would, with no
+    // sway: most bobs rest most of the time). The property is read in full only for a
+    // motion that does something.
     using namespace std::string_view_literals;
-    if (m.weight > 0 || before != m.weight || std::string_view(m.property) == "bob"sv)
-      Apply(m, static_cast<int>(KindOf(m.property)));
+    const bool bob = std::string_view(m.property) == "bob"sv;
+    if (bob && m.weight == 0 && m.baseTaken) {
+      GameObject* go = m.target.get();
+      if (!go) go = gameObject();
+      go->transform()->localPosition = m.base + Vector3{0, 0.0f, 0};
+      continue;
+    }
+    if (m.weight > 0 || before != m.weight || bob)
+      Apply(m, static_cast<int>(bob ? MotionKind::Bob : KindOf(m.property)));
   }
 }
 

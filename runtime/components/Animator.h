@@ -26,6 +26,11 @@ struct AnimatorMotion {
   float weight = 0;       // current blend, 0..1
   Vector3 base;           // start position for "bob"
   bool baseTaken = false;
+  // The last "localEuler" angles turned into a rotation, and that rotation: a motion
+  // held fully on (or part way) sets the same angles frame after frame.
+  Vector3 eulerAngles;
+  Quaternion eulerRotation;
+  bool eulerMade = false;
   void Fields(FieldVisitor& v) {
     v.Field("parameter", parameter);
     v.Field("value", value);

@@ -41,7 +41,7 @@ double CyclePos(const TrafficSignal& s, double* cycle) {
 }
 }  // namespace
 
-LightType TrafficSignal::CurrentLightType() const {
+LightType TrafficSignal::WorkOutLightType() const {
   // Every car on the signal's lanes asks each fixed step, and the signal itself each
   // frame: work it out once per game time and phase settings, and from then on until
   // just before the light changes (a few times a cycle), while the settings stay.
@@ -172,15 +172,11 @@ void TrafficCar::Fields(FieldVisitor& v) {
   v.Field("giveUpSeconds", giveUpSeconds);
 }
 
-std::vector<TrafficCar*>& TrafficCar::Active() {
-  static std::vector<TrafficCar*> cars;
-  return cars;
-}
 void TrafficCar::OnEnable() {
   heldByBus_ = 0;
-  Active().push_back(this);
+  active_.push_back(this);
 }
-void TrafficCar::OnDisable() { std::erase(Active(), this); }
+void TrafficCar::OnDisable() { std::erase(active_, this); }
 
 void TrafficCar::Start() {
   if (!lane) return;
@@ -201,11 +197,12 @@ struct StepCars {
   std::vector<const TrafficCar*> cars;
   TrafficCarTable table;
   Ref<GameObject> bus;
-  // The bus, looked for again should it have lost its tag.
+  // The bus, looked for again should it have lost its tag (compared in place: every car
+  // asks every step).
   GameObject* Bus() {
     static const std::string kPlayer = "Player";
     GameObject* b = bus.get();
-    if (b && !b->CompareTag(kPlayer)) {
+    if (b && !(b->tag.size() == 6 && std::memcmp(b->tag.data(), "Player", 6) == 0)) {
       bus = GameObject::FindWithTag(kPlayer);
       b = bus.get();
     }
@@ -227,7 +224,7 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
 }
 }  // namespace
 
-float TrafficCar::SpeedHorizon(float limit) const {
+[[gnu::always_inline]] inline float TrafficCar::SpeedHorizon(float limit) const {
   // The same limit, gap and braking step after step: worked out again only when one
   // of them changes.
   if (limit == horizonFor_[0] && gap == horizonFor_[1] && braking == horizonFor_[2]) return horizon_;
@@ -247,10 +244,11 @@ float TrafficCar::SpeedHorizon(float limit) const {
 
 // Distance along the car's heading to the nearest thing it must not drive into: a car
 // ahead in its lane, the player's bus in its path, or a red stop line.
-float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos,
+// Inlined into FixedUpdate, its only caller (every car, every step).
+[[gnu::always_inline]] inline float TrafficCar::DistanceToObstacle(const TrafficLane& ln, const std::vector<Vector3>& pts, Vector3 pos,
                                       Vector3 fwd, float horizon, bool* busNearest) const {
   *busNearest = false;
-  StepCars& step = CarPoses(Active());
+  StepCars& step = CarPoses(active_);
   const size_t n = step.cars.size();
   if (poseSlot_ >= n || step.cars[poseSlot_] != this)
     poseSlot_ = static_cast<size_t>(std::find(step.cars.begin(), step.cars.end(), this) - step.cars.begin());
@@ -301,7 +299,8 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-const TrafficCar::Heading& TrafficCar::WorldRotation(const Transform* t, Quaternion parentRotation) const {
+[[gnu::always_inline]] inline const TrafficCar::Heading& TrafficCar::WorldRotation(const Transform* t,
+                                                                                  Quaternion parentRotation) const {
   // A transform's world rotation depends only on whether it has a parent, the parent's
   // world rotation and its own local rotation (the identity shortcuts give the bits the
   // product would).
@@ -310,20 +309,19 @@ const TrafficCar::Heading& TrafficCar::WorldRotation(const Transform* t, Quatern
       SameBits(heading_.local, t->localRotation))
     return heading_;
   const Quaternion world = t->rotation();
-  heading_ = {parent, parentRotation, t->localRotation, world, world * Vector3::forward(), true};
+  heading_ = {parent, parentRotation, t->localRotation, world, world * Vector3::forward(), true, heading_.reading + 1};
   return heading_;
 }
 
-void TrafficCar::TurnToward(Transform* t, Quaternion rot, Quaternion parentRotation, Vector3 d) {
+void TrafficCar::TurnToward(Transform* t, Quaternion rot, Vector3 d) {
   // The look rotation depends on d only through d.normalized(); the local rotation
-  // SetRotation writes, only on the parent, its rotation and the rotation given.
+  // SetRotation writes, only on the parent, its rotation and the rotation given. The same
+  // heading read as at the last turn (nothing changed them since) and that turn having
+  // left the local rotation as it found it: the same turn again writes the same bits.
   const Vector3 toward = d.normalized();
-  const Transform* parent = t->parent();
-  if (turn_.made && turn_.parent == parent && SameBits(turn_.from, rot) && SameBits(turn_.toward, toward) &&
-      SameBits(turn_.parentRotation, parentRotation) && SameBits(turn_.local, t->localRotation))
-    return;
+  if (turn_.made && turn_.reading == heading_.reading && SameBits(turn_.toward, toward)) return;
   t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
-  turn_ = {true, parent, rot, parentRotation, t->localRotation, toward};
+  turn_ = {SameBits(t->localRotation, heading_.local), heading_.reading, toward};
 }
 
 void TrafficCar::FixedUpdate() {
@@ -362,7 +360,7 @@ void TrafficCar::FixedUpdate() {
     float dist = d.magnitude();
     if (dist > step) {
       t->SetPosition(pos + d / dist * step);
-      TurnToward(t, rot, parentRotation, d);
+      TurnToward(t, rot, d);
       break;
     }
     t->SetPosition({goal.x, pos.y, goal.z});

@@ -8,6 +8,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/Time.h"
 
 namespace bw {
 
@@ -22,7 +23,17 @@ class TrafficSignal : public Component {
   bool working = true;   // false: no light at all
   Ref<GameObject> greenLamp, yellowLamp, redLamp;
 
-  LightType CurrentLightType() const;
+  // Asked by every car on the signal's lanes every step: the light as last worked out is
+  // handed out inline while the game time is within the span it holds for.
+  LightType CurrentLightType() const {
+    const double t = Time::time();
+    if (t >= lightFrom_ && t < lightUntil_ && greenSeconds == lightCache_.green && yellowSeconds == lightCache_.yellow &&
+        redSeconds == lightCache_.red && offset == lightCache_.offset && working == lightCache_.working) {
+      lightCache_.time = t;
+      return lightCache_.light;
+    }
+    return WorkOutLightType();
+  }
   // Seconds until the light next changes.
   float TimeToChange() const;
 
@@ -51,6 +62,7 @@ class TrafficSignal : public Component {
     bool SameInputs(const LightCache& o) const { return time == o.time && SameSettings(o); }
   };
   LightType ComputeLightType() const;
+  LightType WorkOutLightType() const;  // CurrentLightType out of its span
   LightType shown_ = LightType::NoLight;
   mutable LightCache lightCache_;
   // Game times between which lightCache_'s light holds, its settings unchanged.
@@ -117,7 +129,8 @@ class TrafficCar : public Component {
   void FixedUpdate() override;
 
  private:
-  static std::vector<TrafficCar*>& Active();
+  // The enabled cars (constant-initialised: asked by every car every step).
+  static inline constinit std::vector<TrafficCar*> active_;
   // pos and fwd: the car's world position and heading. Exact below `horizon` metres;
   // an answer of `horizon` or more only says nothing is nearer (the caller drives at its
   // limit from there on), and one of `gap` or less that there is no room (the red line
@@ -132,19 +145,19 @@ class TrafficCar : public Component {
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
   mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table
-  // The last turn toward the heading: from this world rotation toward this direction
-  // (normalised) under this parent turned so, which left the local rotation so. On a
-  // straight the same turn comes again step after step; it then would write the same
-  // bits, and is left out.
+  // The last turn toward the heading that left the local rotation as it was: made from
+  // the heading read `reading` (the same parent, parent rotation and local rotation,
+  // hence the same world rotation) toward this direction (normalised). On a straight the
+  // same turn comes again step after step; it then would write the same bits, and is
+  // left out.
   struct Turn {
     bool made = false;
-    const Transform* parent = nullptr;
-    Quaternion from, parentRotation, local;
+    uint64_t reading = 0;
     Vector3 toward;
   };
-  // Turns the car (`rot` its world rotation now, `parentRotation` its parent's) toward
+  // Turns the car (`rot` its world rotation now, as last read by WorldRotation) toward
   // `d` as FixedUpdate does, unless that would change nothing.
-  void TurnToward(Transform* t, Quaternion rot, Quaternion parentRotation, Vector3 d);
+  void TurnToward(Transform* t, Quaternion rot, Vector3 d);
   Turn turn_;
   // The car's world rotation and heading as last read, with what they were worked out
   // from: its parent, the parent's world rotation and its own local one (on a straight
@@ -154,6 +167,7 @@ class TrafficCar : public Component {
     Quaternion parentRotation, local, world;
     Vector3 forward;
     bool read = false;
+    uint64_t reading = 0;  // counts the times it was worked out again
   };
   const Heading& WorldRotation(const Transform* t, Quaternion parentRotation) const;
   mutable Heading heading_;

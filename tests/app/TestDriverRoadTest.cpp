@@ -131,6 +131,59 @@ TEST_F(TestDriverRoadTest, WaitsBehindATrafficCarAndGoesOnWhenItHasGone) {
   EXPECT_TRUE(TestDriver::arrived()) << "once the car has gone it drives on to the stop";
 }
 
+TEST_F(TestDriverRoadTest, WaitsBehindATrafficCarWhateverGroupItIsKeptUnder) {
+  // The same standing car, kept under a group that shifts, turns or scales what is under
+  // it (its lane still puts it 80 m up the street): the driver sees it wherever its
+  // group's local coordinates put it, and waits behind it.
+  struct Level {
+    Vector3 position, euler, scale;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Level> groups;  // outermost first
+  };
+  const Case cases[] = {
+      {"shifted back down the street", {{{3, 0, -100}, {}, {1, 1, 1}}}},
+      {"shifted under a shifted group", {{{-40, 0, 30}, {}, {1, 1, 1}}, {{0, 2, 55}, {}, {1, 1, 1}}}},
+      {"turned a quarter round", {{{0, 0, 0}, {0, 90, 0}, {1, 1, 1}}}},
+      {"scaled down by half", {{{0, 0, 0}, {}, {0.5f, 0.5f, 0.5f}}}},
+      {"shifted under a turned group", {{{10, 0, 0}, {0, -90, 0}, {1, 1, 1}}, {{0, 0, 60}, {}, {1, 1, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Build(0);
+    signal->working = false;  // no light: only the car holds it up
+    TrafficLane* jam = Lane("Jam", {70, 80, 90});
+    jam->speedLimit = 0;
+    Transform* group = nullptr;
+    for (const Level& l : c.groups) {
+      group = GameObject::Create("Group", group)->transform();
+      group->localPosition = l.position;
+      group->localRotation = Quaternion::Euler(l.euler);
+      group->localScale = l.scale;
+    }
+    GameObject* carGo = GameObject::Create("Car", group);
+    auto* car = carGo->AddComponent<TrafficCar>();
+    car->lane = jam;
+    car->target = 2;
+    TestDriver::SetEnabled(true);
+    float closest = 1e9f;
+    bool waited = false;
+    for (int i = 0; i < 50 * 40; ++i) {
+      Steps(1);
+      float rear = carGo->transform()->position().z - car->length / 2;
+      closest = std::min(closest, rear - front());
+      if (bus->speed() < 0.5f && std::string(TestDriver::reason()) == "traffic") waited = true;
+    }
+    EXPECT_NEAR(carGo->transform()->position().z, 80, 0.01f) << "the car stands where its lane put it";
+    EXPECT_TRUE(waited) << "it stands behind the car";
+    EXPECT_GT(closest, 1.5f) << "and does not run into it";
+    TestDriver::SetEnabled(false);
+  }
+}
+
 TEST_F(TestDriverRoadTest, ScansTheSceneOnceAndBuildsItsPathOnceARoute) {
   Build(0);
   TestDriver::SetEnabled(true);

@@ -40,6 +40,32 @@ TEST_F(MotionTest, DoorSwingsOpenOnBoolAndBack) {
   EXPECT_NEAR(door->transform()->localEulerAngles().y, 0, 0.5);
 }
 
+TEST_F(MotionTest, ATurnHeldOnFollowsItsAnglesAndHoldsAgainstOtherWriters) {
+  // A motion held fully on sets the same angles frame after frame: its rotation is that
+  // of the angles it has now, however they were changed, and is written every frame.
+  GameObject* warden = GameObject::Create("Warden");
+  GameObject* arm = GameObject::Create("Arm", warden->transform());
+  auto* anim = warden->AddComponent<Animator>();
+  AnimatorMotion m;
+  m.parameter = "idle";
+  m.value = 0;
+  m.target = arm;
+  m.off = m.on = {-45, 0, 0};
+  anim->motions.push_back(m);
+  anim->SetInteger("idle", 0);
+  Run(0.5);
+  EXPECT_EQ(arm->transform()->localRotation, Quaternion::Euler({-45, 0, 0}));
+  arm->transform()->localRotation = Quaternion::Euler({0, 30, 0});  // another writer
+  Run(1.0 / 60);
+  EXPECT_EQ(arm->transform()->localRotation, Quaternion::Euler({-45, 0, 0}));
+  anim->motions[0].on = {-45, 20, 0};  // new angles while on
+  Run(1.0 / 60);
+  EXPECT_EQ(arm->transform()->localRotation, Quaternion::Euler({-45, 20, 0}));
+  anim->motions[0].off = anim->motions[0].on = {10, 0, 5};
+  Run(1.0 / 60);
+  EXPECT_EQ(arm->transform()->localRotation, Quaternion::Euler({10, 0, 5}));
+}
+
 TEST_F(MotionTest, IntegerStatesShareATargetAndTriggersPulse) {
   GameObject* go = GameObject::Create("Pump");
   auto* anim = go->AddComponent<Animator>();
