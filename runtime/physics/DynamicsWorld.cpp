@@ -189,6 +189,31 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
   }
 }
 
+void DynamicsWorld::updateActivationState(btScalar timeStep) {
+  // Bullet's pass, without the bodies it leaves as they are: one that never deactivates
+  // returns from the timer update at once, does not want to sleep, and keeps its state;
+  // a kinematic body at rest keeps its timer as it was (see KinematicRest.cpp).
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (!body || body->getActivationState() == DISABLE_DEACTIVATION) continue;
+    if (const PhysicsProxy* p = ProxyOf(body); p && p->resting) continue;
+    body->updateDeactivation(timeStep);
+    if (body->wantsSleeping()) {
+      if (body->isStaticOrKinematicObject()) {
+        body->setActivationState(ISLAND_SLEEPING);
+      } else {
+        if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+        if (body->getActivationState() == ISLAND_SLEEPING) {
+          body->setAngularVelocity(btVector3(0, 0, 0));
+          body->setLinearVelocity(btVector3(0, 0, 0));
+        }
+      }
+    } else {
+      body->setActivationState(ACTIVE_TAG);
+    }
+  }
+}
+
 void DynamicsWorld::SaveKinematic(KinematicMemo& m, btScalar timeStep) {
   btRigidBody* b = m.body;
   // Bullet's derivation: from the pose at the last save (the interpolation transform)

@@ -21,6 +21,8 @@ namespace bw {
 //    are the ones it holds, and the body is left alone; when only the position changed,
 //    the turn rate derived for that pair of orientations is reused and only the
 //    (o1 - o0) / dt part is worked out.
+//  - sleep timers: Bullet's pass over the bodies does nothing at all to one that never
+//    deactivates (the traffic, the player's vehicle), so it is not visited;
 //  - islands: Bullet stamps every object with its island before solving, and static
 //    scenery always gets the same stamp (no island, no solver slot). Once every object
 //    has been through Bullet's own pass, later steps stamp only the objects that are not
@@ -42,6 +44,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
+  void updateActivationState(btScalar timeStep) override;
 
  private:
   // What the last bounds computation of an object was made from and gave.
