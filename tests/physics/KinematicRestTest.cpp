@@ -20,97 +20,102 @@ bool SameBits(Vector3 a, Vector3 b) {
 }
 
 struct DriveRun {
-  std::vector<Vector3> pushed;  // the dynamic box, every step
+  std::vector<Vector3> tracked;  // the dynamic body watched, every step
   std::vector<std::string> reports;
   int mostResting = 0;
-  int restingAtContact = -1;  // bodies at rest in the step of the first contact
+  int restingAtContact = -1;  // bodies at rest in the step of the first contact report
 };
 
-// A kinematic car drives 10 m/s along x from 60 m away, through a trigger volume, into a
-// dynamic box on the ground, and shoves it along; a second kinematic car stands far off
-// the whole time. Before each step the car's transform is moved, as traffic moves cars.
-DriveRun DriveInto(bool rest) {
+// A fresh world, with kinematic bodies allowed to rest or not.
+void Fresh(bool rest) {
   Engine::Get().Reset();
   ReportLog::lines.clear();
   PhysicsWorld::Get().kinematicRest = rest;
-  MakeGround();
-  GameObject* box = MakeBox("Box", {0, 0.5f, 0}, {1, 1, 1}, 10);
-  MakeBox("Gate", {-30, 1, 0}, {1, 2, 4}, 0, true);
-  GameObject* car = MakeBox("Car", {-60, 0.8f, 0}, {4, 1.5f, 2}, 1);
+}
+
+GameObject* KinematicCar(const std::string& name, Vector3 at) {
+  GameObject* car = MakeBox(name, at, {4, 1.5f, 2}, 1);
   car->GetComponent<Rigidbody>()->isKinematic = true;
-  car->AddComponent<ReportLog>();
-  GameObject* parked = MakeBox("Parked", {-40, 0.8f, 40}, {4, 1.5f, 2}, 1);
-  parked->GetComponent<Rigidbody>()->isKinematic = true;
+  return car;
+}
+
+// Moves `car` `carStep` metres along x before each of `steps` steps, as traffic moves
+// cars, and records `tracked` after each.
+DriveRun Drive(GameObject* car, float carStep, GameObject* tracked, int steps) {
   DriveRun run;
-  for (int i = 0; i < 600; ++i) {
-    car->transform()->localPosition.x += 0.2f;
+  for (int i = 0; i < steps; ++i) {
+    car->transform()->localPosition.x += carStep;
     PhysicsTest::Steps(1);
-    run.pushed.push_back(box->transform()->position());
+    run.tracked.push_back(tracked->transform()->position());
     run.mostResting = std::max(run.mostResting, PhysicsWorld::Get().restingBodies());
-    if (run.restingAtContact < 0 && CountLines("CollisionEnter Box") > 0)
+    if (run.restingAtContact < 0 && CountLines("CollisionEnter") > 0)
       run.restingAtContact = PhysicsWorld::Get().restingBodies();
   }
   run.reports = ReportLog::lines;
   return run;
 }
 
-TEST_F(PhysicsTest, KinematicRestChangesNothing) {
-  DriveRun awake = DriveInto(false);
-  DriveRun resting = DriveInto(true);
+void ExpectSameRuns(const DriveRun& awake, const DriveRun& resting) {
   EXPECT_EQ(awake.mostResting, 0);
+  ASSERT_EQ(awake.tracked.size(), resting.tracked.size());
+  for (size_t i = 0; i < awake.tracked.size(); ++i)
+    ASSERT_TRUE(SameBits(awake.tracked[i], resting.tracked[i])) << "step " << i;
+  EXPECT_EQ(awake.reports, resting.reports);
+}
+
+// A kinematic car drives 10 m/s along x from 60 m away, through a trigger volume, into a
+// dynamic box on the ground, and shoves it along; a second kinematic car stands far off
+// the whole time.
+DriveRun DriveIntoBox(bool rest) {
+  Fresh(rest);
+  MakeGround();
+  GameObject* box = MakeBox("Box", {0, 0.5f, 0}, {1, 1, 1}, 10);
+  MakeBox("Gate", {-30, 1, 0}, {1, 2, 4}, 0, true);
+  GameObject* car = KinematicCar("Car", {-60, 0.8f, 0});
+  car->AddComponent<ReportLog>();
+  KinematicCar("Parked", {-40, 0.8f, 40});
+  return Drive(car, 0.2f, box, 600);
+}
+
+TEST_F(PhysicsTest, KinematicRestChangesNothing) {
+  DriveRun awake = DriveIntoBox(false);
+  DriveRun resting = DriveIntoBox(true);
+  ExpectSameRuns(awake, resting);
   // Both cars rested while far from the box and the gate; at the contact only the
   // parked one still does.
   EXPECT_EQ(resting.mostResting, 2);
   EXPECT_EQ(resting.restingAtContact, 1);
-  ASSERT_EQ(awake.pushed.size(), resting.pushed.size());
-  EXPECT_GT(awake.pushed.back().x, 20) << "the car shoved the box";
-  for (size_t i = 0; i < awake.pushed.size(); ++i)
-    ASSERT_TRUE(SameBits(awake.pushed[i], resting.pushed[i])) << "step " << i;
-  EXPECT_EQ(awake.reports, resting.reports);
+  EXPECT_GT(awake.tracked.back().x, 20) << "the car shoved the box";
   EXPECT_EQ(CountLines("TriggerEnter Gate"), 1);
 }
 
 // A slow kinematic car and a dart thrown at it from far off at 40 m/s: the car rests,
 // and only the dart coming near can wake it before the two meet.
 DriveRun DartIntoSlowCar(bool rest) {
-  Engine::Get().Reset();
-  ReportLog::lines.clear();
-  PhysicsWorld::Get().kinematicRest = rest;
-  GameObject* car = MakeBox("Car", {-20, 0.8f, 0}, {4, 1.5f, 2}, 1);
-  car->GetComponent<Rigidbody>()->isKinematic = true;
+  Fresh(rest);
+  GameObject* car = KinematicCar("Car", {-20, 0.8f, 0});
   car->AddComponent<ReportLog>();
   GameObject* dart = MakeBox("Dart", {140, 0.8f, 0.4f}, {0.5f, 0.5f, 0.5f}, 5);
   auto* rb = dart->GetComponent<Rigidbody>();
   rb->useGravity = false;
   rb->SetVelocity({-40, 0, 0});
-  DriveRun run;
-  for (int i = 0; i < 260; ++i) {
-    car->transform()->localPosition.x += 0.04f;
-    PhysicsTest::Steps(1);
-    run.pushed.push_back(dart->transform()->position());
-    run.mostResting = std::max(run.mostResting, PhysicsWorld::Get().restingBodies());
-  }
-  run.reports = ReportLog::lines;
-  return run;
+  return Drive(car, 0.04f, dart, 260);
 }
 
 TEST_F(PhysicsTest, KinematicRestEndsWhenSomethingComesNear) {
   DriveRun awake = DartIntoSlowCar(false);
   DriveRun resting = DartIntoSlowCar(true);
+  ExpectSameRuns(awake, resting);
   EXPECT_EQ(resting.mostResting, 1);
   ASSERT_EQ(CountLines("CollisionEnter Dart"), 1) << "the dart hit the car";
-  float nearest = awake.pushed[0].x;
-  for (Vector3 p : awake.pushed) nearest = std::min(nearest, p.x);
-  EXPECT_GT(awake.pushed.back().x, nearest + 0.5f) << "and the car pushes it back";
-  for (size_t i = 0; i < awake.pushed.size(); ++i)
-    ASSERT_TRUE(SameBits(awake.pushed[i], resting.pushed[i])) << "step " << i;
-  EXPECT_EQ(awake.reports, resting.reports);
+  float nearest = awake.tracked[0].x;
+  for (Vector3 p : awake.tracked) nearest = std::min(nearest, p.x);
+  EXPECT_GT(awake.tracked.back().x, nearest + 0.5f) << "and the car pushes it back";
 }
 
 TEST_F(PhysicsTest, KinematicRestQueriesSeeTheBodyWhereItIsNow) {
   MakeGround();
-  GameObject* car = MakeBox("Car", {0, 0.8f, 0}, {4, 1.5f, 2}, 1);
-  car->GetComponent<Rigidbody>()->isKinematic = true;
+  GameObject* car = KinematicCar("Car", {0, 0.8f, 0});
   Steps(3);
   ASSERT_EQ(PhysicsWorld::Get().restingBodies(), 1);
   // Moved less than a rest lets it travel: still at rest, Bullet still has it at x 0.
@@ -130,9 +135,8 @@ TEST_F(PhysicsTest, KinematicRestQueriesSeeTheBodyWhereItIsNow) {
 }
 
 TEST_F(PhysicsTest, KinematicRestEndsForSettingsAndRemoval) {
-  GameObject* car = MakeBox("Car", {0, 0.8f, 0}, {4, 1.5f, 2}, 1);
+  GameObject* car = KinematicCar("Car", {0, 0.8f, 0});
   auto* rb = car->GetComponent<Rigidbody>();
-  rb->isKinematic = true;
   Steps(2);
   ASSERT_EQ(PhysicsWorld::Get().restingBodies(), 1);
   // Turned dynamic, it falls like any body.
