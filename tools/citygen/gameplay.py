@@ -27,10 +27,11 @@ WEATHERS = [
 
 def physics_settings():
     """The scene's layer collision matrix: traffic cars never pair with the signal,
-    stop-line and level trigger volumes, whose handlers all care about the player's bus
-    only."""
+    stop-line and level trigger volumes, nor passengers' trigger boxes with the ground:
+    the handlers on both care about the player's bus only."""
     return obj("PhysicsSettings", [comp("PhysicsSettings",
-                                        ignoreCollisions=[{"layer1": "TrafficCar", "layer2": "Trigger"}])])
+                                        ignoreCollisions=[{"layer1": "TrafficCar", "layer2": "Trigger"},
+                                                          {"layer1": "Pedestrian", "layer2": "Ground"}])])
 
 
 def environment():
