@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <queue>
 #include <unordered_map>
@@ -53,6 +54,13 @@ struct RoadGraph {
   // stays nearest the same node for many refreshes.
   size_t pathFrom = SIZE_MAX, pathTo = SIZE_MAX;
   std::vector<size_t> path;
+  // The node last found nearest to each end of a route, with the place asked about (its
+  // bits): the target of a route stands still, and the search is over every node.
+  struct Nearest {
+    Vector3 place;
+    size_t node = SIZE_MAX;
+  };
+  Nearest ends[2];
 };
 
 RoadGraph& CurrentGraph() {
@@ -74,6 +82,7 @@ RoadGraph& CurrentGraph() {
   g.generation = gen;
   g.pathFrom = g.pathTo = SIZE_MAX;
   g.path.clear();
+  g.ends[0] = g.ends[1] = {};
   return g;
 }
 }  // namespace
@@ -86,7 +95,8 @@ std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
   RoadGraph& graph = CurrentGraph();
   const std::vector<Vector3>& at = graph.at;
   if (at.empty()) return {a, b};
-  auto nearest = [&](Vector3 p) {
+  auto nearest = [&](Vector3 p, RoadGraph::Nearest& memo) {
+    if (memo.node != SIZE_MAX && std::memcmp(&memo.place, &p, sizeof p) == 0) return memo.node;
     size_t best = 0;
     float bd = std::numeric_limits<float>::max();
     for (size_t i = 0; i < at.size(); ++i) {
@@ -96,9 +106,10 @@ std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
         best = i;
       }
     }
+    memo = {p, best};
     return best;
   };
-  size_t s = nearest(a), g = nearest(b);
+  size_t s = nearest(a, graph.ends[0]), g = nearest(b, graph.ends[1]);
   if (s != graph.pathFrom || g != graph.pathTo) {
     graph.path = NodePath(graph, s, g);
     graph.pathFrom = s;

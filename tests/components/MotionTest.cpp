@@ -360,6 +360,13 @@ TEST_F(MotionTest, RouteAskedAgainAndAgainFollowsItsEndsAndTheRoads) {
   g->links.push_back(a);
   g->links.push_back(c);
   check({"with a new road", {-5, 0, 0}, {100, 0, 105}, {A, G, C}});
+  // A node put right by the place asked for: the same ends again now end there.
+  const Vector3 H{100, 0, 104};
+  node("h", H)->links.push_back(c);
+  check({"with a node by the end", {-5, 0, 0}, {100, 0, 105}, {A, G, C, H}});
+  RoadNode* i = node("i", {-5, 0, 1});
+  i->links.push_back(a);
+  check({"with a node by the start", {-5, 0, 0}, {100, 0, 105}, {{-5, 0, 1}, A, G, C, H}});
 }
 
 TEST_F(MotionTest, ParticlesEmitAtTheirRateAndDie) {
