@@ -3,6 +3,7 @@
 #include "runtime/components/Minimap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -61,6 +62,9 @@ struct RoadGraph {
     size_t node = SIZE_MAX;
   };
   Nearest ends[2];
+  // The nodes of finite x by x (then index), for a nearest-node search that measures only
+  // those within a window of x.
+  std::vector<std::pair<float, size_t>> byX;
 };
 
 RoadGraph& CurrentGraph() {
@@ -83,6 +87,10 @@ RoadGraph& CurrentGraph() {
   g.pathFrom = g.pathTo = SIZE_MAX;
   g.path.clear();
   g.ends[0] = g.ends[1] = {};
+  g.byX.clear();
+  for (size_t i = 0; i < g.at.size(); ++i)
+    if (std::isfinite(g.at[i].x)) g.byX.push_back({g.at[i].x, i});
+  std::sort(g.byX.begin(), g.byX.end());
   return g;
 }
 }  // namespace
@@ -95,15 +103,38 @@ std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
   RoadGraph& graph = CurrentGraph();
   const std::vector<Vector3>& at = graph.at;
   if (at.empty()) return {a, b};
+  // The first node (by index) of the least squared distance from p, as a scan of every
+  // node finds it. From the node last found for this end (it moves little between
+  // asks): no node farther from p in x than that one is from p can be nearer, with a
+  // hundred-thousandth and a millimetre to spare for the rounding of the float sums (a
+  // few millionths of the distance; squares that underflow are of distances far under a
+  // millimetre). Only the nodes within that window of x are measured.
   auto nearest = [&](Vector3 p, RoadGraph::Nearest& memo) {
     if (memo.node != SIZE_MAX && std::memcmp(&memo.place, &p, sizeof p) == 0) return memo.node;
-    size_t best = 0;
-    float bd = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < at.size(); ++i) {
-      float d = (at[i] - p).sqrMagnitude();
-      if (d < bd) {
-        bd = d;
-        best = i;
+    size_t best = memo.node < at.size() ? memo.node : 0;
+    float bd = (at[best] - p).sqrMagnitude();
+    if (bd < std::numeric_limits<float>::max() && std::isfinite(p.x)) {
+      const double r = std::sqrt(static_cast<double>(bd)) * (1 + 1e-5) + 1e-3;
+      const double lo = p.x - r, hi = p.x + r;
+      auto it = std::lower_bound(graph.byX.begin(), graph.byX.end(), lo,
+                                 [](const std::pair<float, size_t>& e, double x) { return e.first < x; });
+      for (; it != graph.byX.end() && it->first <= hi; ++it) {
+        const size_t i = it->second;
+        const float d = (at[i] - p).sqrMagnitude();
+        if (d < bd || (d == bd && i < best)) {
+          bd = d;
+          best = i;
+        }
+      }
+    } else {
+      best = 0;
+      bd = std::numeric_limits<float>::max();
+      for (size_t i = 0; i < at.size(); ++i) {
+        float d = (at[i] - p).sqrMagnitude();
+        if (d < bd) {
+          bd = d;
+          best = i;
+        }
       }
     }
     memo = {p, best};
