@@ -368,9 +368,10 @@ void CarController::Update() {
 }
 
 void CarController::UpdateLights() {
-  bool blinkOn = std::fmod(Time::time(), double(kBlinkPeriod)) < kBlinkPeriod * 0.5;
   bool left = indicatorsOn == IndicatorsOn::Left || indicatorsOn == IndicatorsOn::All;
   bool right = indicatorsOn == IndicatorsOn::Right || indicatorsOn == IndicatorsOn::All;
+  // The blink phase only matters while an indicator is on (most of the time none is).
+  bool blinkOn = (left || right) && std::fmod(Time::time(), double(kBlinkPeriod)) < kBlinkPeriod * 0.5;
   for (auto& lamp : leftIndicators)
     if (GameObject* g = lamp.get(); g && g->activeSelf() != (left && blinkOn)) g->SetActive(left && blinkOn);
   for (auto& lamp : rightIndicators)

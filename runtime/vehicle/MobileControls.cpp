@@ -30,8 +30,10 @@ void MobileControls::Fields(FieldVisitor& v) {
 namespace {
 
 bool Held(const Ref<Selectable>& s) {
+  // Pressed first: the buttons are asked every frame and mostly not held, and whether one
+  // can be pressed takes a look up its parents.
   Selectable* b = s.get();
-  return b && b->isActiveAndEnabled() && b->IsInteractable() && b->isPressed();
+  return b && b->isPressed() && b->isActiveAndEnabled() && b->IsInteractable();
 }
 
 void Show(const Ref<GameObject>& g, bool on) {

@@ -1,6 +1,12 @@
 // Animator motions, path following and tweens under game and real time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "EngineFramesTest.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/CameraBrain.h"
@@ -360,6 +366,59 @@ TEST_F(MotionTest, RouteAskedAgainAndAgainFollowsItsEndsAndTheRoads) {
   g->links.push_back(a);
   g->links.push_back(c);
   check({"with a new road", {-5, 0, 0}, {100, 0, 105}, {A, G, C}});
+  // A node put right by the place asked for: the same ends again now end there.
+  const Vector3 H{100, 0, 104};
+  node("h", H)->links.push_back(c);
+  check({"with a node by the end", {-5, 0, 0}, {100, 0, 105}, {A, G, C, H}});
+  RoadNode* i = node("i", {-5, 0, 1});
+  i->links.push_back(a);
+  check({"with a node by the start", {-5, 0, 0}, {100, 0, 105}, {{-5, 0, 1}, A, G, C, H}});
+}
+
+TEST_F(MotionTest, RouteEndsAtTheNodesNearestItsEndsWhereverTheyAre) {
+  // Nodes with no roads between them: a route asked from and to one place runs through
+  // the node nearest it, which must be the nearest of all the nodes wherever the place
+  // is: moving a little or leaping, on a node, between nodes the same distance away,
+  // far outside the network or not a place at all.
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(-500, 500);
+  std::vector<Vector3> nodes;
+  for (int i = 0; i < 150; ++i) nodes.push_back({u(rng), 0, u(rng)});
+  for (int i = 0; i < 100; ++i) nodes.push_back({std::round(u(rng) / 50) * 50, 0, std::round(u(rng) / 50) * 50});
+  nodes.push_back(nodes[3]);  // two nodes on one place
+  nodes.push_back({nodes[7].x, 2, nodes[7].z});  // one above another
+  GameObject* net = GameObject::Create("Roads");
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    GameObject* g = GameObject::Create("n" + std::to_string(i), net->transform());
+    g->transform()->SetPosition(nodes[i]);
+    g->AddComponent<RoadNode>();
+  }
+  std::vector<Vector3> asks;
+  Vector3 walk{0, 0, 0};
+  std::uniform_real_distribution<float> step(-3, 3);
+  for (int i = 0; i < 200; ++i) {
+    walk += Vector3{step(rng), 0, step(rng)};
+    asks.push_back(walk);
+  }
+  for (int i = 0; i < 50; ++i) asks.push_back({u(rng), u(rng) / 100, u(rng)});
+  for (int i = 0; i < 20; ++i) asks.push_back(nodes[static_cast<size_t>(i) * 11]);
+  asks.push_back({25, 0, 25});  // amid four grid nodes
+  asks.push_back({1e7f, 0, -3e6f});
+  asks.push_back({-2e19f, 0, 0});  // squares overflow
+  asks.push_back({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+  asks.push_back({0, std::numeric_limits<float>::infinity(), 0});
+  for (const Vector3& q : asks) {
+    SCOPED_TRACE(::testing::Message() << q.x << " " << q.y << " " << q.z);
+    float least = std::numeric_limits<float>::max();
+    for (const Vector3& n : nodes) least = std::min(least, (n - q).sqrMagnitude());
+    const std::vector<Vector3> route = RouteDrawer::FindRoute(q, q);
+    ASSERT_EQ(route.size(), 3u);
+    if (least < std::numeric_limits<float>::max()) {
+      EXPECT_EQ((route[1] - q).sqrMagnitude(), least) << "at " << route[1].x << " " << route[1].z;
+    } else {
+      EXPECT_EQ(route[1], nodes[0]) << "no distance to compare: the first node";
+    }
+  }
 }
 
 TEST_F(MotionTest, ParticlesEmitAtTheirRateAndDie) {

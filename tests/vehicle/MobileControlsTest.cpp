@@ -5,6 +5,7 @@
 
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/CanvasGroup.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/vehicle/MobileControls.h"
@@ -105,6 +106,40 @@ TEST_F(MobileControlsTest, HeldPedalsAndButtonsDriveAndLettingGoCentresTheSteeri
   panel->SetActive(false);
   EXPECT_EQ(Screen().throttle, 0.0f);
   EXPECT_EQ(Screen().steer, 0.0f);
+}
+
+TEST_F(MobileControlsTest, APedalHeldDownDrivesOnlyWhileItCanBePressed) {
+  // The gas pedal is held down; each way of making it unpressable lets go of the
+  // throttle, and undone (pressed again, should it have let go of the touch) the pedal
+  // drives again.
+  struct Case {
+    const char* what;
+    void (*off)(Button* pedal, bool off);
+  };
+  const Case cases[] = {
+      {"not interactable", [](Button* b, bool off) { b->interactable = !off; }},
+      {"switched off", [](Button* b, bool off) { b->SetEnabled(!off); }},
+      {"its object hidden", [](Button* b, bool off) { b->gameObject()->SetActive(!off); }},
+      {"under a group that is not interactable",
+       [](Button* b, bool off) {
+         CanvasGroup* g = b->transform()->parent()->gameObject()->GetComponent<CanvasGroup>();
+         if (!g) g = b->transform()->parent()->gameObject()->AddComponent<CanvasGroup>();
+         g->interactable = !off;
+       }},
+  };
+  Down(gas);
+  Steps(1);
+  ASSERT_EQ(Screen().throttle, 1.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.off(gas, true);
+    Steps(1);
+    EXPECT_EQ(Screen().throttle, 0.0f);
+    c.off(gas, false);
+    Down(gas);
+    Steps(1);
+    EXPECT_EQ(Screen().throttle, 1.0f);
+  }
 }
 
 TEST_F(MobileControlsTest, WheelSchemeShowsTheWheelAndSteersByDraggingRoundIt) {
