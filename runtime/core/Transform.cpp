@@ -57,23 +57,21 @@ bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
 // such a level only where it provably gives the same bits as doing it (the pose tests
 // hold them to the plain formulas over signed zeros, tiny, huge and non-finite values).
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
-}
+Vector3 Transform::PositionFor(Vector3 local) const { return parent_ ? parent_->TransformPoint(local) : local; }
 
 void Transform::SetPosition(Vector3 p) {
   localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
 }
 
-Quaternion Transform::rotation() const {
-  if (!parent_) return localRotation;
+Quaternion Transform::RotationFor(Quaternion local) const {
+  if (!parent_) return local;
   // Ancestors that all turn by exactly (0,0,0,1) have exactly that as world rotation: its
   // product with itself is itself, and normalising it divides by exactly 1.
   const Transform* turned = parent_;
   while (turned && IsIdentityRotation(turned->localRotation)) turned = turned->parent_;
   const Quaternion p = turned ? parent_->rotation() : Quaternion::identity();
-  if (IsIdentityRotation(p) && IsIdentityRotation(localRotation)) return p;
-  return (p * localRotation).Normalized();
+  if (IsIdentityRotation(p) && IsIdentityRotation(local)) return p;
+  return (p * local).Normalized();
 }
 
 void Transform::SetRotation(Quaternion q) {

@@ -19,10 +19,14 @@ class Transform : public Component {
   Quaternion localRotation;
   Vector3 localScale = Vector3::one();
 
-  Vector3 position() const;
+  Vector3 position() const { return PositionFor(localPosition); }
   void SetPosition(Vector3 p);
-  Quaternion rotation() const;
+  Quaternion rotation() const { return RotationFor(localRotation); }
   void SetRotation(Quaternion q);
+  // The world position and rotation this transform would have with these local ones
+  // (and its ancestors as they are): bit for bit what position() and rotation() give.
+  Vector3 PositionFor(Vector3 local) const;
+  Quaternion RotationFor(Quaternion local) const;
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }

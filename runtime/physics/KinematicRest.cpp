@@ -22,6 +22,7 @@
 // query or read between steps finds the body at its pose of the moment instead of the
 // last step's.
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/core/GameObject.h"
 #include "runtime/physics/Collider.h"
@@ -111,12 +112,18 @@ void PhysicsWorld::RestIfAlone(Rigidbody* rb) {
   proxy->resting = true;
   // What this step's velocity derivation would start from and go to: the pose of the
   // last step (Bullet's interpolation pose) and the one pushed now.
+  Transform* t = rb->transform();
   proxy->restFromBt = body->getInterpolationWorldTransform();
   proxy->restFromIsBt = true;
-  proxy->restToPos = at;
-  proxy->restToRot = rb->transform()->rotation().Normalized();
+  proxy->restToPos = t->localPosition;
+  proxy->restToRot = t->localRotation;
   proxy->restFollowed = steps_;
-  rb->restOrigin_ = at;
+  proxy->restParents.Take(t->parent());
+  rb->restOrigin_ = t->localPosition;
+  float stretch = 1;
+  for (const Transform* a = t->parent(); a; a = a->parent())
+    stretch *= std::max({std::fabs(a->localScale.x), std::fabs(a->localScale.y), std::fabs(a->localScale.z)});
+  rb->restStretch_ = stretch;
   body->forceActivationState(DISABLE_SIMULATION);
   ++resting_;
 }
@@ -124,7 +131,10 @@ void PhysicsWorld::RestIfAlone(Rigidbody* rb) {
 bool PhysicsWorld::FollowRest(Rigidbody* rb) {
   PhysicsProxy* proxy = rb->proxy_.get();
   Transform* t = rb->transform();
-  const Vector3 pos = t->position();
+  // With the ancestors as they were, the world pose is a function of the local one: keep
+  // that, and work the world pose out only when the rest ends. Should an ancestor change,
+  // the rest ends now, before the last step's pose could no longer be worked out.
+  if (t->parent() && !proxy->restParents.Matches(t->parent())) return true;
   // The pose the step would be given, as PushBeforeStep reads it; the one before moves
   // back once a step (SyncTransforms may push again between steps).
   if (proxy->restFollowed != steps_) {
@@ -133,11 +143,13 @@ bool PhysicsWorld::FollowRest(Rigidbody* rb) {
     proxy->restFromIsBt = false;
     proxy->restFollowed = steps_;
   }
-  proxy->restToPos = pos;
-  proxy->restToRot = t->rotation().Normalized();
+  proxy->restToPos = t->localPosition;
+  proxy->restToRot = t->localRotation;
   if (proxy->pairs != 0 || !rb->SettingsApplied() || !kinematicRest) return true;
+  // World travel is at most the local travel stretched by the ancestors' scales.
   const float half = kRestTravel * 0.5f;
-  return (pos - rb->restOrigin_).sqrMagnitude() > half * half;
+  const float travel = (t->localPosition - rb->restOrigin_).magnitude() * rb->restStretch_;
+  return !(travel <= half);
 }
 
 void PhysicsWorld::EndRest(Rigidbody* rb, bool inStep) {
@@ -148,22 +160,28 @@ void PhysicsWorld::EndRest(Rigidbody* rb, bool inStep) {
   btRigidBody* body = rb->body_.get();
   body->forceActivationState(DISABLE_DEACTIVATION);
   Transform* t = rb->transform();
-  // Bullet holds what it would have held had the body never rested: in a step, the pose
-  // just followed with the last step's as the start of the velocity derivation; between
-  // steps, the last step's pose and velocity, except that the pose is the one of now
-  // (a query or a read wants the body where it is).
-  auto pose = [rb](Vector3 pos, Quaternion rot) { return ToBt(pos + rot * rb->comLocal_, rot); };
-  const btTransform from = proxy->restFromIsBt ? proxy->restFromBt : pose(proxy->restFromPos, proxy->restFromRot);
-  const btTransform to = pose(proxy->restToPos, proxy->restToRot);
-  btVector3 linear, angular;
-  btTransformUtil::calculateVelocity(from, to, lastDt_ > 0 ? lastDt_ : 1, linear, angular);
-  if (inStep) {
-    body->setWorldTransform(to);
-    body->setInterpolationWorldTransform(from);
-  } else {
-    body->setWorldTransform(pose(t->position(), t->rotation().Normalized()));
-    body->setInterpolationWorldTransform(to);
+  // The world pose for local fields, as the push makes it from them with the ancestors
+  // as they are now.
+  auto pose = [rb, t](Vector3 local, Quaternion localRot) {
+    const Vector3 pos = t->PositionFor(local);
+    const Quaternion rot = t->RotationFor(localRot).Normalized();
+    return ToBt(pos + rot * rb->comLocal_, rot);
+  };
+  const btTransform now = pose(t->localPosition, t->localRotation);
+  // Bullet is handed what it would have held had the body never rested: in a step, the
+  // pose of now with the last step's as the start of the velocity derivation; between
+  // steps, the last step's pose and velocity, except that the pose is the one of now (a
+  // query or a read wants the body where it is). The followed poses hold while the
+  // ancestors are as stamped; when one has changed, the body wakes standing where it is.
+  btTransform from = now, to = now;
+  btVector3 linear(0, 0, 0), angular(0, 0, 0);
+  if (!t->parent() || proxy->restParents.Matches(t->parent())) {
+    from = proxy->restFromIsBt ? proxy->restFromBt : pose(proxy->restFromPos, proxy->restFromRot);
+    to = pose(proxy->restToPos, proxy->restToRot);
+    btTransformUtil::calculateVelocity(from, to, lastDt_ > 0 ? lastDt_ : 1, linear, angular);
   }
+  body->setWorldTransform(inStep ? to : now);
+  body->setInterpolationWorldTransform(inStep ? from : to);
   body->setLinearVelocity(linear);
   body->setAngularVelocity(angular);
   body->setInterpolationLinearVelocity(linear);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/Math.h"
+#include "runtime/physics/PoseStamp.h"
 
 namespace bw {
 
@@ -48,16 +49,17 @@ struct PhysicsProxy {
   Collider* collider = nullptr;  // StaticCollider and BodyTrigger
   Rigidbody* body = nullptr;     // Body, and the owner of a BodyTrigger
   int pairs = 0;                 // broadphase pairs the object is in now
-  // A kinematic body at rest (see KinematicRest.cpp), with the poses Bullet would have
-  // been given at the last two steps, and the step count when they were last followed.
-  // (Kept as the transform's position and rotation: made into a Bullet pose only when
-  // the rest ends.)
+  // A kinematic body at rest (see KinematicRest.cpp): its transform's local position
+  // and rotation at the last two steps (the world poses Bullet would have been given
+  // follow from them while the ancestors stay as stamped), and the step count when they
+  // were last followed.
   bool resting = false;
   Vector3 restFromPos, restToPos;
   Quaternion restFromRot, restToRot;
   btTransform restFromBt = btTransform::getIdentity();  // Bullet's own, in the rest's first step
   bool restFromIsBt = false;
   uint64_t restFollowed = 0;
+  PoseStamp restParents;  // the ancestors when the rest began
 };
 
 // The broadphase callback that keeps PhysicsProxy::pairs (KinematicRest.cpp).

@@ -123,9 +123,11 @@ class Rigidbody : public Component {
   PoseStamp pushedPose_;
   // Velocities before the step, for impact velocities of contact reports.
   Vector3 preVel_, preAngVel_, preCom_;
-  // At rest (see KinematicRest.cpp): the transform's position when it was laid to rest,
+  // At rest (see KinematicRest.cpp): the transform's local position when it was laid to
+  // rest, the most its ancestors stretch a local move (metres of world a local metre),
   // and the first step at which it may try again after a try that found company.
   Vector3 restOrigin_;
+  float restStretch_ = 1;
   uint64_t restRetryStep_ = 0;
 };
 
