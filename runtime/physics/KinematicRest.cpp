@@ -18,9 +18,12 @@
 // While at rest the body's pose is followed each step (as the push would read it), so
 // that when the rest ends Bullet is handed what it would have held all along: the pose,
 // the last step's pose to derive the velocity from, and the last derived velocity (a
-// read of the velocity or centre of mass ends the rest first). The one difference: a
-// query or read between steps finds the body at its pose of the moment instead of the
-// last step's.
+// read of the velocity or centre of mass ends the rest first). The poses are followed as
+// the transform's local ones while its ancestors stay as they were when the rest began;
+// an ancestor that changes ends the rest. The differences from a body that never rests:
+// a query or read between steps finds the body at its pose of the moment instead of the
+// last step's, and when an ancestor has just moved it wakes with no velocity for that
+// one step (nothing can touch it in that step).
 #include <algorithm>
 #include <cmath>
 
@@ -134,7 +137,11 @@ bool PhysicsWorld::FollowRest(Rigidbody* rb) {
   // With the ancestors as they were, the world pose is a function of the local one: keep
   // that, and work the world pose out only when the rest ends. Should an ancestor change,
   // the rest ends now, before the last step's pose could no longer be worked out.
-  if (t->parent() && !proxy->restParents.Matches(t->parent())) return true;
+  if (t->parent() && !proxy->restParents.Matches(t->parent())) {
+    // (Moving ancestors would wake it every step: it stays awake a while.)
+    rb->restRetryStep_ = steps_ + kRestRetrySteps;
+    return true;
+  }
   // The pose the step would be given, as PushBeforeStep reads it; the one before moves
   // back once a step (SyncTransforms may push again between steps).
   if (proxy->restFollowed != steps_) {

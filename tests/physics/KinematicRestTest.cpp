@@ -154,4 +154,25 @@ TEST_F(PhysicsTest, KinematicRestEndsForSettingsAndRemoval) {
   EXPECT_EQ(PhysicsWorld::Get().restingBodies(), 1);
 }
 
+TEST_F(PhysicsTest, KinematicRestEndsWhenAnAncestorMoves) {
+  GameObject* group = GameObject::Create("Traffic");
+  GameObject* car = KinematicCar("Car", {0, 0.8f, 0});
+  car->transform()->SetParent(group->transform(), false);
+  Steps(2);
+  ASSERT_EQ(PhysicsWorld::Get().restingBodies(), 1);
+  // The group carries the car 1 m a step: awake, and from the second step on its
+  // velocity is derived from the motion as for any kinematic body.
+  for (int i = 0; i < 2; ++i) {
+    group->transform()->localPosition.x += 1;
+    Steps(1);
+    EXPECT_EQ(PhysicsWorld::Get().restingBodies(), 0);
+  }
+  EXPECT_NEAR(car->GetComponent<Rigidbody>()->velocity().x, 50, 1e-3f);
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast({2, 10, 0}, {0, -1, 0}, &hit, 20, 1 << car->layer));
+  // Left standing, it rests again after a while.
+  Steps(20);
+  EXPECT_EQ(PhysicsWorld::Get().restingBodies(), 1);
+}
+
 }  // namespace
