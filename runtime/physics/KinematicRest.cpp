@@ -38,7 +38,7 @@ namespace {
 
 // Metres a body at rest may travel before it takes its pose again; its broadphase box
 // reaches this far beyond it, so something entering the box is still this far away.
-constexpr float kRestTravel = 10.0f;
+constexpr float kRestTravel = 16.0f;
 // A body does not go to rest with a dynamic body this close to its box (metres): it
 // would only be woken again at once.
 constexpr float kRestClearance = 1.5f * kRestTravel;

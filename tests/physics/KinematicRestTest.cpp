@@ -73,7 +73,7 @@ DriveRun DriveIntoBox(bool rest) {
   MakeBox("Gate", {-30, 1, 0}, {1, 2, 4}, 0, true);
   GameObject* car = KinematicCar("Car", {-60, 0.8f, 0});
   car->AddComponent<ReportLog>();
-  KinematicCar("Parked", {-40, 0.8f, 40});
+  KinematicCar("Parked", {-40, 0.8f, 150});
   return Drive(car, 0.2f, box, 600);
 }
 
