@@ -10,6 +10,7 @@
 #include "runtime/render/Camera.h"
 #include "runtime/render/Material.h"
 #include "runtime/render/MeshRenderer.h"
+#include "runtime/render/QualitySettings.h"
 #include "runtime/render/RenderTexture.h"
 #include "runtime/render/Theme.h"
 #include "runtime/ui/Button.h"
@@ -314,6 +315,52 @@ TEST_F(UiRenderTest, RenderTextureShowsInTheUi) {
   Rgb m = Mean(f, kWidth / 2 - 50, kHeight / 2 - 50, 100, 100);
   EXPECT_NEAR(m.g, 1.0f, 0.01f);
   EXPECT_NEAR(m.r, 0.0f, 0.01f);
+}
+
+// LOW and MEDIUM show a render texture as its camera drew it the frame before (HIGH as
+// drawn this frame); reading the texture back gives the newest picture at every level,
+// and the UI shows the newest one once its camera stops drawing.
+TEST_F(UiRenderTest, RenderTextureInTheUiIsAFrameLateBelowHigh) {
+  struct Case {
+    int level;
+    bool late;
+  };
+  for (Case c : {Case{QualitySettings::kLow, true}, Case{QualitySettings::kMedium, true},
+                 Case{QualitySettings::kHigh, false}}) {
+    SCOPED_TRACE(c.level);
+    QualitySettings::SetQualityLevel(c.level);
+    RenderTexture* rt = GameObject::Create("MapTexture")->AddComponent<RenderTexture>();
+    rt->width = rt->height = 32;
+    Camera* cam = GameObject::Create("MapCamera")->AddComponent<Camera>();
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->targetTexture = rt;
+    Image* img = Img("rt:MapTexture", {0, 0}, {600, 600}, Color::white());
+    auto shown = [&] { return Mean(Frame(), kWidth / 2 - 50, kHeight / 2 - 50, 100, 100); };
+    auto newest = [&] {
+      PixelBuffer map;
+      std::string err;
+      EXPECT_TRUE(RenderSystem::renderer()->ReadRenderTexture(rt, &map, &err)) << err;
+      return Mean(map, 8, 8, 16, 16);
+    };
+    cam->backgroundColor = {0, 1, 0, 1};
+    EXPECT_GT(shown().g, 0.99f) << "the first picture shows at once: there is none before it";
+    cam->backgroundColor = {1, 0, 0, 1};
+    Rgb second = shown();
+    EXPECT_GT(c.late ? second.g : second.r, 0.99f) << "the frame before's picture below HIGH";
+    EXPECT_GT(newest().r, 0.99f);
+    EXPECT_GT(shown().r, 0.99f) << "a frame later at every level";
+    cam->backgroundColor = {0, 0, 1, 1};
+    Rgb fourth = shown();
+    EXPECT_GT(c.late ? fourth.r : fourth.b, 0.99f);
+    cam->gameObject()->SetActive(false);
+    EXPECT_GT(shown().b, 0.99f) << "no camera draws it: its newest picture";
+    EXPECT_GT(newest().b, 0.99f);
+    Object::Destroy(img->gameObject());
+    Object::Destroy(cam->gameObject());
+    Object::Destroy(rt->gameObject());
+    Engine::Get().FlushDestroyed();
+  }
+  QualitySettings::SetQualityLevel(QualitySettings::kHigh);
 }
 
 // The opaque UI spares the 3D it hides; wherever the UI is not opaque (rounded corners,
