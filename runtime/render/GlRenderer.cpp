@@ -897,6 +897,13 @@ void GlRenderer::DrawCamera(Camera* cam) {
     glViewport(0, 0, fbo ? sceneW_ : screenW_, fbo ? sceneH_ : screenH_);
     ui_->DrawOccluders(scale, &stats_);
     glViewport(x, y, w, h);
+    // Nothing of this camera shows under the UI's edge-to-edge bands.
+    int ox, oy, ow, oh;
+    ui_->OpenArea(scale, &ox, &oy, &ow, &oh);
+    int sx0 = std::max(x, ox), sy0 = std::max(y, oy), sx1 = std::min(x + w, ox + ow), sy1 = std::min(y + h, oy + oh);
+    int open = std::max(0, sx1 - sx0) * std::max(0, sy1 - sy0);
+    stats_.uiBandPixels += static_cast<int>(std::lround((w * h - open) / std::max(scale * scale, 1e-6f)));
+    glScissor(sx0, sy0, std::max(0, sx1 - sx0), std::max(0, sy1 - sy0));
   }
   Matrix4 vp = cam->viewProjection();
   Frustum fr(vp);

@@ -363,6 +363,44 @@ TEST_F(UiRenderTest, RenderTextureInTheUiIsAFrameLateBelowHigh) {
   QualitySettings::SetQualityLevel(QualitySettings::kHigh);
 }
 
+// Opaque panels running from edge to edge (an ad banner, a bar) keep the 3D out of the
+// band they cover; the scene still shows right up to them and nowhere else is cut.
+TEST_F(UiRenderTest, EdgeToEdgeOpaqueBandsLeaveTheirPixelsToTheUi) {
+  struct Case {
+    const char* what;
+    Vector2 pos, size;  // canvas units from the centre (3 a pixel)
+    int hidden;         // screen pixels the 3D is not drawn on (within a pixel's margin)
+    int insideX, insideY, outsideX, outsideY;  // a pixel under the panel, one just past it
+  };
+  const Case cases[] = {
+      {"banner at the top", {0, 450}, {1920, 180}, kWidth * 60, 320, 30, 320, 62},
+      {"bar at the bottom", {0, -480}, {1920, 120}, kWidth * 40, 320, 340, 320, 318},
+      {"column at the left", {-840, 0}, {240, 1080}, kHeight * 80, 40, 180, 82, 180},
+      {"panel short of the right edge", {0, 450}, {1800, 180}, 0, 320, 30, 5, 30},
+  };
+  GreenWallBehindTheUi();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image* img = Img("", c.pos, c.size, {1, 0, 0, 1});
+    PixelBuffer f = Frame();
+    int hidden = RenderSystem::Stats().uiBandPixels;
+    if (c.hidden == 0) {
+      EXPECT_EQ(hidden, 0);
+    } else {
+      EXPECT_LE(hidden, c.hidden);
+      EXPECT_GE(hidden, c.hidden - 2 * (kWidth + kHeight)) << "a margin of a pixel along the band at most";
+    }
+    Rgb in = At(f, c.insideX, c.insideY), out = At(f, c.outsideX, c.outsideY);
+    EXPECT_GT(in.r, 0.99f) << "the panel";
+    EXPECT_LT(in.g, 0.01f);
+    EXPECT_GT(out.g, 0.99f) << "the scene right past the panel";
+    Rgb farCorner = At(f, kWidth - 1 - c.insideX, kHeight - 1 - c.insideY);
+    EXPECT_GT(farCorner.g, 0.99f) << "the scene across the screen from it";
+    Object::Destroy(img->gameObject());
+    Engine::Get().FlushDestroyed();
+  }
+}
+
 // The opaque UI spares the 3D it hides; wherever the UI is not opaque (rounded corners,
 // an outline's middle, a see-through panel) the scene still shows.
 TEST_F(UiRenderTest, OpaquePanelsHideTheSceneOnlyWhereTheyAreOpaque) {
