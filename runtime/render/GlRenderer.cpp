@@ -853,8 +853,9 @@ void GlRenderer::DrawCamera(Camera* cam) {
       // The first camera on it this frame. Shown a frame late, the UI samples a picture
       // whose drawing is done (or nearly) instead of one still queued behind the last
       // frame: on a CPU renderer that sampling splits the frame's work and makes the
-      // next frame wait for this one's raster threads.
-      if (quality_.lateRenderTextures && t->latestFrame != 0) {
+      // next frame wait for this one's raster threads. Only last frame's picture will
+      // do: an older one (a map opened again) would flash what it showed back then.
+      if (quality_.lateRenderTextures && t->latestFrame + 1 == frame_) {
         t->shown = t->latest;
         t->latest = 1 - t->latest;
         if (!t->fbo[t->latest]) MakeTargetBuffer(t, t->latest, rt);

@@ -319,7 +319,8 @@ TEST_F(UiRenderTest, RenderTextureShowsInTheUi) {
 
 // LOW and MEDIUM show a render texture as its camera drew it the frame before (HIGH as
 // drawn this frame); reading the texture back gives the newest picture at every level,
-// and the UI shows the newest one once its camera stops drawing.
+// the UI shows the newest one once its camera stops drawing, and no old one when it
+// starts again.
 TEST_F(UiRenderTest, RenderTextureInTheUiIsAFrameLateBelowHigh) {
   struct Case {
     int level;
@@ -355,6 +356,12 @@ TEST_F(UiRenderTest, RenderTextureInTheUiIsAFrameLateBelowHigh) {
     cam->gameObject()->SetActive(false);
     EXPECT_GT(shown().b, 0.99f) << "no camera draws it: its newest picture";
     EXPECT_GT(newest().b, 0.99f);
+    cam->backgroundColor = {1, 1, 0, 1};
+    cam->gameObject()->SetActive(true);
+    Rgb again = shown();
+    EXPECT_GT(again.r, 0.99f) << "drawn again after a pause: at once, not what it showed before";
+    EXPECT_GT(again.g, 0.99f);
+    EXPECT_LT(again.b, 0.01f);
     Object::Destroy(img->gameObject());
     Object::Destroy(cam->gameObject());
     Object::Destroy(rt->gameObject());
