@@ -855,7 +855,7 @@ void GlRenderer::DrawCamera(Camera* cam) {
       // frame: on a CPU renderer that sampling splits the frame's work and makes the
       // next frame wait for this one's raster threads. Only last frame's picture will
       // do: an older one (a map opened again) would flash what it showed back then.
-      if (quality_.lateRenderTextures && t->latestFrame + 1 == frame_) {
+      if (quality_.lateRenderTextures && t->latestFrame != 0 && t->latestFrame + 1 == frame_) {
         t->shown = t->latest;
         t->latest = 1 - t->latest;
         if (!t->fbo[t->latest]) MakeTargetBuffer(t, t->latest, rt);
