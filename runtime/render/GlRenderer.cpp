@@ -138,8 +138,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m.ibo);
   }
   for (auto& [k, t] : targets_) {
-    glDeleteFramebuffers(1, &t.fbo);
-    glDeleteTextures(1, &t.color);
+    glDeleteFramebuffers(2, t.fbo);
+    glDeleteTextures(2, t.color);
     glDeleteRenderbuffers(1, &t.depth);
   }
   for (auto& [k, p] : patterns_) glDeleteTextures(1, &p.tex);
@@ -238,34 +238,41 @@ GlRenderer::GpuTarget* GlRenderer::TargetFor(RenderTexture* rt, bool create) {
   }
   GpuTarget& t = it->second;
   t.lastUsed = frame_;
-  if (t.fbo && t.w == w && t.h == h) return &t;
-  if (!t.fbo) {
-    glGenFramebuffers(1, &t.fbo);
-    glGenTextures(1, &t.color);
-    glGenRenderbuffers(1, &t.depth);
+  if (t.fbo[0] && t.w == w && t.h == h) return &t;
+  if (!t.depth) glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  t.w = w;
+  t.h = h;
+  for (int i = 0; i < 2; ++i)
+    if (i == 0 || t.fbo[i]) MakeTargetBuffer(&t, i, rt);
+  return &t;
+}
+
+void GlRenderer::MakeTargetBuffer(GpuTarget* t, int i, RenderTexture* rt) {
+  if (!t->fbo[i]) {
+    glGenFramebuffers(1, &t->fbo[i]);
+    glGenTextures(1, &t->color[i]);
   }
-  glBindTexture(GL_TEXTURE_2D, t.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, t->color[i]);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->w, t->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo[i]);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color[i], 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     ReportError("render: render texture " + rt->gameObject()->path() + " is not complete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  t.w = w;
-  t.h = h;
-  return &t;
 }
 
 GLuint GlRenderer::RenderTextureColor(RenderTexture* rt) {
   GpuTarget* t = TargetFor(rt, false);
-  return t ? t->color : 0;
+  if (!t) return 0;
+  // Not drawn this frame: its newest picture.
+  return t->color[t->latestFrame == frame_ ? t->shown : t->latest];
 }
 
 const GlRenderer::PatternTex& GlRenderer::PatternOf(const std::string& name) {
@@ -324,8 +331,8 @@ void GlRenderer::Prune() {
   for (auto it = targets_.begin(); it != targets_.end();) {
     uint32_t slot = static_cast<uint32_t>(it->first >> 32), gen = static_cast<uint32_t>(it->first);
     if (!Object::Lookup(slot, gen) || frame_ - it->second.lastUsed > 600) {
-      glDeleteFramebuffers(1, &it->second.fbo);
-      glDeleteTextures(1, &it->second.color);
+      glDeleteFramebuffers(2, it->second.fbo);
+      glDeleteTextures(2, it->second.color);
       glDeleteRenderbuffers(1, &it->second.depth);
       it = targets_.erase(it);
     } else {
@@ -842,7 +849,22 @@ void GlRenderer::DrawCamera(Camera* cam) {
   float scale = screenScale_;
   if (RenderTexture* rt = cam->targetTexture.get()) {
     GpuTarget* t = TargetFor(rt, true);
-    fbo = t->fbo;
+    if (t->latestFrame != frame_) {
+      // The first camera on it this frame. Shown a frame late, the UI samples a picture
+      // whose drawing is done (or nearly) instead of one still queued behind the last
+      // frame: on a CPU renderer that sampling splits the frame's work and makes the
+      // next frame wait for this one's raster threads. Only last frame's picture will
+      // do: an older one (a map opened again) would flash what it showed back then.
+      if (quality_.lateRenderTextures && t->latestFrame != 0 && t->latestFrame + 1 == frame_) {
+        t->shown = t->latest;
+        t->latest = 1 - t->latest;
+        if (!t->fbo[t->latest]) MakeTargetBuffer(t, t->latest, rt);
+      } else {
+        t->shown = t->latest;
+      }
+      t->latestFrame = frame_;
+    }
+    fbo = t->fbo[t->latest];
     scale = 1;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -876,6 +898,13 @@ void GlRenderer::DrawCamera(Camera* cam) {
     glViewport(0, 0, fbo ? sceneW_ : screenW_, fbo ? sceneH_ : screenH_);
     ui_->DrawOccluders(scale, &stats_);
     glViewport(x, y, w, h);
+    // Nothing of this camera shows under the UI's edge-to-edge bands.
+    int ox, oy, ow, oh;
+    ui_->OpenArea(scale, &ox, &oy, &ow, &oh);
+    int sx0 = std::max(x, ox), sy0 = std::max(y, oy), sx1 = std::min(x + w, ox + ow), sy1 = std::min(y + h, oy + oh);
+    int open = std::max(0, sx1 - sx0) * std::max(0, sy1 - sy0);
+    stats_.uiBandPixels += static_cast<int>(std::lround((w * h - open) / std::max(scale * scale, 1e-6f)));
+    glScissor(sx0, sy0, std::max(0, sx1 - sx0), std::max(0, sy1 - sy0));
   }
   Matrix4 vp = cam->viewProjection();
   Frustum fr(vp);
@@ -1030,7 +1059,6 @@ void GlRenderer::WaitForLastFrame() {
 }
 
 void GlRenderer::RenderFrame() {
-  WaitForLastFrame();
   ++frame_;
   stats_ = {};
   quality_ = QualitySettings::Current();
@@ -1106,6 +1134,12 @@ void GlRenderer::RenderFrame() {
 }
 
 void GlRenderer::Present() {
+  // The wait comes after this frame's draws were given, not before: on a CPU renderer
+  // the calling thread runs the vertex stage and sorts triangles into tiles while the
+  // raster threads still fill the last frame, instead of the two taking turns (career
+  // driving: about 11 ms of the one and 23 of the others a frame). The wait also
+  // starts this frame's rasterising (it flushes).
+  WaitForLastFrame();
   window_->Swap();
   if (inFlight_) glDeleteSync(inFlight_);
   inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -1141,7 +1175,7 @@ bool GlRenderer::ReadRenderTexture(RenderTexture* rt, PixelBuffer* out, std::str
     *error = "render texture was never drawn";
     return false;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo[t->latest]);
   ReadBound(t->w, t->h, out);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return !gl::CheckError("read render texture");

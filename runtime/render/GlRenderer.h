@@ -59,11 +59,19 @@ class GlRenderer : public Renderer {
     uint32_t version = 0;
     uint64_t lastUsed = 0;
   };
+  // A render texture's colour buffers (a second only at levels that show render
+  // textures a frame late, see QualityLevel::lateRenderTextures) and its depth.
   struct GpuTarget {
-    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint fbo[2] = {0, 0}, color[2] = {0, 0}, depth = 0;
     int w = 0, h = 0;
+    int latest = 0;            // the buffer drawn last
+    uint64_t latestFrame = 0;  // the frame it was drawn in (0: never)
+    int shown = 0;             // the buffer the UI shows in latestFrame
     uint64_t lastUsed = 0;
   };
+  // Makes (or resizes) colour buffer i of `t`, attached to its own framebuffer with the
+  // shared depth.
+  void MakeTargetBuffer(GpuTarget* t, int i, RenderTexture* rt);
   // One mesh instance this frame.
   struct Item {
     Mesh* mesh;
@@ -210,7 +218,7 @@ class GlRenderer : public Renderer {
   float shadowStrength_ = 0;
   int screenW_ = 0, screenH_ = 0;
   uint64_t frame_ = 0;
-  // The last presented frame's fence: the next frame waits for it before drawing, so
+  // The last presented frame's fence: the next frame waits for it before presenting, so
   // that at most one frame is still being drawn behind the game's back. Without it a
   // CPU renderer runs frames ahead while nothing waits, then pays for all of them in
   // one frame when something does (a stall of several frames).

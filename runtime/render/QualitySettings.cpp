@@ -20,10 +20,10 @@ namespace {
 // nearer). Fog by depth instead of distance, and highlights per vertex, saved under 1%:
 // both stay as they are at every level.
 constexpr QualityLevel kLevels[3] = {
-    // shadows, shadowDivisor, detailPatterns, fogEverywhere
-    {false, 1, false, false},  // LOW: about 74%
-    {true, 2, false, false},   // MEDIUM: about 89%
-    {true, 1, true, true},     // HIGH: everything
+    // shadows, shadowDivisor, detailPatterns, fogEverywhere, lateRenderTextures
+    {false, 1, false, false, true},  // LOW: about 74%
+    {true, 2, false, false, true},   // MEDIUM: about 89%
+    {true, 1, true, true, false},    // HIGH: everything
 };
 
 std::atomic<int> g_level{QualitySettings::kHigh};

@@ -22,6 +22,10 @@ struct QualityLevel {
   // start distance when linear; within half an 8-bit step of clear otherwise) are drawn
   // without it, for the same pixels.
   bool fogEverywhere;
+  // Render textures (the minimap) shown as drawn in the frame before, 1/60 s late at 60
+  // frames a second: the UI then need not wait for this frame's picture of them, and
+  // a CPU renderer can draw one frame while the game gives it the next.
+  bool lateRenderTextures;
 };
 
 class QualitySettings {

@@ -18,6 +18,7 @@ struct RenderStats {
   int cameras = 0;
   int uiQuads = 0;
   int uiOccluders = 0;  // opaque UI rects that spare the 3D behind them
+  int uiBandPixels = 0;  // screen pixels under opaque UI bands from edge to edge: no 3D drawn there
   int shadowCasters = 0;
   int shadowMap = 0;    // side of this frame's sun shadow map in texels (0: none drawn)
   int fogFree = 0;      // mesh instances drawn without fog, wholly nearer than it shows

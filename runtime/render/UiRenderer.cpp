@@ -602,6 +602,33 @@ void UiRenderer::DrawOccluders(float scale, RenderStats* stats) {
   stats->uiOccluders += static_cast<int>(occluderScaled_.size() / 12);
 }
 
+void UiRenderer::OpenArea(float scale, int* x, int* y, int* w, int* h) const {
+  float x0 = 0, y0 = 0, x1 = static_cast<float>(screenW_), y1 = static_cast<float>(screenH_);
+  for (bool cut = true; cut && x0 < x1 && y0 < y1;) {
+    cut = false;
+    for (size_t i = 0; i + 3 < occluders_.size(); i += 4) {
+      float ox0 = occluders_[i], oy0 = occluders_[i + 1], ox1 = occluders_[i + 2], oy1 = occluders_[i + 3];
+      bool across = ox0 <= x0 && ox1 >= x1, down = oy0 <= y0 && oy1 >= y1;
+      float before[4] = {x0, y0, x1, y1};
+      if (across && oy0 <= y0 && oy1 > y0) y0 = oy1;
+      if (across && oy1 >= y1 && oy0 < y1) y1 = oy0;
+      if (down && ox0 <= x0 && ox1 > x0) x0 = ox1;
+      if (down && ox1 >= x1 && ox0 < x1) x1 = ox0;
+      cut = cut || before[0] != x0 || before[1] != y0 || before[2] != x1 || before[3] != y1;
+    }
+  }
+  const float margin = scale < 1 ? 2.0f : 1.0f;  // as in DrawOccluders
+  int tw = static_cast<int>(std::lround(screenW_ * scale)), th = static_cast<int>(std::lround(screenH_ * scale));
+  int ix0 = std::max(0, static_cast<int>(std::floor(x0 * scale - margin)));
+  int iy0 = std::max(0, static_cast<int>(std::floor(y0 * scale - margin)));
+  int ix1 = std::min(tw, static_cast<int>(std::ceil(x1 * scale + margin)));
+  int iy1 = std::min(th, static_cast<int>(std::ceil(y1 * scale + margin)));
+  *x = ix0;
+  *y = iy0;
+  *w = std::max(0, ix1 - ix0);
+  *h = std::max(0, iy1 - iy0);
+}
+
 void UiRenderer::Render(RenderStats* stats) {
   if (verts_.empty()) return;
   const int screenW = screenW_, screenH = screenH_;

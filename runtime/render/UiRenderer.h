@@ -42,6 +42,14 @@ class UiRenderer {
   // fails the depth test instead of being shaded, and the UI paints over it all the
   // same. `scale` maps screen pixels to the target's (the render scale).
   void DrawOccluders(float scale, RenderStats* stats);
+  // The screen rect (pixels from the bottom left) left open by opaque UI bands that run
+  // from edge to edge of what is left (an ad banner, a bar; bands stack): the screen
+  // cameras draw only inside it, since the UI paints over all the rest. Rasterising
+  // and depth-testing what an occluder hides costs a CPU renderer about as much as
+  // shading it; pixels outside the scissor cost nothing. The whole screen when there
+  // is no band. `scale` as for DrawOccluders; the rect reaches the same margin past
+  // the bands as the occluders stop short of the UI's edges.
+  void OpenArea(float scale, int* x, int* y, int* w, int* h) const;
   // The map overlays (SpriteRenderer, LineRenderer) this camera sees, over its scene;
   // the camera's target and viewport are bound.
   void DrawOverlays(Camera* cam, const Matrix4& viewProj, RenderStats* stats);

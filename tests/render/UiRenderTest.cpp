@@ -10,6 +10,7 @@
 #include "runtime/render/Camera.h"
 #include "runtime/render/Material.h"
 #include "runtime/render/MeshRenderer.h"
+#include "runtime/render/QualitySettings.h"
 #include "runtime/render/RenderTexture.h"
 #include "runtime/render/Theme.h"
 #include "runtime/ui/Button.h"
@@ -314,6 +315,97 @@ TEST_F(UiRenderTest, RenderTextureShowsInTheUi) {
   Rgb m = Mean(f, kWidth / 2 - 50, kHeight / 2 - 50, 100, 100);
   EXPECT_NEAR(m.g, 1.0f, 0.01f);
   EXPECT_NEAR(m.r, 0.0f, 0.01f);
+}
+
+// LOW and MEDIUM show a render texture as its camera drew it the frame before (HIGH as
+// drawn this frame); reading the texture back gives the newest picture at every level,
+// the UI shows the newest one once its camera stops drawing, and no old one when it
+// starts again.
+TEST_F(UiRenderTest, RenderTextureInTheUiIsAFrameLateBelowHigh) {
+  struct Case {
+    int level;
+    bool late;
+  };
+  for (Case c : {Case{QualitySettings::kLow, true}, Case{QualitySettings::kMedium, true},
+                 Case{QualitySettings::kHigh, false}}) {
+    SCOPED_TRACE(c.level);
+    QualitySettings::SetQualityLevel(c.level);
+    RenderTexture* rt = GameObject::Create("MapTexture")->AddComponent<RenderTexture>();
+    rt->width = rt->height = 32;
+    Camera* cam = GameObject::Create("MapCamera")->AddComponent<Camera>();
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->targetTexture = rt;
+    Image* img = Img("rt:MapTexture", {0, 0}, {600, 600}, Color::white());
+    auto shown = [&] { return Mean(Frame(), kWidth / 2 - 50, kHeight / 2 - 50, 100, 100); };
+    auto newest = [&] {
+      PixelBuffer map;
+      std::string err;
+      EXPECT_TRUE(RenderSystem::renderer()->ReadRenderTexture(rt, &map, &err)) << err;
+      return Mean(map, 8, 8, 16, 16);
+    };
+    cam->backgroundColor = {0, 1, 0, 1};
+    EXPECT_GT(shown().g, 0.99f) << "the first picture shows at once: there is none before it";
+    cam->backgroundColor = {1, 0, 0, 1};
+    Rgb second = shown();
+    EXPECT_GT(c.late ? second.g : second.r, 0.99f) << "the frame before's picture below HIGH";
+    EXPECT_GT(newest().r, 0.99f);
+    EXPECT_GT(shown().r, 0.99f) << "a frame later at every level";
+    cam->backgroundColor = {0, 0, 1, 1};
+    Rgb fourth = shown();
+    EXPECT_GT(c.late ? fourth.r : fourth.b, 0.99f);
+    cam->gameObject()->SetActive(false);
+    EXPECT_GT(shown().b, 0.99f) << "no camera draws it: its newest picture";
+    EXPECT_GT(newest().b, 0.99f);
+    cam->backgroundColor = {1, 1, 0, 1};
+    cam->gameObject()->SetActive(true);
+    Rgb again = shown();
+    EXPECT_GT(again.r, 0.99f) << "drawn again after a pause: at once, not what it showed before";
+    EXPECT_GT(again.g, 0.99f);
+    EXPECT_LT(again.b, 0.01f);
+    Object::Destroy(img->gameObject());
+    Object::Destroy(cam->gameObject());
+    Object::Destroy(rt->gameObject());
+    Engine::Get().FlushDestroyed();
+  }
+  QualitySettings::SetQualityLevel(QualitySettings::kHigh);
+}
+
+// Opaque panels running from edge to edge (an ad banner, a bar) keep the 3D out of the
+// band they cover; the scene still shows right up to them and nowhere else is cut.
+TEST_F(UiRenderTest, EdgeToEdgeOpaqueBandsLeaveTheirPixelsToTheUi) {
+  struct Case {
+    const char* what;
+    Vector2 pos, size;  // canvas units from the centre (3 a pixel)
+    int hidden;         // screen pixels the 3D is not drawn on (within a pixel's margin)
+    int insideX, insideY, outsideX, outsideY;  // a pixel under the panel, one just past it
+  };
+  const Case cases[] = {
+      {"banner at the top", {0, 450}, {1920, 180}, kWidth * 60, 320, 30, 320, 62},
+      {"bar at the bottom", {0, -480}, {1920, 120}, kWidth * 40, 320, 340, 320, 318},
+      {"column at the left", {-840, 0}, {240, 1080}, kHeight * 80, 40, 180, 82, 180},
+      {"panel short of the right edge", {0, 450}, {1800, 180}, 0, 320, 30, 5, 30},
+  };
+  GreenWallBehindTheUi();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image* img = Img("", c.pos, c.size, {1, 0, 0, 1});
+    PixelBuffer f = Frame();
+    int hidden = RenderSystem::Stats().uiBandPixels;
+    if (c.hidden == 0) {
+      EXPECT_EQ(hidden, 0);
+    } else {
+      EXPECT_LE(hidden, c.hidden);
+      EXPECT_GE(hidden, c.hidden - 2 * (kWidth + kHeight)) << "a margin of a pixel along the band at most";
+    }
+    Rgb in = At(f, c.insideX, c.insideY), out = At(f, c.outsideX, c.outsideY);
+    EXPECT_GT(in.r, 0.99f) << "the panel";
+    EXPECT_LT(in.g, 0.01f);
+    EXPECT_GT(out.g, 0.99f) << "the scene right past the panel";
+    Rgb farCorner = At(f, kWidth - 1 - c.insideX, kHeight - 1 - c.insideY);
+    EXPECT_GT(farCorner.g, 0.99f) << "the scene across the screen from it";
+    Object::Destroy(img->gameObject());
+    Engine::Get().FlushDestroyed();
+  }
 }
 
 // The opaque UI spares the 3D it hides; wherever the UI is not opaque (rounded corners,
