@@ -137,7 +137,7 @@ bool PhysicsWorld::FollowRest(Rigidbody* rb) {
   // With the ancestors as they were, the world pose is a function of the local one: keep
   // that, and work the world pose out only when the rest ends. Should an ancestor change,
   // the rest ends now, before the last step's pose could no longer be worked out.
-  if (t->parent() && !proxy->restParents.Matches(t->parent())) {
+  if (t->parent() && !proxy->restParents.SameBits(t->parent())) {
     // (Moving ancestors would wake it every step: it stays awake a while.)
     rb->restRetryStep_ = steps_ + kRestRetrySteps;
     return true;
@@ -182,7 +182,7 @@ void PhysicsWorld::EndRest(Rigidbody* rb, bool inStep) {
   // ancestors are as stamped; when one has changed, the body wakes standing where it is.
   btTransform from = now, to = now;
   btVector3 linear(0, 0, 0), angular(0, 0, 0);
-  if (!t->parent() || proxy->restParents.Matches(t->parent())) {
+  if (!t->parent() || proxy->restParents.SameBits(t->parent())) {
     from = proxy->restFromIsBt ? proxy->restFromBt : pose(proxy->restFromPos, proxy->restFromRot);
     to = pose(proxy->restToPos, proxy->restToRot);
     btTransformUtil::calculateVelocity(from, to, lastDt_ > 0 ? lastDt_ : 1, linear, angular);

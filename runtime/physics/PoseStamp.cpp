@@ -1,6 +1,8 @@
 // Comparing a transform chain with its stamp.
 #include "runtime/physics/PoseStamp.h"
 
+#include <cstring>
+
 #include "runtime/core/Transform.h"
 
 namespace bw {
@@ -11,6 +13,19 @@ bool PoseStamp::Matches(const Transform* t) const {
     if (i >= links_.size()) return false;
     const Link& l = links_[i];
     if (l.t != t || l.position != t->localPosition || l.rotation != t->localRotation || l.scale != t->localScale)
+      return false;
+  }
+  return i == links_.size() && i > 0;
+}
+
+bool PoseStamp::SameBits(const Transform* t) const {
+  size_t i = 0;
+  for (; t; t = t->parent(), ++i) {
+    if (i >= links_.size()) return false;
+    const Link& l = links_[i];
+    if (l.t != t || std::memcmp(&l.position, &t->localPosition, sizeof(Vector3)) != 0 ||
+        std::memcmp(&l.rotation, &t->localRotation, sizeof(Quaternion)) != 0 ||
+        std::memcmp(&l.scale, &t->localScale, sizeof(Vector3)) != 0)
       return false;
   }
   return i == links_.size() && i > 0;

@@ -19,6 +19,9 @@ class PoseStamp {
   // position, rotation and scale as when Take was last called. A cleared stamp never
   // matches.
   bool Matches(const Transform* t) const;
+  // Stricter and quicker: the same transforms with bit-for-bit the same fields (a -0 for
+  // a +0 is a change; a NaN written again is not).
+  bool SameBits(const Transform* t) const;
   void Take(const Transform* t);
   // Take, reporting whether the stamp changed: false exactly when Matches(t) was true.
   bool Update(const Transform* t);

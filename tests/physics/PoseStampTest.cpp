@@ -101,3 +101,24 @@ TEST_F(PhysicsTest, PoseStampOfNoTransformOrClearedNeverMatches) {
   EXPECT_TRUE(s.Update(c.mid));
   EXPECT_FALSE(s.Matches(c.leaf));
 }
+
+TEST_F(PhysicsTest, PoseStampSameBitsSeesEveryBitAndOnlyThose) {
+  Chain c = MakeChain();
+  PoseStamp s;
+  s.Take(c.leaf);
+  EXPECT_TRUE(s.SameBits(c.leaf));
+  c.leaf->localPosition.x = -0.0f;  // equal as a float, another bit pattern
+  EXPECT_TRUE(s.Matches(c.leaf));
+  EXPECT_FALSE(s.SameBits(c.leaf));
+  c.mid->localPosition.x = std::numeric_limits<float>::quiet_NaN();
+  s.Take(c.leaf);
+  EXPECT_FALSE(s.Matches(c.leaf));
+  EXPECT_TRUE(s.SameBits(c.leaf)) << "the same NaN bits";
+  c.root->localScale.z = 0.5f;
+  EXPECT_FALSE(s.SameBits(c.leaf));
+  s.Take(c.leaf);
+  c.mid->SetParent(c.spare);
+  EXPECT_FALSE(s.SameBits(c.leaf));
+  PoseStamp cleared;
+  EXPECT_FALSE(cleared.SameBits(c.leaf));
+}
