@@ -87,11 +87,15 @@ Vector3 Transform::lossyScale() const {
 // turning by (0,0,0,1) adds only signed zeros, and adding the +0 position makes every
 // zero +0. `p + 0` is that, to the bit. (Infinities and NaN take the full maths.)
 Vector3 Transform::TransformPoint(Vector3 p) const {
+  bool zeroed = false;  // p + 0 taken since the last full level: more of it keeps the bits
   for (const Transform* t = this; t; t = t->parent_) {
-    if (IsIdentityLevel(t) && IsFinite(p))
-      p = p + Vector3::zero();
-    else
+    if (IsIdentityLevel(t) && (zeroed || IsFinite(p))) {
+      if (!zeroed) p = p + Vector3::zero();
+      zeroed = true;
+    } else {
       p = ApplyLevel(t, p);
+      zeroed = false;
+    }
   }
   return p;
 }
