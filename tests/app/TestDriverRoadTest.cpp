@@ -64,6 +64,34 @@ struct TestDriverRoadTest : test::VehicleTest {
     route->Restart(bus->transform(), stop->transform());
   }
   float front() const { return bus->transform()->position().z + kBusFront; }
+
+  // A car standing in the lane 80 m ahead (its lane allows no speed), kept under
+  // `group`; no light, so only the car holds the bus up.
+  TrafficCar* StandingCarAhead(Transform* group = nullptr) {
+    signal->working = false;
+    TrafficLane* jam = Lane("Jam", {70, 80, 90});
+    jam->speedLimit = 0;
+    auto* car = GameObject::Create("Car", group)->AddComponent<TrafficCar>();
+    car->lane = jam;
+    car->target = 2;
+    return car;
+  }
+  struct Follow {
+    float closest = 1e9f;  // metres between the bus's front and the car's rear
+    bool waited = false;   // stood still, waiting for traffic
+  };
+  // The driver on for 40 s behind `car`.
+  Follow FollowFor40s(TrafficCar* car) {
+    TestDriver::SetEnabled(true);
+    Follow f;
+    for (int i = 0; i < 50 * 40; ++i) {
+      Steps(1);
+      float rear = car->transform()->position().z - car->length / 2;
+      f.closest = std::min(f.closest, rear - front());
+      if (bus->speed() < 0.5f && std::string(TestDriver::reason()) == "traffic") f.waited = true;
+    }
+    return f;
+  }
 };
 
 }  // namespace
@@ -106,27 +134,12 @@ TEST_F(TestDriverRoadTest, NeverEntersTheStopZoneOnRedAndDrivesOnWhenGreen) {
 
 TEST_F(TestDriverRoadTest, WaitsBehindATrafficCarAndGoesOnWhenItHasGone) {
   Build(0);
-  signal->working = false;  // no light: only the car holds it up
-  // A car standing in the lane 80 m ahead (its lane allows no speed).
-  TrafficLane* jam = Lane("Jam", {70, 80, 90});
-  jam->speedLimit = 0;
-  GameObject* carGo = GameObject::Create("Car");
-  auto* car = carGo->AddComponent<TrafficCar>();
-  car->lane = jam;
-  car->target = 2;
-  TestDriver::SetEnabled(true);
-  float closest = 1e9f;
-  bool waited = false;
-  for (int i = 0; i < 50 * 40; ++i) {
-    Steps(1);
-    float rear = carGo->transform()->position().z - car->length / 2;
-    closest = std::min(closest, rear - front());
-    if (bus->speed() < 0.5f && std::string(TestDriver::reason()) == "traffic") waited = true;
-  }
-  EXPECT_TRUE(waited) << "it stands behind the car";
-  EXPECT_GT(closest, 1.5f) << "and does not run into it";
+  TrafficCar* car = StandingCarAhead();
+  Follow f = FollowFor40s(car);
+  EXPECT_TRUE(f.waited) << "it stands behind the car";
+  EXPECT_GT(f.closest, 1.5f) << "and does not run into it";
   EXPECT_FALSE(TestDriver::arrived());
-  carGo->SetActive(false);
+  car->gameObject()->SetActive(false);
   for (int i = 0; i < 50 * 60 && !TestDriver::arrived(); ++i) Steps(1);
   EXPECT_TRUE(TestDriver::arrived()) << "once the car has gone it drives on to the stop";
 }
@@ -154,9 +167,6 @@ TEST_F(TestDriverRoadTest, WaitsBehindATrafficCarWhateverGroupItIsKeptUnder) {
     TearDown();
     SetUp();
     Build(0);
-    signal->working = false;  // no light: only the car holds it up
-    TrafficLane* jam = Lane("Jam", {70, 80, 90});
-    jam->speedLimit = 0;
     Transform* group = nullptr;
     for (const Level& l : c.groups) {
       group = GameObject::Create("Group", group)->transform();
@@ -164,22 +174,11 @@ TEST_F(TestDriverRoadTest, WaitsBehindATrafficCarWhateverGroupItIsKeptUnder) {
       group->localRotation = Quaternion::Euler(l.euler);
       group->localScale = l.scale;
     }
-    GameObject* carGo = GameObject::Create("Car", group);
-    auto* car = carGo->AddComponent<TrafficCar>();
-    car->lane = jam;
-    car->target = 2;
-    TestDriver::SetEnabled(true);
-    float closest = 1e9f;
-    bool waited = false;
-    for (int i = 0; i < 50 * 40; ++i) {
-      Steps(1);
-      float rear = carGo->transform()->position().z - car->length / 2;
-      closest = std::min(closest, rear - front());
-      if (bus->speed() < 0.5f && std::string(TestDriver::reason()) == "traffic") waited = true;
-    }
-    EXPECT_NEAR(carGo->transform()->position().z, 80, 0.01f) << "the car stands where its lane put it";
-    EXPECT_TRUE(waited) << "it stands behind the car";
-    EXPECT_GT(closest, 1.5f) << "and does not run into it";
+    TrafficCar* car = StandingCarAhead(group);
+    Follow f = FollowFor40s(car);
+    EXPECT_NEAR(car->transform()->position().z, 80, 0.01f) << "the car stands where its lane put it";
+    EXPECT_TRUE(f.waited) << "it stands behind the car";
+    EXPECT_GT(f.closest, 1.5f) << "and does not run into it";
     TestDriver::SetEnabled(false);
   }
 }
