@@ -22,6 +22,13 @@ using namespace bw;
 
 namespace {
 struct MotionTest : EngineFramesTest {};
+
+// A road node named `name` at `p`, under the road network `net`.
+RoadNode* MakeNode(GameObject* net, const char* name, Vector3 p) {
+  GameObject* g = GameObject::Create(name, net->transform());
+  g->transform()->SetPosition(p);
+  return g->AddComponent<RoadNode>();
+}
 }  // namespace
 
 TEST_F(MotionTest, DoorSwingsOpenOnBoolAndBack) {
@@ -301,11 +308,7 @@ TEST_F(MotionTest, SignalCyclesAndCarsStopAtRedThenGo) {
 TEST_F(MotionTest, RouteFollowsTheRoadNetworkNotTheCrowFlight) {
   // An L-shaped road: a -> b -> c; the straight line a..c is no road.
   GameObject* net = GameObject::Create("Roads");
-  auto node = [&](const char* n, Vector3 p) {
-    GameObject* g = GameObject::Create(n, net->transform());
-    g->transform()->SetPosition(p);
-    return g->AddComponent<RoadNode>();
-  };
+  auto node = [&](const char* n, Vector3 p) { return MakeNode(net, n, p); };
   RoadNode* a = node("a", {0, 0, 0});
   RoadNode* b = node("b", {100, 0, 0});
   RoadNode* c = node("c", {100, 0, 100});
@@ -326,11 +329,7 @@ TEST_F(MotionTest, RouteAskedAgainAndAgainFollowsItsEndsAndTheRoads) {
   // place asked from through the nodes nearest the two ends to the place asked for,
   // whatever was asked before, and a road added since counts.
   GameObject* net = GameObject::Create("Roads");
-  auto node = [&](const char* n, Vector3 p) {
-    GameObject* g = GameObject::Create(n, net->transform());
-    g->transform()->SetPosition(p);
-    return g->AddComponent<RoadNode>();
-  };
+  auto node = [&](const char* n, Vector3 p) { return MakeNode(net, n, p); };
   const Vector3 A{0, 0, 0}, B{100, 0, 0}, C{100, 0, 100}, E{0, 0, 100}, F{500, 0, 500}, G{50, 0, 50};
   RoadNode* a = node("a", A);
   RoadNode* b = node("b", B);
@@ -388,11 +387,7 @@ TEST_F(MotionTest, RouteEndsAtTheNodesNearestItsEndsWhereverTheyAre) {
   nodes.push_back(nodes[3]);  // two nodes on one place
   nodes.push_back({nodes[7].x, 2, nodes[7].z});  // one above another
   GameObject* net = GameObject::Create("Roads");
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    GameObject* g = GameObject::Create("n" + std::to_string(i), net->transform());
-    g->transform()->SetPosition(nodes[i]);
-    g->AddComponent<RoadNode>();
-  }
+  for (size_t i = 0; i < nodes.size(); ++i) MakeNode(net, ("n" + std::to_string(i)).c_str(), nodes[i]);
   std::vector<Vector3> asks;
   Vector3 walk{0, 0, 0};
   std::uniform_real_distribution<float> step(-3, 3);
