@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btAabbUtil2.h>
+
 #include "runtime/core/GameObject.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/PhysicsWorld.h"
@@ -44,11 +46,6 @@ constexpr float kRestTravel = 16.0f;
 constexpr float kRestClearance = 1.5f * kRestTravel;
 // Steps before trying again when laying a body down found something in its box.
 constexpr uint64_t kRestRetrySteps = 16;
-
-bool Overlap(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax) {
-  return aMin.x() <= bMax.x() && aMax.x() >= bMin.x() && aMin.y() <= bMax.y() && aMax.y() >= bMin.y() &&
-         aMin.z() <= bMax.z() && aMax.z() >= bMin.z();
-}
 
 // Keeps PhysicsProxy::pairs: Bullet's pair cache reports each pair it adds and removes.
 class PairCounter : public btOverlappingPairCallback {
@@ -104,7 +101,7 @@ void PhysicsWorld::RestIfAlone(Rigidbody* rb) {
   const btVector3 boxMin = origin - btVector3(reach, reach, reach), boxMax = origin + btVector3(reach, reach, reach);
   const btVector3 clear(kRestClearance, kRestClearance, kRestClearance);
   for (size_t i = 0; i < restObstacles_.size(); i += 2)
-    if (Overlap(boxMin - clear, boxMax + clear, restObstacles_[i], restObstacles_[i + 1])) return;
+    if (TestAabbAgainstAabb2(boxMin - clear, boxMax + clear, restObstacles_[i], restObstacles_[i + 1])) return;
   broadphase_->setAabb(body->getBroadphaseHandle(), boxMin, boxMax, dispatcher_.get());
   if (proxy->pairs != 0) {
     // A trigger or a resting dynamic body is in the box. The step puts the exact
@@ -214,12 +211,8 @@ void PhysicsWorld::WakeRestingFor(int layerMask) {
   if (resting_ == 0) return;
   for (Rigidbody* rb : bodies_) {
     if (!rb->proxy_ || !rb->proxy_->resting) continue;
-    bool seen = false;
-    for (const Collider* c : rb->compoundColliders_) {
-      const int layer = c->gameObject()->layer;
-      seen = seen || layer < 0 || layer > 31 || (layerMask & (1 << layer)) != 0;
-    }
-    if (seen) EndRest(rb, false);
+    const uint64_t bits = LayerBits(rb->proxy_.get());
+    if ((bits >> 32) || (uint32_t(bits) & uint32_t(layerMask))) EndRest(rb, false);
   }
 }
 

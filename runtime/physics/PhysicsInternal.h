@@ -62,6 +62,11 @@ struct PhysicsProxy {
   PoseStamp restParents;  // the ancestors when the rest began
 };
 
+// Layers of the colliders behind a Bullet object, bit 1 << layer; bit 32 for a layer
+// outside 0..31, which pairs with (and is seen by) everything.
+uint64_t LayerBits(const Collider* c);
+uint64_t LayerBits(const PhysicsProxy* p);
+
 // The broadphase callback that keeps PhysicsProxy::pairs (KinematicRest.cpp).
 std::unique_ptr<btOverlappingPairCallback> MakePairCounter();
 

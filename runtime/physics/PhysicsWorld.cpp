@@ -19,10 +19,6 @@
 
 namespace bw {
 
-namespace {
-
-// Layers of the colliders behind a Bullet object, bit 1 << layer; bit 32 for a layer
-// outside 0..31, which pairs with everything.
 uint64_t LayerBits(const Collider* c) {
   const int layer = c->gameObject()->layer;
   return layer >= 0 && layer < 32 ? uint64_t(1) << layer : uint64_t(1) << 32;
@@ -34,6 +30,8 @@ uint64_t LayerBits(const PhysicsProxy* p) {
   for (const Collider* c : p->body->colliders()) bits |= LayerBits(c);
   return bits;
 }
+
+namespace {
 
 // Whether the layer matrix lets two objects pair: when any collider of one may pair
 // with any collider of the other. (A body whose colliders are on several layers pairs

@@ -57,6 +57,14 @@ class PhysicsWorld {
   // The layers `layer` (0..31) may pair with, bit 1 << layer.
   uint32_t CollidingLayers(int layer) const { return ~ignoredLayers_[layer]; }
 
+  // Before a query that may see objects on `layerMask`: kinematic bodies at rest on those
+  // layers take their pose now (KinematicRest.cpp).
+  void WakeRestingFor(int layerMask);
+  // Before a body's velocity or centre of mass is read.
+  void WakeResting(Rigidbody* rb);
+  // Kinematic bodies at rest now (for tests and statistics).
+  int restingBodies() const { return resting_; }
+
   // Steps taken since the world was made.
   uint64_t stepCount() const { return steps_; }
 
@@ -119,16 +127,6 @@ class PhysicsWorld {
   bool FollowRest(Rigidbody* rb);
   void EndRest(Rigidbody* rb, bool inStep);
   void EndAllRests();
- public:
-  // Before a query that may see objects on `layerMask`: bodies at rest on those layers
-  // take their pose now.
-  void WakeRestingFor(int layerMask);
-  // Before a body's velocity or centre of mass is read.
-  void WakeResting(Rigidbody* rb);
-  // Kinematic bodies at rest now (for tests and statistics).
-  int restingBodies() const { return resting_; }
-
- private:
 
   struct PairState {
     Ref<Collider> a, b;  // a has the lower id
