@@ -197,12 +197,11 @@ struct StepCars {
   std::vector<const TrafficCar*> cars;
   TrafficCarTable table;
   Ref<GameObject> bus;
-  // The bus, looked for again should it have lost its tag (compared in place: every car
-  // asks every step).
+  // The bus, looked for again should it have lost its tag.
   GameObject* Bus() {
     static const std::string kPlayer = "Player";
     GameObject* b = bus.get();
-    if (b && !(b->tag.size() == 6 && std::memcmp(b->tag.data(), "Player", 6) == 0)) {
+    if (b && !b->CompareTag("Player")) {
       bus = GameObject::FindWithTag(kPlayer);
       b = bus.get();
     }

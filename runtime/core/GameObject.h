@@ -36,7 +36,7 @@ class GameObject : public Object {
   // Kept up to date by SetActive and reparenting, so asking costs nothing.
   bool activeInHierarchy() const { return inHierarchy_; }
   void SetActive(bool on);
-  bool CompareTag(const std::string& t) const { return tag == t; }
+  bool CompareTag(std::string_view t) const { return tag == t; }
 
   template <class T, class... A>
   T* AddComponent(A&&... args) {
