@@ -7,18 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/BenchDisplay.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/render/Camera.h"
@@ -27,75 +22,10 @@
 #include "runtime/render/Showcase.h"
 
 using namespace bw;
+using bench::OwnCpuSeconds;
+using bench::TheDisplay;
 
 namespace {
-
-// A display for the benchmark: a private Xvfb, stopped at exit; offscreen when none.
-struct Display {
-  pid_t xvfb = 0;
-  bool ok = false;
-  std::string why;
-  Display() {
-    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
-    // Xvfb picks a free display and writes its number to the pipe (-displayfd).
-    int fds[2];
-    struct stat st;
-    if (::stat("/usr/bin/Xvfb", &st) == 0 && pipe(fds) == 0) {
-      pid_t pid = fork();
-      if (pid == 0) {
-        close(fds[0]);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        std::string fd = std::to_string(fds[1]);
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-              nullptr);
-        _exit(127);
-      }
-      close(fds[1]);
-      std::string number;
-      char buf[16];
-      ssize_t n;
-      while (number.find('\n') == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0)
-        number.append(buf, static_cast<size_t>(n));
-      close(fds[0]);
-      while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-      if (pid > 0 && !number.empty()) {
-        xvfb = pid;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-      } else if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.vsync = false;
-    o.resizable = false;
-    o.offscreen = xvfb == 0;
-    ok = RenderSystem::Init(o, &why);
-  }
-  ~Display() {
-    RenderSystem::Shutdown();
-    if (xvfb) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
-  }
-};
-
-Display& TheDisplay() {
-  static Display d;
-  return d;
-}
-
-// CPU seconds used by the whole process (the main thread and Mesa's raster threads).
-double ProcessCpuSeconds() {
-  rusage u;
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
 
 void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
   if (ms.empty()) return;
@@ -110,7 +40,7 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
 
 void RunFrames(benchmark::State& state, const ShowcaseOptions& o, bool camerasOn, int shadowMap = 1024,
                bool profile = false, float renderScale = 1) {
-  Display& d = TheDisplay();
+  bench::Display& d = TheDisplay();
   if (!d.ok) {
     state.SkipWithError(("no GL ES context: " + d.why).c_str());
     return;
@@ -125,7 +55,7 @@ void RunFrames(benchmark::State& state, const ShowcaseOptions& o, bool camerasOn
   for (int i = 0; i < 5; ++i) Engine::Get().Frame(1 / 60.0);  // warm caches and GPU copies
   glFinish();
   std::vector<double> ms;
-  double cpu0 = ProcessCpuSeconds();
+  double cpu0 = OwnCpuSeconds();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     Engine::Get().Frame(1 / 60.0);  // the Render hook draws and presents
@@ -136,7 +66,7 @@ void RunFrames(benchmark::State& state, const ShowcaseOptions& o, bool camerasOn
   }
   // Work per frame over all threads: unlike wall time, it does not grow when other
   // programs share the machine.
-  state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpu0) * 1000 / std::max<size_t>(1, ms.size());
+  state.counters["cpu_ms_all_threads"] = (OwnCpuSeconds() - cpu0) * 1000 / std::max<size_t>(1, ms.size());
   ReportPercentiles(state, ms);
   if (profile) {
     RenderStats s = RenderSystem::Stats();
