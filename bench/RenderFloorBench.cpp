@@ -2,9 +2,9 @@
 // in the benchmarks' window: clearing and presenting a frame, and full-screen layers of
 // pixels (flat, lit like the game's surfaces, textured and blended like its UI). A
 // frame's budget is these figures times the layers its pixels are drawn in:
-//   LP_NUM_THREADS=2 busway_bench --benchmark_filter=RenderFloor --benchmark_repetitions=4 \
-//     --benchmark_enable_random_interleaving=true
-// (the machine's speed drifts: runs taken in turns compare better than runs in a row).
+//   LP_NUM_THREADS=2 busway_bench --benchmark_filter=RenderFloor
+// The machine's speed drifts, so add --benchmark_repetitions=4 and
+// --benchmark_enable_random_interleaving=true to compare figures taken in turns.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>

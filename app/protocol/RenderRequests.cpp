@@ -20,11 +20,14 @@ BW_REQUEST_GROUP(render) {
                RenderSystem::ScreenSize(&w, &h);
                return json{{"file", file}, {"width", w}, {"height", h}};
              }});
-  group.Add({"renderstats", {}, "draw calls, triangles, objects and cameras of the last frame drawn",
+  group.Add({"renderstats", {},
+             "draw calls, triangles, objects, cameras, UI quads and what the opaque UI spares the 3D, of the last "
+             "frame drawn",
              [](const Request&, Session&) {
                RenderStats s = RenderSystem::Stats();
                return json{{"drawCalls", s.drawCalls}, {"triangles", s.triangles}, {"objects", s.objects},
-                           {"cameras", s.cameras}, {"uiQuads", s.uiQuads}, {"shadowCasters", s.shadowCasters}};
+                           {"cameras", s.cameras}, {"uiQuads", s.uiQuads}, {"uiOccluders", s.uiOccluders},
+                           {"uiBandPixels", s.uiBandPixels}, {"shadowCasters", s.shadowCasters}};
              }});
 }
 
