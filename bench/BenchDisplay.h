@@ -3,6 +3,8 @@
 // the CPU time the process has used over all its threads (Mesa's raster threads too).
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace bw::bench {
@@ -10,7 +12,7 @@ namespace bw::bench {
 struct Display {
   bool ok = false;   // the window and its GL ES context are up
   std::string why;   // when not
-  int xvfb = 0;      // the Xvfb started for it (0: offscreen)
+  pid_t xvfb = 0;    // the Xvfb started for it (0: offscreen)
   Display();
   ~Display();
 };
