@@ -1,51 +1,22 @@
-// The benchmarks' window: a private Xvfb that picks a free display number.
+// The benchmarks' window, on a private Xvfb.
 #include "bench/BenchDisplay.h"
 
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "runtime/render/RenderSystem.h"
+#include "tests/support/PrivateXvfb.h"
 
 namespace bw::bench {
 
 Display::Display() {
   setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
-  // Xvfb picks a free display and writes its number to the pipe (-displayfd).
-  int fds[2];
-  struct stat st;
-  if (::stat("/usr/bin/Xvfb", &st) == 0 && pipe(fds) == 0) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
-      std::string fd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-            nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char buf[16];
-    ssize_t n;
-    while (number.find('\n') == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0)
-      number.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (pid > 0 && !number.empty()) {
-      xvfb = pid;
-      setenv("DISPLAY", (":" + number).c_str(), 1);
-      unsetenv("SDL_VIDEODRIVER");
-    } else if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
+  std::string display;
+  xvfb = testsupport::StartPrivateXvfb("1920x1080x24", &display);
+  if (xvfb) {
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
   }
   WindowOptions o;
   o.width = 1280;
@@ -58,10 +29,7 @@ Display::Display() {
 
 Display::~Display() {
   RenderSystem::Shutdown();
-  if (xvfb) {
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-  }
+  testsupport::StopPrivateXvfb(xvfb);
 }
 
 Display& TheDisplay() {

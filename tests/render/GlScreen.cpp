@@ -1,13 +1,6 @@
 // Xvfb or offscreen GL window for the render tests.
 #include "GlScreen.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -19,6 +12,7 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/RectTransform.h"
+#include "tests/support/PrivateXvfb.h"
 
 namespace rendertest {
 
@@ -32,55 +26,6 @@ struct State {
   ~State() { GlScreen::Close(); }
 };
 State g;
-
-bool Exists(const std::string& p) {
-  struct stat st;
-  return ::stat(p.c_str(), &st) == 0;
-}
-
-// Starts Xvfb on a display it picks itself (-displayfd: no race with other test
-// processes starting theirs); returns its PID, 0 when it cannot.
-pid_t StartXvfb(std::string* display) {
-  if (!Exists("/usr/bin/Xvfb")) return 0;
-  int fds[2];
-  if (pipe(fds) != 0) return 0;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    std::string fd = std::to_string(fds[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-          nullptr);
-    _exit(127);
-  }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    return 0;
-  }
-  // Xvfb writes the display number once it accepts connections; up to 10 s.
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < until) {
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buf[16];
-    ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    number.append(buf, static_cast<size_t>(n));
-    if (number.find('\n') != std::string::npos) break;
-  }
-  close(fds[0]);
-  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-  if (number.empty()) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return 0;
-  }
-  *display = ":" + number;
-  return pid;
-}
 
 }  // namespace
 
@@ -97,7 +42,7 @@ bool GlScreen::Open(std::string* why) {
   o.resizable = false;
   o.vsync = false;
   std::string display, err;
-  g.xvfb = StartXvfb(&display);
+  g.xvfb = bw::testsupport::StartPrivateXvfb("1280x1024x24", &display);
   if (g.xvfb) {
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
@@ -117,11 +62,8 @@ bool GlScreen::Open(std::string* why) {
 
 void GlScreen::Close() {
   bw::RenderSystem::Shutdown();
-  if (g.xvfb) {
-    kill(g.xvfb, SIGTERM);
-    waitpid(g.xvfb, nullptr, 0);
-    g.xvfb = 0;
-  }
+  bw::testsupport::StopPrivateXvfb(g.xvfb);
+  g.xvfb = 0;
 }
 
 void RenderTest::SetUp() {
