@@ -141,6 +141,7 @@ void BM_RenderFloor(benchmark::State& state) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);  // whatever the game's renderer left on
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.1f, 0.12f, 0.16f, 1);
