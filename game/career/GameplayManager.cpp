@@ -145,6 +145,8 @@ void GameplayManager::Operations(OperationVisitor& o) {
 bool GameplayManager::DrivingMode() const { return GameplayHooks::DrivingMode(modeNumberSelectedFromMenu); }
 bool GameplayManager::FreeRoam() const { return GameplayHooks::FreeRoam(modeNumberSelectedFromMenu); }
 
+bool* GameplayManager::HoldFlag() const { return LevelManager::instance ? &LevelManager::instance->stopBus : nullptr; }
+
 int GameplayManager::LevelCount() const {
   return LevelManager::instance ? static_cast<int>(LevelManager::instance->Levels.size()) : 0;
 }
@@ -167,7 +169,7 @@ void GameplayManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void GameplayManager::MakeBus() {
+void GameplayManager::MakeBus(Vector3 at) {
   int index = GameplayHooks::gamplayMissionOn ? GameplayHooks::activeUnlockBusNumber : SharedPref::Get(SharedPref::car, 0);
   auto usable = [this](int i) { return i >= 0 && i < static_cast<int>(buses.size()) && buses[static_cast<size_t>(i)]; };
   if (!usable(index)) {
@@ -182,7 +184,7 @@ void GameplayManager::MakeBus() {
   GameObject* tmpl = buses[static_cast<size_t>(index)].get();
   GameObject* bus = Instantiate(tmpl);
   if (!bus) return;
-  bus->transform()->SetPositionAndRotation(kBusMakePosition, Quaternion::identity());
+  bus->transform()->SetPositionAndRotation(at, Quaternion::identity());
   bus->SetActive(true);
   myBus = bus->GetComponent<CarController>();
   if (!myBus) {
@@ -278,7 +280,7 @@ void GameplayManager::Update() {
 }
 
 void GameplayManager::FixedUpdate() {
-  if (modeNumberSelectedFromMenu != 0) return;
+  if (!StepDutiesOn()) return;
   CarController* bus = myBus.get();
   if (!bus) return;
   myRCCCanvasEdit* hud = myRCCCanvasEdit::instance;

@@ -145,7 +145,7 @@ class GameplayManager : public bw::Behaviour {
   void MapOn();
   void MapOff();
   void pausefun();
-  void restart();
+  virtual void restart();
   void next();
   void mainmenu();
   void PayWithCash();
@@ -177,8 +177,8 @@ class GameplayManager : public bw::Behaviour {
   void OnPinchInMinimapRendererArea(float distance);
 
   // Whether this level is driven (career, or an open-world mission) or free roam.
-  bool DrivingMode() const;
-  bool FreeRoam() const;
+  virtual bool DrivingMode() const;
+  virtual bool FreeRoam() const;
   // A fine scene is running (from the violation to the end of its payment).
   bool fineRunning() const { return fineRunning_; }
   // Number of career levels of the scene (the level script's), 0 when none.
@@ -194,12 +194,20 @@ class GameplayManager : public bw::Behaviour {
   void Update() override;
   void FixedUpdate() override;
 
- private:
-  void MakeBus();
+ protected:
+  // Makes the bus of the chosen number at `at` (no rotation) with its minimap camera.
+  void MakeBus(bw::Vector3 at = kBusMakePosition);
   void AddMinimapTo(bw::GameObject* bus);
-  void Refill();
+  // The flag that holds the bus braked while a refill is offered: the level script's
+  // (null when the scene has none).
+  virtual bool* HoldFlag() const;
+  // The fuel gauge and seat-belt duties of each physics step run in these modes.
+  virtual bool StepDutiesOn() const { return modeNumberSelectedFromMenu == 0; }
   void BeginNavigation();
   void LoadNext();
+
+ private:
+  void Refill();
   bw::Coroutine LoadAfter(int index);
   void HoldBusInputs();
   bw::Coroutine AnimatorBoolPulse(bw::Ref<bw::Animator> anim, std::string name);

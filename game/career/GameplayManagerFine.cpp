@@ -139,7 +139,7 @@ void GameplayManager::AskRefill() {
   if (lm) lm->DisabelTriggers();
   if (CarController* bus = myBus.get()) bus->KillEngine();
   CareerServices::SetShown(rccCanvas, false);
-  if (lm) lm->stopBus = true;
+  if (bool* hold = HoldFlag()) *hold = true;
   HoldBusInputs();
   if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(hud->refillBtn, true);
   ShowMapAndDash(this, false);
@@ -176,7 +176,7 @@ void GameplayManager::Refill() {
   LevelManager* lm = LevelManager::instance;
   if (lm) lm->EnabelTriggers(NextStop());
   CareerServices::SetShown(rccCanvas, true);
-  if (lm) lm->stopBus = false;
+  if (bool* hold = HoldFlag()) *hold = false;
   if (hud) CareerServices::SetShown(hud->refillBtn, false);
   if (bus) bus->StartEngine();
   ShowMapAndDash(this, true);

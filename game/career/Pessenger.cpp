@@ -6,6 +6,7 @@
 
 #include "game/career/BusStop.h"
 #include "game/career/CareerServices.h"
+#include "game/career/GameplayHooks.h"
 #include "game/career/GameplayManager.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/SoundManager.h"
@@ -16,6 +17,7 @@
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Operations.h"
 #include "runtime/physics/Collider.h"
+#include "runtime/vehicle/CarController.h"
 
 using namespace bw;
 
@@ -23,9 +25,11 @@ BW_REGISTER_COMPONENT(Pessenger);
 
 namespace {
 
+// The bus of whichever gameplay controller is present (career, else offroad).
 myRCCEdit* PlayerBusEdit() {
-  GameplayManager* gm = GameplayManager::instance;
-  return gm ? gm->myBusEdit.get() : nullptr;
+  if (GameplayManager* gm = GameplayManager::instance; gm && gm->myBusEdit) return gm->myBusEdit.get();
+  CarController* bus = GameplayHooks::offroadBus.get();
+  return bus ? bus->GetComponent<myRCCEdit>() : nullptr;
 }
 
 }  // namespace
