@@ -148,6 +148,20 @@ void Terrain::Build() {
     if (!(size.z > 0 && std::isfinite(size.z))) size.z = 10;
     heights_.assign(size_t(resolutionX) * size_t(resolutionZ), 0.0f);
   }
+  BuildFromHeights();
+}
+
+bool Terrain::SetHeights(std::vector<float> h) {
+  std::string why;
+  if (DataProblem(&why) || h.size() != size_t(resolutionX) * size_t(resolutionZ)) return false;
+  for (float& v : h)
+    if (!std::isfinite(v)) v = 0;
+  heights_ = std::move(h);
+  BuildFromHeights();
+  return true;
+}
+
+void Terrain::BuildFromHeights() {
   auto* collider = gameObject()->GetComponent<HeightFieldCollider>();
   if (!collider) collider = gameObject()->AddComponent<HeightFieldCollider>();
   collider->SetHeights(resolutionX, resolutionZ, {size.x, size.z}, heights_);
@@ -161,10 +175,11 @@ float Terrain::SampleHeight(float x, float z) const {
   int ix = std::min(int(fx), resolutionX - 2), iz = std::min(int(fz), resolutionZ - 2);
   float tx = fx - float(ix), tz = fz - float(iz);
   auto at = [&](int i, int k) { return heights_[size_t(k) * size_t(resolutionX) + size_t(i)]; };
-  // The same two triangles a cell is drawn and collides with (split from (0,0) to (1,1)).
+  // The same two triangles a cell is drawn and collides with: split from (1,0) to (0,1),
+  // as Bullet's height field splits its cells.
   float h00 = at(ix, iz), h10 = at(ix + 1, iz), h01 = at(ix, iz + 1), h11 = at(ix + 1, iz + 1);
-  if (tx >= tz) return h00 + (h10 - h00) * tx + (h11 - h10) * tz;
-  return h00 + (h11 - h01) * tx + (h01 - h00) * tz;
+  if (tx + tz <= 1) return h00 + (h10 - h00) * tx + (h01 - h00) * tz;
+  return h11 + (h01 - h11) * (1 - tx) + (h10 - h11) * (1 - tz);
 }
 
 float Terrain::WorldHeight(Vector3 world) const {
@@ -222,8 +237,8 @@ void Terrain::BuildMeshes() {
       for (size_t l = 0; l < layerCount; ++l) before[l] = builds[l].mesh->indices.size();
       for (int k = cz; k < std::min(cz + kChunkCells, nz - 1); ++k) {
         for (int i = cx; i < std::min(cx + kChunkCells, nx - 1); ++i) {
-          // Split along (i, k) - (i+1, k+1), as the collider's triangles are.
-          const int tris[2][3][2] = {{{0, 0}, {1, 1}, {1, 0}}, {{0, 0}, {0, 1}, {1, 1}}};
+          // Split along (i+1, k) - (i, k+1), as the collider's triangles are.
+          const int tris[2][3][2] = {{{0, 0}, {0, 1}, {1, 0}}, {{1, 0}, {0, 1}, {1, 1}}};
           for (const auto& t : tris) {
             Vector3 a = pos(i + t[0][0], k + t[0][1]), b = pos(i + t[1][0], k + t[1][1]), c = pos(i + t[2][0], k + t[2][1]);
             Build& bl = builds[layerOf(a, b, c)];

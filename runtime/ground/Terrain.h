@@ -55,6 +55,10 @@ class Terrain : public Component {
   // Builds the heights from the data, then the drawn layers and the collider. Bad data
   // logs an error and leaves a flat field of the same extent, so the level still stands.
   void Build();
+  // Builds from heights made in code (resolutionX × resolutionZ, row by row, metres)
+  // instead of the data: tools and tests that shape ramps and roads. False, changing
+  // nothing, when the count does not match the grid.
+  bool SetHeights(std::vector<float> h);
   const std::vector<float>& heights() const { return heights_; }
   // Surface height (metres, local) at local (x, z), bilinear; 0 outside the grid.
   float SampleHeight(float x, float z) const;
@@ -73,6 +77,7 @@ class Terrain : public Component {
 
  private:
   bool DataProblem(std::string* why) const;
+  void BuildFromHeights();  // collider and drawn layers of heights_
   void BuildMeshes();
   std::vector<float> heights_;
 };
