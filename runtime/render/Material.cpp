@@ -4,7 +4,6 @@
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
-#include "runtime/core/Transform.h"
 
 namespace bw {
 
@@ -39,8 +38,7 @@ Material* Material::Create(const std::string& name, Color c, Transform* parent) 
   return m;
 }
 
-Material* Material::CreateCopy(const std::string& name) const {
-  Transform* parent = gameObject() ? gameObject()->transform()->parent() : nullptr;
+Material* Material::CreateCopy(const std::string& name, Transform* parent) const {
   GameObject* go = GameObject::Create(name, parent);
   Material* m = go->AddComponent<Material>();
   m->shader = shader;

@@ -48,9 +48,10 @@ class Material : public Component {
   static Material* Find(const std::string& path);
   // A new material on an object of its own (code-built scenes and tests).
   static Material* Create(const std::string& name, Color color, Transform* parent = nullptr);
-  // A copy of this material's look on an object of its own beside it (under the same
-  // parent), so one renderer can change looks without changing every other user.
-  Material* CreateCopy(const std::string& name) const;
+  // A copy of this material's look on an object of its own under `parent` (a root when
+  // null), so one renderer can change looks without changing every other user. Parent
+  // it to the object that uses it, so it goes when that object goes.
+  Material* CreateCopy(const std::string& name, Transform* parent) const;
   // Makes the material see-through: alpha-blended at `alpha` (0 invisible .. 1 solid),
   // drawn after opaque objects and casting no shadow.
   void SetSeeThrough(float alpha);
