@@ -17,6 +17,32 @@ namespace {
 
 using namespace sdf;
 
+// "xN" inside a ring: segments a (top) b (upper right) c (lower right) d (bottom) e (lower
+// left) f (upper left) g (middle) of the digit.
+Sdf BadgeShape(int digit) {
+  static const char* kLit[] = {"", "bc", "abged", "abgcd", "fgbc", "afgcd"};
+  std::string lit = kLit[digit];
+  return [lit](V2 p) {
+    float d = Ring(p, 0.9f, 0.07f);
+    d = Union(d, Union(Segment(p, {-0.58f, 0.2f}, {-0.2f, -0.2f}, 0.07f), Segment(p, {-0.58f, -0.2f}, {-0.2f, 0.2f}, 0.07f)));
+    const float l = 0.1f, r = 0.5f, t = 0.42f, b = -0.42f;
+    for (char c : lit) {
+      V2 a{}, e{};
+      switch (c) {
+        case 'a': a = {l, t}; e = {r, t}; break;
+        case 'b': a = {r, t}; e = {r, 0}; break;
+        case 'c': a = {r, 0}; e = {r, b}; break;
+        case 'd': a = {l, b}; e = {r, b}; break;
+        case 'e': a = {l, 0}; e = {l, b}; break;
+        case 'f': a = {l, t}; e = {l, 0}; break;
+        default: a = {l, 0}; e = {r, 0}; break;
+      }
+      d = Union(d, Segment(p, a, e, 0.07f));
+    }
+    return d;
+  };
+}
+
 const std::map<std::string, Sdf>& Shapes() {
   static const std::map<std::string, Sdf> s = {
       {"circle", [](V2 p) { return Circle(p, 1); }},
@@ -363,6 +389,10 @@ bool Sprites::Build(UiAtlas& a) {
     if (!shape(name, f, 0)) return false;
   for (const Variant& v : kVariants)
     if (!shape(v.name, Shapes().at(v.base), v.rotation)) return false;
+  // Multiplier badges "badge:x1" .. "badge:x5": a ring, a cross and a seven-segment
+  // digit. Placed after the other shapes so their cells stay where they were.
+  for (int k = 1; k <= 5; ++k)
+    if (!shape("badge:x" + std::to_string(k), BadgeShape(k), 0)) return false;
   // Picture parts: cells of the part's own proportions (a flag's are 3:2) at the icons'
   // resolution, with the same share of padding on every side.
   for (const PicturePart& part : PictureParts()) {

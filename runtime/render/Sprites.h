@@ -15,6 +15,7 @@
 //            pieces (face-back shirt collar neck head eyes smile grin hair-short
 //            hair-long hair-fringe hair-curly hair-bun cap cap-badge beard shades
 //            headphones): the layers of the pictures below
+//   badges   "badge:x1" .. "badge:x5": the cash offer's multiplier
 // "rt:<path>" shows the RenderTexture at that object path (the minimap).
 //
 // Pictures are multi-colour: a stack of part sprites, each with its own colour, that a
