@@ -23,7 +23,9 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "citygen"))
 
+import gameplay  # noqa: E402
 import hud  # noqa: E402
+import materials as CM  # noqa: E402
 import hudcheck  # noqa: E402
 import people  # noqa: E402
 import vehicles  # noqa: E402
@@ -54,7 +56,7 @@ FLAT_SAMPLES = 15     # road samples (2 m) level either side of a stop or statio
 LOOP = [(-210, -230), (-20, -255), (170, -215), (250, -40), (215, 170), (40, 240), (-160, 215), (-250, 40)]
 # Stops along the loop (fraction of its length) and what is done there.
 PICKUP, DROPOFF, BOTH = 0, 1, 2
-STOPS = [(0.07, PICKUP, 3), (0.26, BOTH, 2), (0.38, PICKUP, 3), (0.54, BOTH, 2), (0.71, DROPOFF, 0),
+STOPS = [(0.07, PICKUP, 3), (0.26, BOTH, 2), (0.38, PICKUP, 3), (0.54, BOTH, 2), (0.71, PICKUP, 2),
          (0.88, DROPOFF, 0)]
 STATIONS = [(0.33, "GasStationEast"), (0.80, "GasStationWest")]
 VILLAGES = [0.07, 0.38, 0.71]
@@ -586,7 +588,19 @@ class Offroad:
                     scale=[2.4, 1.2, 0.1]),
                 obj("Post", [comp("MeshRenderer", mesh="Cylinder", material=career("LampPost"))], pos=[0, 0.8, 0],
                     scale=[0.1, 0.8, 0.1])], pos=sp))
-            kids.append(obj(f"Village{v}", children=houses + [obj("Fence", children=fence)]))
+            # Sheep in the field beyond the fence, turning to watch the bus go by.
+            flock = []
+            for k in range(3):
+                c = at_local(r.point(i), r.yaw(i), [-(ROAD_HALF + 14 + 3 * k), 0, 12 + 5 * k])
+                if not self.clear_of_road(c[0], c[2], 6):
+                    continue
+                gy = self.ground.at(c[0], c[2])
+                flock.append(obj(f"Sheep{k}", [comp("LookAt")], pos=[c[0], gy, c[2]], children=[
+                    obj("Body", [comp("MeshRenderer", mesh="Sphere", material=mat("Sail"))], pos=[0, 0.8, 0],
+                        scale=[0.9, 0.8, 1.4]),
+                    obj("Head", [comp("MeshRenderer", mesh="Sphere", material=career("Hair"))], pos=[0, 1.1, 0.75],
+                        scale=[0.45, 0.45, 0.55])]))
+            kids.append(obj(f"Village{v}", children=houses + [obj("Fence", children=fence), obj("Sheep", children=flock)]))
         return obj("Villages", children=kids)
 
     def countryside(self):
@@ -663,8 +677,10 @@ class Offroad:
                                    comp("OffroadAlertManager", alertText="HUD/myCanvas/alertText"),
                                    comp(FUEL)],
                    children=[obj("BusSpawn", pos=spawn, rot=[0, r.yaw(0), 0])])
-        level = obj("OffroadLevel", [comp("OffroadLevelManager", busStops=entries,
-                                          passengerPrefabs=[f"Passengers/{k}" for k in kinds])])
+        # Each kind twice: a pool of twelve for the twelve waiting along the route.
+        pool = sum(s[2] for s in STOPS)
+        prefabs = [f"Passengers/{kinds[j % len(kinds)]}" for j in range(pool)]
+        level = obj("OffroadLevel", [comp("OffroadLevelManager", busStops=entries, passengerPrefabs=prefabs)])
         return [obj("GameplayManager", [gp]), game, level]
 
     def panels(self):
@@ -755,7 +771,7 @@ class Offroad:
     def build(self, content):
         kinds, _ = people.passenger_kinds()
         stops, entries = self.stops()
-        hud_root, _ = self.hud()
+        hud_root, hud_refs = self.hud()
         problems = hudcheck.check(hud_root)
         if problems:
             raise SystemExit("HUD layout:\n  " + "\n  ".join(problems))
@@ -763,7 +779,13 @@ class Offroad:
                                        fogColor="#CFDCE6", fogMode=1, fogStartDistance=180, fogEndDistance=300,
                                        skybox="Materials/SkyClear", sun="Environment/Sun")],
                   children=[obj("Sun", [comp("Light", lightType=0, color="#FFF1DC", intensity=1.0, shadows=True,
-                                             shadowStrength=0.6)], rot=[50, -35, 0])])
+                                             shadowStrength=0.6)], rot=[50, -35, 0])] + [
+                      c for c in gameplay.environment()["children"] if c["name"] in ("Rain", "Leaves")])
+        # The weather chosen in the menu, and the pause panel's weather buttons.
+        weathers = [{"skyBox": CM.path(w[0]), "aColor": w[1], "dColor": w[2], "dIntensity": w[3], "dShadowStrength": w[4],
+                     "rain": w[5], "thunder": w[6]} for w in gameplay.WEATHERS]
+        weather = obj("WeatherSystem", [comp("WeatherSystem", directional="Environment/Sun", rain="Environment/Rain",
+                                             leaves="Environment/Leaves", btns=hud_refs["weather"], weathers=weathers)])
         cams = [obj("RccCamera", [comp("VehicleCamera", TPSDistance=15, TPSHeight=5.5, TPSRotationDamping=3,
                                        TPSLookAhead=3, topHeight=45, topDistance=12)],
                     children=[obj("MainCamera", [comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=300,
@@ -784,7 +806,7 @@ class Offroad:
                  self.river(), self.traffic(), self.network(), stops, obj("Stations", children=stations),
                  self.pickups(), self.coins(), self.villages(), self.countryside()]
         roots += self.stretcher_scene()
-        roots += cams + self.controllers(entries, [k for k, _ in kinds]) + [buses, passengers, hud_root,
+        roots += cams + self.controllers(entries, [k for k, _ in kinds]) + [weather, buses, passengers, hud_root,
                                                                            self.debug_panel()]
         roots.append(obj("PhysicsSettings", [comp("PhysicsSettings",
                                                   ignoreCollisions=[{"layer1": "TrafficCar", "layer2": "Trigger"},
