@@ -12,10 +12,17 @@
 #include "runtime/input/Input.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/WheelCollider.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 
 BW_REGISTER_COMPONENT(CarController);
+BW_RESET_GLOBAL("CarController settings", Values, [] {
+  CarController::SetControllerType(ControllerType::Keyboard);
+  CarController::SetMobileController(MobileController::TouchScreen);
+  CarController::tiltFullLock = 0.5f;
+  CarController::RegisterPlayerVehicle(nullptr);
+});
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "sdk/firebase/App.h"
 #include "sdk/firebase/RemoteConfigTemplate.h"
 #include "sdk/firebase/Settings.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk::firebase {
 namespace {
@@ -230,5 +231,6 @@ void RemoteConfig::Reset() {
   outstanding_ = 0;
   everFetched_ = false;
 }
+BW_RESET_GLOBAL("RemoteConfig", Workers, [] { RemoteConfig::DefaultInstance().Reset(); });
 
 }  // namespace sdk::firebase

@@ -15,6 +15,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MainThread.h"
 #include "runtime/platform/Platform.h"
@@ -33,17 +34,7 @@ struct RemoteGameTest : ::testing::Test {
   void TearDown() override { ResetAll(); }
 
   void ResetAll() {
-    bw::Engine::Get().Reset();
-    sdk::firebase::RemoteConfig::DefaultInstance().Reset();
-    sdk::firebase::AnalyticsUploader::Get().Reset();
-    sdk::firebase::App::Reset();
-    sdk::firebase::Settings::Reset();
-    sdk::firebase::Analytics::Reset();
-    sdk::AnalyticsLog::Get().ClearRecords();
-    bw::Platform::Reset();
-    bw::AudioListener::SetPause(false);
-    bw::MainThread::Drain();
-    bw::Debug::TakeCaptured();
+    bw::ResetGlobals();
     // Nothing from these tests should land in the player's own data directory.
     sdk::firebase::Settings::SetDataDir(
         (std::filesystem::temp_directory_path() / ("busway-game-" + std::to_string(::getpid()))).string());
