@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,11 +86,13 @@ struct TemplateServer {
   HttpTestServer http;
   std::string body;
   int status = 200;
-  double delay = 0;  // seconds before answering
+  // Requests past this count wait at the server until the test raises it (or the
+  // server stops): tests order fetches by what they do, never by sleeps.
+  std::atomic<int> answerUpTo{std::numeric_limits<int>::max()};
   TemplateServer(std::string templateJson) : body(std::move(templateJson)) {
     http.server().Get("/rc", [this](const httplib::Request&, httplib::Response& res) {
-      ++http.hits;
-      if (delay > 0) http.Sleep(delay);
+      const int n = ++http.hits;
+      http.WaitFor([&] { return n <= answerUpTo; });
       res.status = status;
       res.set_content(body, "application/json");
     });
