@@ -136,11 +136,12 @@ TEST_F(RemoteConfigService, FetchActivateAndValueSources) {
   EXPECT_EQ(rc.GetValue("TopLeftBanner").Source(), ValueSource::DefaultValue);
   EXPECT_EQ(rc.Info().lastFetchStatus, LastFetchStatus::Pending);  // nothing fetched yet
 
-  auto before = Clock::now();
+  const Clock::time_point fetchedAt = Clock::from_time_t(1767225600);
+  rc.SetClock([fetchedAt] { return fetchedAt; });
   Task<> f = FetchNow();
   EXPECT_TRUE(f.IsCompletedSuccessfully()) << f.Error();
   EXPECT_EQ(rc.Info().lastFetchStatus, LastFetchStatus::Success);
-  EXPECT_GE(rc.Info().fetchTime, before - std::chrono::seconds(1));
+  EXPECT_EQ(rc.Info().fetchTime, fetchedAt);
   // Fetched values wait for activation.
   EXPECT_EQ(rc.GetValue("TopLeftBanner").StringValue(), "false");
 
@@ -220,8 +221,14 @@ TEST_F(RemoteConfigService, TooManyRequestsThrottlesUntilRetryAfter) {
     std::string retryAfter;
     int seconds;
   } cases[] = {{"120", 120}, {"", 60}, {"soon", 60}, {"999999999999", 24 * 3600}};
+  // The service's wall clock stands still unless the test moves it (whole seconds, so an
+  // HTTP date reads back exactly).
+  const Clock::time_point start = Clock::from_time_t(1767225600);  // 2026-01-01 00:00:00 UTC
+  Clock::time_point now = start;
   for (const Case& c : cases) {
     rc.Reset();
+    now = start;
+    rc.SetClock([&now] { return now; });
     HttpTestServer s;
     s.server().Get("/rc", [&](const httplib::Request&, httplib::Response& res) {
       ++s.hits;
@@ -230,25 +237,30 @@ TEST_F(RemoteConfigService, TooManyRequestsThrottlesUntilRetryAfter) {
     });
     ASSERT_TRUE(s.Start());
     Settings::SetRemoteConfigUrl(s.Url("/rc"));
-    auto before = Clock::now();
     Task<> f = FetchNow();
     EXPECT_TRUE(f.IsFaulted());
     ConfigInfo info = rc.Info();
     EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure);
     EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Throttled);
-    double left = std::chrono::duration<double>(info.throttledEndTime - before).count();
-    EXPECT_NEAR(left, c.seconds, 2) << c.retryAfter;
-    // While throttled the server is not asked again.
+    EXPECT_EQ(info.throttledEndTime - start, std::chrono::seconds(c.seconds)) << c.retryAfter;
+    // While throttled the server is not asked again, up to the last second.
+    now = start + std::chrono::seconds(c.seconds) - std::chrono::seconds(1);
     Task<> second = FetchNow();
     EXPECT_TRUE(second.IsFaulted());
     EXPECT_EQ(rc.Info().lastFetchFailureReason, FetchFailureReason::Throttled);
     EXPECT_EQ(s.hits, 1);
+    // Once the window has passed it is.
+    now = start + std::chrono::seconds(c.seconds);
+    FetchNow();
+    EXPECT_EQ(s.hits, 2) << c.retryAfter;
   }
   // An HTTP date.
   rc.Reset();
+  now = start;
+  rc.SetClock([&now] { return now; });
   HttpTestServer s;
-  s.server().Get("/rc", [](const httplib::Request&, httplib::Response& res) {
-    std::time_t at = std::time(nullptr) + 300;
+  s.server().Get("/rc", [&](const httplib::Request&, httplib::Response& res) {
+    std::time_t at = Clock::to_time_t(start) + 300;
     std::tm tm{};
     gmtime_r(&at, &tm);
     char buf[64];
@@ -259,7 +271,7 @@ TEST_F(RemoteConfigService, TooManyRequestsThrottlesUntilRetryAfter) {
   ASSERT_TRUE(s.Start());
   Settings::SetRemoteConfigUrl(s.Url("/rc"));
   FetchNow();
-  EXPECT_NEAR(std::chrono::duration<double>(rc.Info().throttledEndTime - Clock::now()).count(), 300, 3);
+  EXPECT_EQ(rc.Info().throttledEndTime - start, std::chrono::seconds(300));
 }
 
 TEST_F(RemoteConfigService, SilentServerTimesOutOffTheCallingThread) {
