@@ -150,6 +150,7 @@ TEST(HttpClient, TricklingServerIsCutAtTheTotalTimeout) {
   });
   ASSERT_TRUE(s.Start());
   HttpOptions o = Quick();
+  o.readTimeout = 5;  // far above the trickle's gaps: only the total timeout can cut it
   o.totalTimeout = 0.5;
   HttpResponse r = Http::Get(s.Url("/"), o);
   EXPECT_FALSE(r.answered());
