@@ -41,7 +41,7 @@ struct ContentValidateTest : ::testing::Test {
   }
   void TearDown() override {
     Content::SetRoot(oldRoot);
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     fs::remove_all(dir);
   }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }

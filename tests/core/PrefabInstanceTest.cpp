@@ -52,7 +52,7 @@ struct PrefabInstanceTest : ::testing::Test {
   }
   void TearDown() override {
     Content::SetRoot(oldRoot);
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     fs::remove_all(dir);
   }
   std::vector<GameObject*> Load(const std::string& text, std::string* error) {
