@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Math.h"
 
@@ -18,6 +19,7 @@ class OffroadAlertManager : public bw::Behaviour {
   static constexpr float kAlertSeconds = 2.5f;  // game time
 
   static inline OffroadAlertManager* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("OffroadAlertManager", bw::ResetStage::Values, [] { instance = nullptr; });
 
   bw::Ref<bw::Text> alertText;
   bw::Color targetColor{0, 0, 0, 0};

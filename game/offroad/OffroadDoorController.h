@@ -3,12 +3,14 @@
 #pragma once
 
 #include "runtime/core/Component.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Fields.h"
 
 class OffroadDoorController : public bw::Behaviour {
   BW_COMPONENT(OffroadDoorController)
  public:
   static inline OffroadDoorController* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("OffroadDoorController", bw::ResetStage::Values, [] { instance = nullptr; });
 
   bool IsDoorOpen = false;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/core/Component.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Fields.h"
 
 class OffroadFuelManager : public bw::Behaviour {
@@ -14,6 +15,7 @@ class OffroadFuelManager : public bw::Behaviour {
   static constexpr const char* kNotEnoughCash = "Not Enough Cash!";
 
   static inline OffroadFuelManager* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("OffroadFuelManager", bw::ResetStage::Values, [] { instance = nullptr; });
 
   float warningThreshold = 12.5f;  // fuel units
   bool fuelWarnShown = false;

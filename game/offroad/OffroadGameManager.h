@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Math.h"
 
@@ -32,6 +33,7 @@ class OffroadGameManager : public bw::Behaviour {
   static constexpr int kMenuScene = 1;
 
   static inline OffroadGameManager* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("OffroadGameManager", bw::ResetStage::Values, [] { instance = nullptr; });
 
   bw::Ref<bw::CarController> myBus;
   bw::Ref<myRCCEdit> myBusEdit;

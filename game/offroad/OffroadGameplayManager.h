@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/career/GameplayManager.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 class ParticleSystem;
@@ -24,6 +25,7 @@ class OffroadGameplayManager : public GameplayManager {
   static constexpr int kOffroadScene = 4;
 
   static inline OffroadGameplayManager* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("OffroadGameplayManager", bw::ResetStage::Values, [] { instance = nullptr; });
 
   bw::Ref<bw::Transform> offroadStartPos;
   bw::Ref<bw::ParticleSystem> coinAttraction;

@@ -9,6 +9,7 @@
 
 #include "game/offroad/OffroadBusStop.h"
 #include "runtime/core/Component.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Math.h"
 
@@ -38,6 +39,7 @@ class OffroadLevelManager : public bw::Behaviour {
   static constexpr float kHoldPushDivisor = 1.5f;
 
   static inline OffroadLevelManager* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("OffroadLevelManager", bw::ResetStage::Values, [] { instance = nullptr; });
 
   std::vector<OffroadBusStop> busStops;
   std::vector<bw::Ref<Pessenger>> passengerPrefabs;  // inactive templates in the scene
