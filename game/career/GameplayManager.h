@@ -195,6 +195,7 @@ class GameplayManager : public bw::Behaviour {
   void FixedUpdate() override;
 
  private:
+  bool slidersFromStore_ = false;  // the pause menu is showing the stored volumes
   void MakeBus();
   void AddMinimapTo(bw::GameObject* bus);
   void Refill();

@@ -108,7 +108,9 @@ void MenuManager::Start() {
   SharedPref::Set(SharedPref::controls, SharedPref::Get(SharedPref::controls, 0));
   GraphicsSelect(SharedPref::Get(SharedPref::graphics, 0));
   if (LevelState(0) == 0) SharedPref::Set(LevelKey(0), 1);
-  AudioDefaults();
+  // The stored volumes, not the defaults: entering the menu must not overwrite the
+  // player's settings.
+  ShowStoredVolumes();
 
   Button* small = ButtonIn(smallPanel.get());
   if (small) small->interactable = false;
@@ -243,8 +245,7 @@ void MenuManager::PanelHooks(GameObject* menu) {
   } else if (menu == careerLevelSelection.get()) {
     CheckLevels(careerLevels);
   } else if (menu == settingsPanel.get()) {
-    if (Slider* s = musicSlider.get()) s->SetValue(SharedPref::Get(SharedPref::music, 1.0f));
-    if (Slider* s = soundSlider.get()) s->SetValue(SharedPref::Get(SharedPref::sfx, 1.0f));
+    ShowStoredVolumes();
   } else if (menu == mainMenu.get()) {
     if (cam) cam->MainMenu();
     StartCoroutine(EnableAdBtn(getfreeCoins));
@@ -388,15 +389,24 @@ void MenuManager::ControlsSelect(int index) {
 
 void MenuManager::ControlsReward(int index) { SharedPref::Set(SharedPref::controls, index); }
 
+void MenuManager::ShowStoredVolumes() {
+  // A slider's handler stores its value; while the sliders show the store they only draw.
+  slidersFromStore_ = true;
+  if (Slider* s = musicSlider.get()) s->SetValue(SharedPref::Get(SharedPref::music, 1.0f));
+  if (Slider* s = soundSlider.get()) s->SetValue(SharedPref::Get(SharedPref::sfx, 1.0f));
+  slidersFromStore_ = false;
+  if (SoundManager::instance) SoundManager::instance->ApplyStoredVolumes();
+}
+
 void MenuManager::MusicBar(Image* img) {
   Slider* s = musicSlider.get();
-  if (SoundManager::instance && s) SoundManager::instance->MusicBar(s);
+  if (SoundManager::instance && s && !slidersFromStore_) SoundManager::instance->MusicBar(s);
   if (img && s) img->fillAmount = s->value();
 }
 
 void MenuManager::SoundBar(Image* img) {
   Slider* s = soundSlider.get();
-  if (SoundManager::instance && s) SoundManager::instance->SoundBar(s);
+  if (SoundManager::instance && s && !slidersFromStore_) SoundManager::instance->SoundBar(s);
   if (img && s) img->fillAmount = s->value();
 }
 

@@ -145,6 +145,8 @@ class MenuManager : public bw::Behaviour {
   void SoundBar(bw::Image* img);
   void SaveSetting();
   void AudioDefaults();
+  // The sliders show the stored volumes (the store is not written).
+  void ShowStoredVolumes();
   void MenuCoinRewardAsk();
   void CoinsAd();
   void UnlockAllLevels();
@@ -243,6 +245,7 @@ class MenuManager : public bw::Behaviour {
   void Operations(bw::OperationVisitor& o) override;
 
  private:
+  bool slidersFromStore_ = false;  // ShowStoredVolumes is moving the sliders
   std::vector<bw::GameObject*> Panels() const;
   void PanelHooks(bw::GameObject* menu);
   void WeatherContinue();

@@ -311,11 +311,17 @@ TEST_F(MenuTest, EnteringTheMenuEndsTheFirstRunLevel) {
 
 TEST_F(MenuTest, SettingsGraphicsControlsAndVolumes) {
   SharedPref::Set("Graphics", 2);
+  SharedPref::Set("MUSIC", 0.25f);
+  SharedPref::Set("SFX", 0.6f);
   BuildMenu();
   EXPECT_FALSE(PicShown(rig.graphics[0]->gameObject(), 1));
   EXPECT_TRUE(PicShown(rig.graphics[2]->gameObject(), 1));
-  EXPECT_FLOAT_EQ(rig.music->value(), 0.5f);  // the menu's audio defaults
-  EXPECT_FLOAT_EQ(rig.sound->value(), 1);
+  // Entering the menu shows the stored volumes and leaves them stored as they were
+  // (it once reset them to its defaults 0.5 and 1 at every entry).
+  EXPECT_FLOAT_EQ(rig.music->value(), 0.25f);
+  EXPECT_FLOAT_EQ(rig.sound->value(), 0.6f);
+  EXPECT_FLOAT_EQ(SharedPref::Get("MUSIC", 0.0f), 0.25f);
+  EXPECT_FLOAT_EQ(SharedPref::Get("SFX", 0.0f), 0.6f);
   EXPECT_EQ(SharedPref::Get("Controls", -1), 0);
 
   rig.menu->GraphicsSelect(1);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "BuswayProcess.h"
+#include "CareerPlay.h"
 
 using namespace scenario;
 
@@ -548,4 +549,52 @@ TEST(MenuScenario, TypicalRoadThroughACareerLevelAndBackWithTheCoinsAtEachStep) 
   EXPECT_FALSE(m.Active(levels + "Level1/Lock"));
   EXPECT_EQ(m.Coins(), afterLevel);
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
+}
+
+// Volumes saved in the settings survive the menu's next entry, a relaunch and the pause
+// menu of a level (whose sliders store both volumes whenever one of them moves).
+TEST(MenuScenario, SavedVolumesSurviveTheMenuARelaunchAndThePauseMenu) {
+  TempDir data;
+  const std::string settings = Panel("settingsPanel");
+  auto volume = [](Menu& m, const char* key) { return m.Pref(key).is_number() ? m.Pref(key).get<float>() : -1.0f; };
+  {
+    ControlSession s({"--data-dir", data.path()});
+    Menu m(s);
+    StoreProfile(m);
+    OpenMainMenu(m);
+    m.Press("MenuManager.EnableMenu", settings);
+    ASSERT_TRUE(m.WaitShown(settings));
+    m.Send({{"cmd", "slide"}, {"path", settings + "/Card/musicSlider"}, {"value", 0.3}});
+    m.Send({{"cmd", "slide"}, {"path", settings + "/Card/soundSlider"}, {"value", 0.6}});
+    m.Press("MenuManager.SaveSetting");
+    ASSERT_TRUE(m.WaitShown(Panel("mainMenu")));
+    EXPECT_FLOAT_EQ(volume(m, "MUSIC"), 0.3f);
+    EXPECT_FLOAT_EQ(volume(m, "SFX"), 0.6f);
+    m.Press("MenuManager.EnableMenu", settings);  // shown again: the sliders show the store
+    ASSERT_TRUE(m.WaitShown(settings));
+    EXPECT_FLOAT_EQ(m.Send({{"cmd", "find"}, {"path", settings + "/Card/soundSlider"}})["value"].get<float>(), 0.6f);
+    EXPECT_FLOAT_EQ(volume(m, "MUSIC"), 0.3f);
+    EXPECT_FLOAT_EQ(volume(m, "SFX"), 0.6f);
+    ASSERT_EQ(s.Quit(), 0) << s.stderrText();
+  }
+  {
+    ControlSession s({"--data-dir", data.path()});  // relaunch: the menu is entered anew
+    Menu m(s);
+    OpenMainMenu(m);
+    EXPECT_FLOAT_EQ(volume(m, "MUSIC"), 0.3f);
+    EXPECT_FLOAT_EQ(volume(m, "SFX"), 0.6f);
+    ASSERT_EQ(s.Quit(), 0) << s.stderrText();
+  }
+  CareerPlay level(data.path(), 0, 500);
+  ASSERT_TRUE(level.WaitForHud());
+  Menu m(level.session());
+  for (int i = 0; i < 2; ++i) {  // pause (the sliders are set from the store) and resume
+    m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.pausefun"}});
+    level.Advance(0.5);
+    EXPECT_FLOAT_EQ(volume(m, "MUSIC"), 0.3f);
+    EXPECT_FLOAT_EQ(volume(m, "SFX"), 0.6f);  // not the sound slider's stale 1
+    m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.pausefun"}});
+    level.Advance(0.5);
+  }
+  EXPECT_EQ(level.Quit(), 0);
 }
