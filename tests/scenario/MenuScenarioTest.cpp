@@ -598,3 +598,31 @@ TEST(MenuScenario, SavedVolumesSurviveTheMenuARelaunchAndThePauseMenu) {
   }
   EXPECT_EQ(level.Quit(), 0);
 }
+
+// The intro's first title card shows only once the loading curtain of the first menu
+// visit is down (the curtain is raised by the menu weather's first frame, which another
+// object's first frame may precede).
+TEST(MenuScenario, IntroStartsOnlyWhenTheCurtainIsDown) {
+  TempDir data;
+  ControlSession s({"--data-dir", data.path()});
+  Menu m(s);
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  const std::string title = kIntro + "/IntroCanvas/Title";
+  for (int i = 0; i < 10 && !m.Active(kLongPanel); ++i) {
+    EXPECT_FALSE(m.Active(title));
+    s.Send({{"cmd", "advance"}, {"seconds", 0.1}});
+  }
+  ASSERT_TRUE(m.Active(kLongPanel)) << "the first visit raises the curtain";
+  double curtainDownAt = -1, titleAt = -1, t = 0;
+  for (; t < 20 && titleAt < 0; t += 0.1) {
+    const bool curtain = m.Active(kLongPanel), shown = m.Active(title);
+    EXPECT_FALSE(curtain && shown) << "the title card is behind the curtain at " << t << " s";
+    if (!curtain && curtainDownAt < 0) curtainDownAt = t;
+    if (shown) titleAt = t;
+    s.Send({{"cmd", "advance"}, {"seconds", 0.1}});
+  }
+  ASSERT_GE(curtainDownAt, 4.0) << "the first visit's curtain stays up about five seconds";
+  ASSERT_GE(titleAt, 0) << "the intro plays";
+  EXPECT_GE(titleAt, curtainDownAt + 0.8);  // the card comes a second into the intro
+  EXPECT_EQ(s.Quit(), 0) << s.stderrText();
+}
