@@ -121,7 +121,7 @@ def build():
     canvas.add(store_holder)
     bar, coin_text = home.coin_bar()
     canvas.add(bar)
-    purchase = canvas.add(home.toast("purchaseText", "BUS PURCHASED!", SUCCESS, "icon:check"))
+    purchase = canvas.add(home.toast("purchaseText", "PURCHASED!", SUCCESS, "icon:check"))
     no_coins = canvas.add(home.toast("noCoinText", "NOT ENOUGH COINS", DANGER, "icon:coin"))
     blocker = canvas.add(img("uiBlocker", "", CLEAR, fill=True, raycast=True, active=False))
     canvas.add(home.reward_popup())
