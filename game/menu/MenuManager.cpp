@@ -106,6 +106,7 @@ void MenuManager::Start() {
   if (SharedPref::Check(SharedPref::playerName)) UpdateCard();
 
   SharedPref::Set(SharedPref::controls, SharedPref::Get(SharedPref::controls, 0));
+  MarkControls(SharedPref::Get(SharedPref::controls, 0));
   GraphicsSelect(SharedPref::Get(SharedPref::graphics, 0));
   if (LevelState(0) == 0) SharedPref::Set(LevelKey(0), 1);
   // The stored volumes, not the defaults: entering the menu must not overwrite the
@@ -248,6 +249,7 @@ void MenuManager::PanelHooks(GameObject* menu) {
     ShowStoredVolumes();
   } else if (menu == mainMenu.get()) {
     if (cam) cam->MainMenu();
+    if (DailyReward::instance) DailyReward::instance->CheckDailyReward();  // its dot on the daily button
     StartCoroutine(EnableAdBtn(getfreeCoins));
     if (carIndex == -1) {
       CarScroll();
@@ -384,10 +386,18 @@ void MenuManager::GraphicsSelect(int index) {
 
 void MenuManager::ControlsSelect(int index) {
   Click2();
-  SharedPref::Set(SharedPref::controls, index);
+  ControlsReward(index);
 }
 
-void MenuManager::ControlsReward(int index) { SharedPref::Set(SharedPref::controls, index); }
+void MenuManager::ControlsReward(int index) {
+  SharedPref::Set(SharedPref::controls, index);
+  MarkControls(index);
+}
+
+void MenuManager::MarkControls(int index) {
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (Button* b = controls[i].get()) MenuUi::ShowPicture(b->gameObject(), 1, static_cast<int>(i) == index);
+}
 
 void MenuManager::ShowStoredVolumes() {
   // A slider's handler stores its value; while the sliders show the store they only draw.

@@ -100,6 +100,7 @@ class MenuManager : public bw::Behaviour {
   int carIndex = -1;
   // --- Settings.
   std::vector<bw::Ref<bw::Button>> graphics;
+  std::vector<bw::Ref<bw::Button>> controls;  // steering buttons; picture 1 marks the choice
   bw::Ref<bw::Slider> soundSlider, musicSlider;
   // --- Garage buttons and notices.
   bw::Ref<bw::Button> buy, BusbuyAD, customizeBtn, next;
@@ -147,6 +148,7 @@ class MenuManager : public bw::Behaviour {
   void AudioDefaults();
   // The sliders show the stored volumes (the store is not written).
   void ShowStoredVolumes();
+  void MarkControls(int index);
   void MenuCoinRewardAsk();
   void CoinsAd();
   void UnlockAllLevels();

@@ -323,6 +323,8 @@ TEST_F(MenuTest, SettingsGraphicsControlsAndVolumes) {
   EXPECT_FLOAT_EQ(SharedPref::Get("MUSIC", 0.0f), 0.25f);
   EXPECT_FLOAT_EQ(SharedPref::Get("SFX", 0.0f), 0.6f);
   EXPECT_EQ(SharedPref::Get("Controls", -1), 0);
+  EXPECT_TRUE(PicShown(rig.controls[0]->gameObject(), 1));  // the stored steering is marked
+  EXPECT_FALSE(PicShown(rig.controls[2]->gameObject(), 1));
 
   rig.menu->GraphicsSelect(1);
   EXPECT_TRUE(PicShown(rig.graphics[1]->gameObject(), 1));
@@ -330,6 +332,8 @@ TEST_F(MenuTest, SettingsGraphicsControlsAndVolumes) {
   EXPECT_EQ(SharedPref::Get("Graphics", -1), 1);
   rig.menu->ControlsSelect(2);
   EXPECT_EQ(SharedPref::Get("Controls", -1), 2);
+  EXPECT_TRUE(PicShown(rig.controls[2]->gameObject(), 1));
+  EXPECT_FALSE(PicShown(rig.controls[0]->gameObject(), 1));
 
   rig.music->SetValue(0.3f);
   rig.sound->SetValue(0.7f);
