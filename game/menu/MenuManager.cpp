@@ -2,6 +2,8 @@
 // choice, settings, the free-coins offer, unlock-all and the outbound links.
 #include "game/menu/MenuManager.h"
 
+#include "game/career/LevelPay.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -350,7 +352,9 @@ void MenuManager::CheckLevels(const std::vector<Ref<Button>>& levels) {
     Button* b = levels[i].get();
     if (!b) continue;
     GameObject* go = b->gameObject();
-    MenuUi::SetText(go, 3, kLevelRewardPrefix + std::to_string(kLevelRewardStep * (static_cast<int>(i) + 1)));
+    const int level = static_cast<int>(i);
+    MenuUi::SetText(go, 3, kLevelRewardPrefix + std::to_string(LevelPay::Least(level)) + "-" +
+                               std::to_string(LevelPay::Most(level)));
     int state = LevelState(static_cast<int>(i));
     if (state < 0 || state > 2) continue;  // not written by the game: left as the scene made it
     b->interactable = state != 0;

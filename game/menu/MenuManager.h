@@ -33,7 +33,6 @@ class MenuManager : public bw::Behaviour {
  public:
   // --- Constants of the menu.
   static constexpr int kAdCoins = 500;            // the free-coins ad
-  static constexpr int kLevelRewardStep = 1000;   // the level list shows 1000 x (position + 1)
   static constexpr float kPanelOutSeconds = 0.5f; // the closing animation of a panel
   static constexpr float kShakeSeconds = 0.5f;    // the alert shake
   static constexpr float kNoticeSeconds = 2;      // purchase notices stay this long
@@ -56,7 +55,9 @@ class MenuManager : public bw::Behaviour {
   static constexpr const char* kAdRewardTitle = "AD REWARD";
   static constexpr const char* kAdRewardBody = "YOU GOT 500 COINS";
   static constexpr const char* kClaim = "CLAIM";
-  static constexpr const char* kLevelRewardPrefix = "     REWARD                 ";
+  // A level card's reward line: the leading spaces hold the coin icon, then the range
+  // the level pays ("     REWARD   200-1099").
+  static constexpr const char* kLevelRewardPrefix = "     REWARD   ";
   static constexpr const char* kUnlocked = "UNLOCKED";
   static constexpr const char* kOpenedPrefix = "OPENED_";
   static constexpr const char* kCareerEvent = "USER ENTERD IN CAREER LEVEL MODE GAMEPLAY";

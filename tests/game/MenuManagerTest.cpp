@@ -246,7 +246,10 @@ TEST_F(MenuTest, LevelListShowsRewardsAndStates) {
   rig.menu->EnableMenu(rig.panel("careerLevelSelection"));
   Step();
   for (int i = 0; i < rig.levels; ++i)
-    EXPECT_EQ(Txt(rig.levelButtons[i]->gameObject(), 3)->text, Name("     REWARD                 ", 1000 * (i + 1)));
+    // The card tells what the level pays: level x 100 + 100 plus 100 to 999 (it once
+    // promised 1000 x (position + 1)).
+    EXPECT_EQ(Txt(rig.levelButtons[i]->gameObject(), 3)->text,
+              "     REWARD   " + std::to_string(i * 100 + 200) + "-" + std::to_string(i * 100 + 1099));
 
   struct Expect {
     int level;

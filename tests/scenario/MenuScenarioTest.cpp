@@ -501,7 +501,7 @@ TEST(MenuScenario, TypicalRoadThroughACareerLevelAndBackWithTheCoinsAtEachStep) 
   EXPECT_EQ(s.Send({{"cmd", "find"}, {"path", levels + "Level0"}})["interactable"], true);
   EXPECT_EQ(s.Send({{"cmd", "find"}, {"path", levels + "Level1"}})["interactable"], false);
   EXPECT_TRUE(m.Active(levels + "Level1/Lock"));
-  EXPECT_EQ(m.Text(levels + "Level1/Reward"), "     REWARD                 2000");
+  EXPECT_EQ(m.Text(levels + "Level1/Reward"), "     REWARD   300-1199");  // what the second level pays
 
   m.Press("MenuManager.LevelSelect", 0);
   ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
