@@ -71,7 +71,10 @@ void GameplayManager::pausefun() {
 }
 
 void GameplayManager::CompleteFun(int lvl) {
-  pausefun();
+  // Paused as the pause button would (time, sounds, banners), but the complete panel
+  // stands alone: the pause menu is not left showing under it.
+  if (!isPaused) pausefun();
+  CareerServices::SetShown(pausePanel, false);
   if (CarController* bus = myBus.get())
     if (Rigidbody* rb = bus->rigid()) rb->SetKinematic(true);
   CareerServices::SetShown(completePanel, true);
