@@ -26,6 +26,13 @@ void DrivingHud(bool on) {
   }
 }
 
+// The whole HUD for a scene without words: the driving controls, the minimap and the
+// HUD panel (dashboard, gauges, tip bar).
+void WholeHud(bool on) {
+  DrivingHud(on);
+  if (GameplayManager* gm = GameplayManager::instance) CareerServices::SetShown(gm->myCanvas, on);
+}
+
 void Brain(bool on) {
   GameplayManager* gm = GameplayManager::instance;
   if (!gm || !gm->brain) return;
@@ -72,7 +79,7 @@ Coroutine LevelManager::Act3(std::vector<Ref<GameObject>> objects) {
   Level* l = CurrentLevel();
   Ref<VirtualCamera> cam = l ? l->actionCam : Ref<VirtualCamera>();
   stopBus = true;
-  DrivingHud(false);
+  WholeHud(false);
   CareerServices::SetShown(objects[0], true);
   CareerServices::SetShown(cam, true);
   Brain(true);
@@ -108,5 +115,5 @@ Coroutine LevelManager::Act3(std::vector<Ref<GameObject>> objects) {
   stopBus = false;
   Brain(false);
   CareerServices::SetShown(cam, false);
-  DrivingHud(true);
+  WholeHud(true);
 }
