@@ -231,6 +231,7 @@ TEST_F(CareerLevelTest, FirstLevelActHoldsTheBusForTheTip) {
   EXPECT_TRUE(lm->Levels[0]->actionCam->gameObject()->activeSelf());
   EXPECT_TRUE(gm->brain->enabled());
   EXPECT_FALSE(gm->rccCanvas->activeSelf());
+  EXPECT_FALSE(hud->myDash->activeSelf()) << "the dashboard would cover the warden and the signal";
   Seconds(1.1);
   EXPECT_TRUE(hud->tipBar->activeSelf());
   EXPECT_EQ(hud->tipText->text, "Follow Traffic Signals for safer journey and to avoid fine tickets.");
@@ -241,6 +242,7 @@ TEST_F(CareerLevelTest, FirstLevelActHoldsTheBusForTheTip) {
   EXPECT_FALSE(lm->Levels[0]->actionCam->gameObject()->activeSelf());
   EXPECT_TRUE(gm->rccCanvas->activeSelf());
   EXPECT_TRUE(gm->mmRenderer->activeSelf());
+  EXPECT_TRUE(hud->myDash->activeSelf());
 }
 
 TEST_F(CareerLevelTest, ThirdLevelActRidesTheCameraOverTheActObjects) {
