@@ -13,6 +13,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 namespace {
@@ -83,6 +84,7 @@ void Platform::Reset() {
   std::lock_guard lock(R().probeMu);
   R().probe = nullptr;
 }
+BW_RESET_GLOBAL("Platform", Values, [] { Platform::Reset(); });
 
 void Platform::SetDataDirOverride(const std::string& dir) { S().dataDirOverride = dir; }
 

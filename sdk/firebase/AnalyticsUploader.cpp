@@ -11,6 +11,7 @@
 #include "runtime/net/Url.h"
 #include "runtime/platform/Platform.h"
 #include "sdk/firebase/Settings.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk::firebase {
 namespace {
@@ -288,5 +289,6 @@ void AnalyticsUploader::Reset() {
   nextAttempt_ = {};
   overflowReported_ = false;
 }
+BW_RESET_GLOBAL("AnalyticsUploader", Workers, [] { AnalyticsUploader::Get().Reset(); });
 
 }  // namespace sdk::firebase
