@@ -131,19 +131,23 @@ TEST(OfflineScenario, InterstitialPausesTheAppAndItsCloseBringsNoAppOpenAd) {
   ControlSession s({"--data-dir", dir.path(), "--ads", AdsFile(dir)});
   ASSERT_TRUE(s.running());
   Advance(s, 12);  // into the menu, every unit loaded
-  json a = s.Send({{"cmd", "ads"}});
-  ASSERT_TRUE(a["fullscreen"].is_null()) << a.dump();
-  ASSERT_TRUE(s.Send({{"cmd", "invoke"}, {"target", "AdsController.ShowInterstitialAd_Max"}, {"args", {0}}})["ok"]);
-  Advance(s, 0.2);
-  a = s.Send({{"cmd", "ads"}});
-  ASSERT_EQ(a["fullscreen"]["kind"], "interstitial") << a.dump();
-  EXPECT_EQ(s.Send({{"cmd", "platform"}})["paused"], true);
-  ASSERT_TRUE(s.Send({{"cmd", "ad"}, {"action", "close"}})["ok"]);
-  for (int i = 0; i < 10; ++i) {
-    Advance(s, 0.1);
+  for (const char* show : {"AdsController.ShowInterstitialAd_Max", "AdsController.ShowInterstitialAd_Admob"}) {
+    SCOPED_TRACE(show);
+    json a = s.Send({{"cmd", "ads"}});
+    ASSERT_TRUE(a["fullscreen"].is_null()) << a.dump();
+    ASSERT_TRUE(s.Send({{"cmd", "invoke"}, {"target", show}, {"args", {0}}})["ok"]);
+    Advance(s, 0.2);
     a = s.Send({{"cmd", "ads"}});
-    EXPECT_TRUE(a["fullscreen"].is_null()) << "an ad followed the interstitial: " << a.dump();
+    ASSERT_EQ(a["fullscreen"]["kind"], "interstitial") << a.dump();
+    EXPECT_EQ(s.Send({{"cmd", "platform"}})["paused"], true) << "the ad is another screen over the game";
+    ASSERT_TRUE(s.Send({{"cmd", "ad"}, {"action", "close"}})["ok"]);
+    for (int i = 0; i < 10; ++i) {
+      Advance(s, 0.1);
+      a = s.Send({{"cmd", "ads"}});
+      EXPECT_TRUE(a["fullscreen"].is_null()) << "an ad followed the interstitial on the resume: " << a.dump();
+    }
+    EXPECT_EQ(s.Send({{"cmd", "platform"}})["paused"], false);
+    Advance(s, 8);  // past the cool-downs, the next interstitial loaded
   }
-  EXPECT_EQ(s.Send({{"cmd", "platform"}})["paused"], false);
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
