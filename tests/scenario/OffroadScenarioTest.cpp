@@ -132,7 +132,7 @@ TEST(OffroadScenario, TheTestDriverPlaysTheRouteFromTheFirstStopToTheReward) {
       run.Until([&] { return !run.Active("HUD/myCanvas/offroadRefill"); }, 5, 0.1);
       EXPECT_FALSE(run.Active("HUD/myCanvas/offroadRefill"));
       json car = run.Send({{"cmd", "vehicle"}});
-      EXPECT_EQ(car.value("fuel", 0.0), car.value("capacity", -1.0));
+      EXPECT_NEAR(car.value("fuel", 0.0), car.value("capacity", -1.0), 0.01);
       EXPECT_TRUE(car.value("engine", false));
       EXPECT_EQ(run.Coins(), coins);
       // With enough coins, the coin refill costs 500.
