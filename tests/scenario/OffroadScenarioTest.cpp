@@ -78,6 +78,7 @@ TEST(OffroadScenario, TheTestDriverPlaysTheRouteFromTheFirstStopToTheReward) {
   TempDir data;
   OffroadRun run(data.path());
   run.Send({{"cmd", "setpref"}, {"key", "Coin"}, {"type", "int"}, {"value", 100}});
+  run.Send({{"cmd", "setpref"}, {"key", "Weather"}, {"type", "int"}, {"value", 2}});  // rain, chosen in the menu
   // The level starts (passengers placed, controls shown) on the scene's first frame.
   ASSERT_TRUE(run.Until([&] { return run.Get("OffroadLevelManager.allPassengers").size() == 12; }, 30))
       << run.s.stderrText();
@@ -86,6 +87,9 @@ TEST(OffroadScenario, TheTestDriverPlaysTheRouteFromTheFirstStopToTheReward) {
     json waiting = run.Get("BusStop.pessengers", "Stops/Stop" + std::to_string(i));
     EXPECT_EQ(waiting.size(), size_t(kWaiting[i])) << "stop " << i;
   }
+  run.Advance(2);
+  // The menu's weather applies: the rain rides with the bus.
+  EXPECT_TRUE(run.Active("Bus0/Rain"));
   ASSERT_TRUE(run.Send({{"cmd", "autopilot"}, {"enabled", true}}).value("ok", false));
 
   std::vector<int> onBoard;
