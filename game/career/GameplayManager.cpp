@@ -284,10 +284,12 @@ void GameplayManager::FixedUpdate() {
   CarController* bus = myBus.get();
   if (!bus) return;
   myRCCCanvasEdit* hud = myRCCCanvasEdit::instance;
-  if (hud && hud->fuelBar) hud->fuelBar->fillAmount = bus->fuelTank / kGaugeFull;
-  if (bus->fuelTank < kLowFuel && !fuelWarn) {
-    WarnRefill();
-    if (hud && hud->fuelIcon) hud->fuelIcon->color = Color(1, 0, 0, 1);
+  if (WatchesFuel()) {
+    if (hud && hud->fuelBar) hud->fuelBar->fillAmount = bus->fuelTank / kGaugeFull;
+    if (bus->fuelTank < kLowFuel && !fuelWarn) {
+      WarnRefill();
+      if (hud && hud->fuelIcon) hud->fuelIcon->color = Color(1, 0, 0, 1);
+    }
   }
   if (isSeatbelt) return;
   if (bus->speed() > kSeatbeltSpeed && seatbeltTime > 0) seatbeltTime -= Time::fixedDeltaTime();

@@ -206,6 +206,8 @@ class GameplayManager : public bw::Behaviour {
   virtual bool* HoldFlag() const;
   // The fuel gauge and seat-belt duties of each physics step run in these modes.
   virtual bool StepDutiesOn() const { return modeNumberSelectedFromMenu == 0; }
+  // Whether the step duties include the fuel gauge and the low-fuel warning.
+  virtual bool WatchesFuel() const { return true; }
   void BeginNavigation();
   void LoadNext();
 

@@ -100,6 +100,8 @@ void OffroadGameplayManager::AdoptBus(CarController* bus) {
 
 bool OffroadGameplayManager::LevelScriptRuns() const { return OffroadLevelManager::instance != nullptr; }
 
+bool OffroadGameplayManager::WatchesFuel() const { return OffroadFuelManager::instance == nullptr; }
+
 bool* OffroadGameplayManager::HoldFlag() const {
   if (OffroadLevelManager* lm = OffroadLevelManager::instance) return &lm->stopBus;
   return const_cast<bool*>(&stopBus);

@@ -62,6 +62,9 @@ class OffroadGameplayManager : public GameplayManager {
  protected:
   bool* HoldFlag() const override;
   bool StepDutiesOn() const override { return modeNumberSelectedFromMenu == 0 || modeNumberSelectedFromMenu == 2; }
+  // Beside the level script's fuel watch the gauge and the warning are its alone: one
+  // warning sound, one red icon.
+  bool WatchesFuel() const override;
 
  private:
   // The level script is in the scene: it holds the bus and its fuel watch refills.

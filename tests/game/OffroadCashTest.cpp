@@ -142,6 +142,11 @@ TEST_F(OffroadCashTest, OneBusWhicheverControllerWakesFirstAndOneHoldFlag) {
     Step(2);
     EXPECT_TRUE(olm->stopBus);
     EXPECT_TRUE(ogp->stopBus);
+    // Low fuel warns once, by the fuel watch (the controller's own watch stands aside).
+    OffroadBus()->fuelTank = 10;
+    Step(2);
+    EXPECT_TRUE(fuel->fuelWarnShown);
+    EXPECT_FALSE(ogp->fuelWarn);
     // An empty tank is offered once, by the fuel watch's panel (not the career choice).
     OffroadBus()->fuelTank = 0;
     Step(3);
