@@ -57,21 +57,58 @@ bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
 // such a level only where it provably gives the same bits as doing it (the pose tests
 // hold them to the plain formulas over signed zeros, tiny, huge and non-finite values).
 
-Vector3 Transform::PositionFor(Vector3 local) const { return parent_ ? parent_->TransformPoint(local) : local; }
+void Transform::Moved() {
+  if (marked_) return;  // it and all below are stale already, their moves not yet read
+  marked_ = true;
+  stale_ = kStale;
+  ++version_;
+  for (Transform* c : children_) c->Moved();
+}
+
+void Transform::Rechained(Vector3 wasPosition, Quaternion wasRotation, Vector3 wasScale) {
+  stale_ = kStale;
+  // Under a marked parent it must be marked too; otherwise a world pose that kept every
+  // bit is no move of its own (what is below may still come out otherwise).
+  if (!marked_ && !(parent_ && parent_->marked_)) {
+    RefreshPosition();
+    RefreshRotation();
+    if (SameBits(position_, wasPosition) && SameBits(rotation_, wasRotation) && SameBits(lossyScale(), wasScale)) {
+      for (Transform* c : children_) c->Moved();
+      return;
+    }
+  }
+  Moved();
+}
+
+void Transform::Unmark() const {
+  // Everything below a marked transform is marked: above the first unmarked one, none is.
+  for (const Transform* t = this; t && t->marked_; t = t->parent_) t->marked_ = false;
+}
+
+void Transform::RefreshPosition() const {
+  position_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  stale_ &= ~kStalePosition;
+  if (marked_) Unmark();
+}
 
 void Transform::SetPosition(Vector3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
-Quaternion Transform::RotationFor(Quaternion local) const {
-  if (!parent_) return local;
-  // Ancestors that all turn by exactly (0,0,0,1) have exactly that as world rotation: its
-  // product with itself is itself, and normalising it divides by exactly 1.
-  const Transform* turned = parent_;
-  while (turned && IsIdentityRotation(turned->localRotation())) turned = turned->parent_;
-  const Quaternion p = turned ? parent_->rotation() : Quaternion::identity();
-  if (IsIdentityRotation(p) && IsIdentityRotation(local)) return p;
-  return (p * local).Normalized();
+void Transform::RefreshRotation() const {
+  const Quaternion local = localRotation_;
+  if (!parent_) {
+    rotation_ = local;
+  } else {
+    // Ancestors that all turn by exactly (0,0,0,1) have exactly that as world rotation:
+    // its product with itself is itself, and normalising it divides by exactly 1.
+    const Transform* turned = parent_;
+    while (turned && IsIdentityRotation(turned->localRotation_)) turned = turned->parent_;
+    const Quaternion p = turned ? parent_->rotation() : Quaternion::identity();
+    rotation_ = IsIdentityRotation(p) && IsIdentityRotation(local) ? p : (p * local).Normalized();
+  }
+  stale_ &= ~kStaleRotation;
+  if (marked_) Unmark();
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -159,6 +196,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     auto div = [](float a, float s) { return s != 0 ? a / s : a; };
     SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
+  Rechained(wp, wr, ws);
   go->RefreshHierarchyActive();
   go->PropagateActive(wasActive);
   parentChanged().Raise(this);
@@ -228,9 +266,14 @@ void Transform::DetachChildren() {
 }
 
 void Transform::Fields(FieldVisitor& v) {
+  // Visited to read as well as to write (loading, copying, the control protocol's
+  // edits): only other bits are a move.
+  const Vector3 p = localPosition_, s = localScale_;
+  const Quaternion q = localRotation_;
   v.Field("localPosition", localPosition_);
   v.Field("localRotation", localRotation_);
   v.Field("localScale", localScale_);
+  if (!SameBits(p, localPosition_) || !SameBits(q, localRotation_) || !SameBits(s, localScale_)) Moved();
 }
 
 }  // namespace bw
