@@ -291,38 +291,6 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
   return best;
 }
 
-namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
-[[gnu::always_inline]] inline const TrafficCar::Heading& TrafficCar::WorldRotation(const Transform* t,
-                                                                                  Quaternion parentRotation) const {
-  // A transform's world rotation depends only on whether it has a parent, the parent's
-  // world rotation and its own local rotation (the identity shortcuts give the bits the
-  // product would).
-  const Transform* parent = t->parent();
-  if (heading_.read && heading_.parent == parent && SameBits(heading_.parentRotation, parentRotation) &&
-      SameBits(heading_.local, t->localRotation()))
-    return heading_;
-  const Quaternion world = t->rotation();
-  heading_ = {parent, parentRotation, t->localRotation(), world, world * Vector3::forward(), true, heading_.reading + 1};
-  return heading_;
-}
-
-void TrafficCar::TurnToward(Transform* t, Quaternion rot, Vector3 d) {
-  // The look rotation depends on d only through d.normalized(); the local rotation
-  // SetRotation writes, only on the parent, its rotation and the rotation given. The same
-  // heading read as at the last turn (nothing changed them since) and that turn having
-  // left the local rotation as it found it: the same turn again writes the same bits.
-  const Vector3 toward = d.normalized();
-  if (turn_.made && turn_.reading == heading_.reading && SameBits(turn_.toward, toward)) return;
-  t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
-  turn_ = {SameBits(t->localRotation(), heading_.local), heading_.reading, toward};
-}
-
 void TrafficCar::FixedUpdate() {
   TrafficLane* ln = lane.get();
   if (!ln) return;
@@ -334,12 +302,8 @@ void TrafficCar::FixedUpdate() {
   // The car's world pose, read once: only this step's own moves below change it.
   Transform* t = transform();
   Vector3 pos = t->position();
-  // The parent's world rotation: the car's own moves below leave it as it is.
-  const Transform* parent = t->parent();
-  const Quaternion parentRotation = parent ? parent->rotation() : Quaternion::identity();
-  const Heading& heading = WorldRotation(t, parentRotation);
-  const Quaternion rot = heading.world;
-  float room = DistanceToObstacle(*ln, *ptsp, pos, heading.forward, SpeedHorizon(limit), &busNearest) - gap;
+  const Quaternion rot = t->rotation();
+  float room = DistanceToObstacle(*ln, *ptsp, pos, rot * Vector3::forward(), SpeedHorizon(limit), &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
   float want = std::min(limit, safe);
@@ -359,7 +323,7 @@ void TrafficCar::FixedUpdate() {
     float dist = d.magnitude();
     if (dist > step) {
       t->SetPosition(pos + d / dist * step);
-      TurnToward(t, rot, d);
+      t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
       break;
     }
     t->SetPosition({goal.x, pos.y, goal.z});

@@ -145,32 +145,6 @@ class TrafficCar : public Component {
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
   mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table
-  // The last turn toward the heading that left the local rotation as it was: made from
-  // the heading read `reading` (the same parent, parent rotation and local rotation,
-  // hence the same world rotation) toward this direction (normalised). On a straight the
-  // same turn comes again step after step; it then would write the same bits, and is
-  // left out.
-  struct Turn {
-    bool made = false;
-    uint64_t reading = 0;
-    Vector3 toward;
-  };
-  // Turns the car (`rot` its world rotation now, as last read by WorldRotation) toward
-  // `d` as FixedUpdate does, unless that would change nothing.
-  void TurnToward(Transform* t, Quaternion rot, Vector3 d);
-  Turn turn_;
-  // The car's world rotation and heading as last read, with what they were worked out
-  // from: its parent, the parent's world rotation and its own local one (on a straight
-  // and standing, the same step after step).
-  struct Heading {
-    const Transform* parent = nullptr;
-    Quaternion parentRotation, local, world;
-    Vector3 forward;
-    bool read = false;
-    uint64_t reading = 0;  // counts the times it was worked out again
-  };
-  const Heading& WorldRotation(const Transform* t, Quaternion parentRotation) const;
-  mutable Heading heading_;
 };
 
 }  // namespace bw

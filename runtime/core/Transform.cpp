@@ -57,38 +57,59 @@ bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
 // such a level only where it provably gives the same bits as doing it (the pose tests
 // hold them to the plain formulas over signed zeros, tiny, huge and non-finite values).
 
-void Transform::Moved() {
-  if (marked_) return;  // it and all below are stale already, their moves not yet read
-  marked_ = true;
-  stale_ = kStale;
-  ++version_;
-  for (Transform* c : children_) c->Moved();
+void Transform::Moved(uint8_t own, uint8_t below) {
+  if (!marked_) ++version_;  // else a move is counted that nobody has read yet
+  marked_ |= own;
+  stale_ |= own;
+  MarkChildren(below);
+}
+
+void Transform::MarkChildren(uint8_t parts) {
+  if ((childrenMarked_ & parts) == parts) return;  // all below are stale in them already
+  for (Transform* c : children_) c->MarkTree(parts);
+  childrenMarked_ |= parts;
+}
+
+void Transform::MarkTree(uint8_t parts) {
+  if ((marked_ & parts) == parts) return;  // it and all below are stale in them already
+  if (!marked_) ++version_;
+  marked_ |= parts;
+  stale_ |= parts;
+  MarkChildren(parts);
 }
 
 void Transform::Rechained(Vector3 wasPosition, Quaternion wasRotation, Vector3 wasScale) {
   stale_ = kStale;
-  // Under a marked parent it must be marked too; otherwise a world pose that kept every
-  // bit is no move of its own (what is below may still come out otherwise).
-  if (!marked_ && !(parent_ && parent_->marked_)) {
+  // Under a parent with marks (on itself or below) it must be marked in full, as they
+  // say of everything under it; otherwise a world pose that kept every bit is no move of
+  // its own (what is below may still come out otherwise).
+  if (!(parent_ && (parent_->marked_ | parent_->childrenMarked_))) {
     RefreshPosition();
     RefreshRotation();
     if (SameBits(position_, wasPosition) && SameBits(rotation_, wasRotation) && SameBits(lossyScale(), wasScale)) {
-      for (Transform* c : children_) c->Moved();
+      MarkChildren(kStale);
       return;
     }
   }
-  Moved();
+  Moved(kStale, kStale);
 }
 
-void Transform::Unmark() const {
-  // Everything below a marked transform is marked: above the first unmarked one, none is.
-  for (const Transform* t = this; t && t->marked_; t = t->parent_) t->marked_ = false;
+void Transform::Unmark(uint8_t parts) const {
+  // Everything below a transform marked in a part is marked in it: above the first one
+  // with no mark in these parts (on itself or below), none has one.
+  if (!(marked_ & parts)) return;
+  const auto keep = static_cast<uint8_t>(~parts);
+  marked_ &= keep;
+  for (const Transform* t = parent_; t && ((t->marked_ | t->childrenMarked_) & parts); t = t->parent_) {
+    t->marked_ &= keep;
+    t->childrenMarked_ &= keep;
+  }
 }
 
 void Transform::RefreshPosition() const {
   position_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
   stale_ &= ~kStalePosition;
-  if (marked_) Unmark();
+  if (marked_ & kStalePosition) Unmark(kStalePosition);
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -108,7 +129,7 @@ void Transform::RefreshRotation() const {
     rotation_ = IsIdentityRotation(p) && IsIdentityRotation(local) ? p : (p * local).Normalized();
   }
   stale_ &= ~kStaleRotation;
-  if (marked_) Unmark();
+  if (marked_ & kStaleRotation) Unmark(kStaleRotation);
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -273,7 +294,7 @@ void Transform::Fields(FieldVisitor& v) {
   v.Field("localPosition", localPosition_);
   v.Field("localRotation", localRotation_);
   v.Field("localScale", localScale_);
-  if (!SameBits(p, localPosition_) || !SameBits(q, localRotation_) || !SameBits(s, localScale_)) Moved();
+  if (!SameBits(p, localPosition_) || !SameBits(q, localRotation_) || !SameBits(s, localScale_)) Moved(kStale, kStale);
 }
 
 }  // namespace bw

@@ -24,19 +24,19 @@ class Transform : public Component {
   void SetLocalPosition(Vector3 p) {
     if (!SameBits(p, localPosition_)) {
       localPosition_ = p;
-      Moved();
+      Moved(kStalePosition, kStalePosition);
     }
   }
   void SetLocalRotation(Quaternion q) {
     if (!SameBits(q, localRotation_)) {
       localRotation_ = q;
-      Moved();
+      Moved(kStaleRotation, kStale);  // its own position turns with the parent only
     }
   }
   void SetLocalScale(Vector3 s) {
     if (!SameBits(s, localScale_)) {
       localScale_ = s;
-      Moved();
+      Moved(0, kStalePosition);
     }
   }
 
@@ -58,7 +58,7 @@ class Transform : public Component {
   // whether the transform moved in between (never the same after a move; a move back
   // still counts as one).
   uint64_t poseVersion() const {
-    if (marked_) Unmark();
+    if (marked_) Unmark(kStale);
     return version_;
   }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -115,13 +115,16 @@ class Transform : public Component {
   static bool SameBits(const T& a, const T& b) {
     return __builtin_memcmp(&a, &b, sizeof(T)) == 0;
   }
-  // This transform's world pose may have changed: mark it and its descendants stale.
-  void Moved();
+  // This transform's world pose may have changed: `own` the parts of it, `below` those of
+  // every transform under it, made stale.
+  void Moved(uint8_t own, uint8_t below);
+  void MarkTree(uint8_t parts);
+  void MarkChildren(uint8_t parts);
   // Its parent changed: the world pose it had then.
   void Rechained(Vector3 wasPosition, Quaternion wasRotation, Vector3 wasScale);
   void RefreshPosition() const;
   void RefreshRotation() const;
-  void Unmark() const;
+  void Unmark(uint8_t parts) const;
 
   Vector3 localPosition_;
   Quaternion localRotation_;
@@ -131,11 +134,14 @@ class Transform : public Component {
   mutable Vector3 position_;
   mutable Quaternion rotation_;
   mutable uint8_t stale_ = kStale;
-  // Set by Moved: this transform and every one under it are stale, and their versions
-  // have counted a move not yet read. Cleared up the chain by anything that refreshes or
-  // reads a version below, so the next move goes down to it again (a marked transform's
-  // subtree needs no visit).
-  mutable bool marked_ = false;
+  // Parts marked stale by a move: this transform and every one under it are stale in
+  // them, and (while any is set) their versions have counted a move not yet read.
+  // Cleared up the chain by anything that refreshes a part or reads a version below, so
+  // the next move goes down to it again; a subtree marked in the parts a move makes
+  // stale needs no visit.
+  mutable uint8_t marked_ = 0;
+  // Parts every transform under this one is marked in (so a move need not go down).
+  mutable uint8_t childrenMarked_ = 0;
   uint64_t version_ = 1;
   std::vector<Transform*> children_;
 };
