@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -41,24 +40,15 @@ double CyclePos(const TrafficSignal& s, double* cycle) {
 }
 }  // namespace
 
-LightType TrafficSignal::WorkOutLightType() const {
-  // Every car on the signal's lanes asks each fixed step, and the signal itself each
-  // frame: work it out once per game time and phase settings, and from then on until
-  // just before the light changes (a few times a cycle), while the settings stay.
-  const double t = Time::time();
-  const LightCache key{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
-  if (key.SameInputs(lightCache_)) return lightCache_.light;
-  if (t >= lightFrom_ && t < lightUntil_ && key.SameSettings(lightCache_)) {
-    lightCache_.time = t;
-    return lightCache_.light;
-  }
-  key.light = ComputeLightType();
-  lightCache_ = key;
+LightType TrafficSignal::WorkOutLightType(double t) const {
+  // Valid from now until just before the light changes (a few times a cycle), while the
+  // settings stay; a millisecond early, so the change itself is always worked out in full.
+  light_ = ComputeLightType();
+  lightSettings_ = Settings();
   lightFrom_ = t;
-  // A millisecond early, as for the lamps: the change itself is always worked out in full.
-  lightUntil_ = key.light == LightType::NoLight ? std::numeric_limits<double>::infinity()
-                                                : t + static_cast<double>(TimeToChange()) - kChangeGuardSeconds;
-  return key.light;
+  lightUntil_ = light_ == LightType::NoLight ? std::numeric_limits<double>::infinity()
+                                             : t + static_cast<double>(TimeToChange()) - kChangeGuardSeconds;
+  return light_;
 }
 
 LightType TrafficSignal::ComputeLightType() const {
@@ -84,19 +74,6 @@ std::vector<TrafficSignal*>& TrafficSignal::Shown() {
   return signals;
 }
 
-TrafficSignal::SettingBits TrafficSignal::Settings() const {
-  SettingBits b;
-  const float gy[2] = {greenSeconds, yellowSeconds}, ro[2] = {redSeconds, offset};
-  std::memcpy(&b.greenYellow, gy, sizeof gy);
-  std::memcpy(&b.redOffset, ro, sizeof ro);
-  b.working = working;
-  return b;
-}
-
-bool TrafficSignal::Quiet(double t) const {
-  return t >= quietFrom_ && t < quietUntil_ && Settings() == quietSettings_;
-}
-
 void TrafficSignal::ShowAll() {
   // A frame's game time is set before its first hook, so the lamps change on the frame
   // their phase does, as a per-signal Update would have them; they are lit before the
@@ -106,7 +83,7 @@ void TrafficSignal::ShowAll() {
   std::vector<TrafficSignal*>& list = Shown();
   for (size_t i = 0; i < list.size(); ++i) {
     TrafficSignal* s = list[i];
-    if (!s->Quiet(t) && !s->destroyPending()) s->ShowLight();
+    if (s->LightAt(t) != s->shown_ && !s->destroyPending()) s->ShowLight();
   }
 }
 
@@ -128,19 +105,7 @@ void TrafficSignal::OnEnable() {
 void TrafficSignal::OnDisable() { std::erase(Shown(), this); }
 
 void TrafficSignal::ShowLight() {
-  // The light changes a few times a cycle: until just before the next change, with the
-  // same settings, there is nothing to look at (a city has a hundred signals).
-  const double t = Time::time();
-  if (Quiet(t)) return;
-  LightType now = CurrentLightType();
-  quietSettings_ = Settings();
-  quietFrom_ = t;
-  if (now == LightType::NoLight) {
-    quietUntil_ = std::numeric_limits<double>::infinity();  // until the settings change
-  } else {
-    // A millisecond early: the change itself is always seen by a full look.
-    quietUntil_ = t + static_cast<double>(TimeToChange()) - kChangeGuardSeconds;
-  }
+  const LightType now = CurrentLightType();
   if (now == shown_) return;
   shown_ = now;
   if (greenLamp) greenLamp->SetActive(now == LightType::Green);
