@@ -56,6 +56,8 @@ bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
 // objects the game asks about sit under them. The shortcuts below skip the maths of
 // such a level only where it provably gives the same bits as doing it (the pose tests
 // hold them to the plain formulas over signed zeros, tiny, huge and non-finite values).
+// A headless career level, as BM_CareerLevelWithTestDriver drives it, takes 1.4% more
+// instructions without them.
 
 void Transform::Moved(uint8_t own, uint8_t below) {
   if (!marked_) ++version_;  // else a move is counted that nobody has read yet
