@@ -13,6 +13,7 @@
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Slider.h"
 #include "runtime/ui/Text.h"
@@ -74,6 +75,8 @@ class AdsController : public bw::Behaviour {
   static inline bool showingAppOpen = false;
   // Reward actions the adapters have run since start (diagnostics for tests and tools).
   static inline int rewardActionsRun = 0;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("AdsController", bw::ResetStage::Values,
+                                                                      [] { Instance = nullptr, showingAppOpen = false, rewardActionsRun = 0; });
 
   bool TestMode = true;
   bool DebugMode = false;
@@ -239,6 +242,8 @@ class AdsController : public bw::Behaviour {
   void LoadingType();
   bw::Coroutine UpdateLoadingBar();
   void Check();
+  // The no-internet notice's close button: hides it until the network is back.
+  void DismissInternetPanel();
   bw::Coroutine Repeat();
   void PrintStatus(const std::string& _string, bool errorLog = false);
   void HideActiveBanners_All();
@@ -295,4 +300,5 @@ class AdsController : public bw::Behaviour {
   static void SetActive(const bw::Ref<bw::GameObject>& go, bool on);
 
   int shownSub_ = 0, closedSub_ = 0;
+  bool internetPanelDismissed_ = false;  // the player closed the no-internet notice while offline
 };

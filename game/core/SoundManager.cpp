@@ -12,12 +12,14 @@
 #include "runtime/core/Operations.h"
 #include "runtime/core/Random.h"
 #include "runtime/ui/Slider.h"
+#include "runtime/core/GlobalReset.h"
 
 using namespace bw;
 
 BW_REGISTER_COMPONENT(SoundManager);
 
 SoundManager* SoundManager::instance = nullptr;
+BW_RESET_GLOBAL("SoundManager", Values, [] { SoundManager::instance = nullptr; });
 
 namespace {
 // Source positions on the manager's object.
@@ -209,6 +211,12 @@ void SoundManager::SoundBar(Slider* bar) {
 
 void SoundManager::HalfMusic() {
   if (AudioSource* music = Source(kMusic)) music->volume = 0;
+}
+
+void SoundManager::ApplyStoredVolumes() {
+  const float music = SharedPref::Get(SharedPref::music, 1.0f), sfx = SharedPref::Get(SharedPref::sfx, 1.0f);
+  for (size_t i = 0; i < audios.size(); ++i)
+    if (audios[i]) audios[i]->volume = i == kMusic ? music : sfx;
 }
 
 void SoundManager::ResumeMusic() {

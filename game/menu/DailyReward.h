@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Object.h"
 #include "runtime/platform/Platform.h"
 
@@ -32,9 +33,11 @@ class DailyReward : public bw::Behaviour {
   static constexpr const char* kClaim = "CLAIM";
 
   static inline DailyReward* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("DailyReward", bw::ResetStage::Values, [] { instance = nullptr; });
 
   std::vector<bw::Ref<bw::GameObject>> dailyRewardCards;
   bw::Ref<bw::Button> claimBtn;
+  bw::Ref<bw::GameObject> dueMark;  // the dot on the menu's daily button: shown while a reward is due
 
   void CheckDailyReward();
   void ClaimDaily();

@@ -9,7 +9,9 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/net/Url.h"
+#include "runtime/platform/Platform.h"
 #include "sdk/firebase/Settings.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk::firebase {
 namespace {
@@ -198,6 +200,11 @@ void AnalyticsUploader::Run() {
       cv_.wait_until(lk, ready);
       continue;
     }
+    if (!bw::Platform::networkReachable()) {
+      // Offline: the events wait in the outbox; the device is asked again each half second.
+      cv_.wait_for(lk, std::chrono::milliseconds(500));
+      continue;
+    }
     size_t count = std::min(queue_.size(), options_.batchSize);
     uint64_t lastSeq = queue_[count - 1].seq;
     std::string body = BodyLocked(count);
@@ -282,5 +289,6 @@ void AnalyticsUploader::Reset() {
   nextAttempt_ = {};
   overflowReported_ = false;
 }
+BW_RESET_GLOBAL("AnalyticsUploader", Workers, [] { AnalyticsUploader::Get().Reset(); });
 
 }  // namespace sdk::firebase

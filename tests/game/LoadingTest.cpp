@@ -9,6 +9,7 @@
 #include "game/core/SceneLoad.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Time.h"
@@ -59,11 +60,7 @@ bool BuildSplash(std::string*) {
 
 struct LoadingTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
-    SceneManager::ClearRegistry();
-    PrefStore::ResetForTests();
-    Platform::Reset();
-    Loading::firstSceneIndex = 1;
+    bw::ResetGlobals();
     PanelHolder::holdSeconds = 7;
     SceneManager::Register(0, "Splash", BuildSplash);
     SceneManager::Register(1, "MainMenu", [](std::string*) { return GameObject::Create("Menu") != nullptr; });
@@ -75,11 +72,7 @@ struct LoadingTest : ::testing::Test {
     });
   }
   void TearDown() override {
-    Engine::Get().Reset();
-    SceneManager::ClearRegistry();
-    PrefStore::ResetForTests();
-    Platform::Reset();
-    Debug::SetLogEnabled(true);
+    bw::ResetGlobals();
   }
 
   void Launch() {
@@ -320,4 +313,21 @@ TEST_F(LoadingTest, BootstrapLoaderOpensTheMenuOnItsFirstFrame) {
   Frames(1);
   EXPECT_EQ(SceneIndex(), 1);
   EXPECT_EQ(SceneLoad::Instance, nullptr);
+}
+
+TEST_F(LoadingTest, SplashEnteredAgainLeadsOnToTheFirstSceneAfterEightSeconds) {
+  LaunchToMenu();
+  Loading* first = L();
+  for (int visit = 0; visit < 2; ++visit) {  // twice: the second wait is armed anew too
+    SCOPED_TRACE(visit);
+    SceneManager::LoadScene(0);
+    SceneManager::ProcessPending();
+    Frames(1);
+    EXPECT_EQ(SceneIndex(), 0);
+    EXPECT_EQ(L(), first) << "the first loading screen stays in charge";
+    Step(Loading::kSplashSeconds - 0.5);
+    EXPECT_EQ(SceneIndex(), 0) << "the splash shows its full time again";
+    Step(1);
+    EXPECT_EQ(SceneIndex(), 1) << "left on the splash for good";
+  }
 }

@@ -3,7 +3,8 @@
 this file (menu.src.json) and the builders in this folder.
 
     python3 tools/menugen/menugen.py          # writes content/scenes/Menu.json
-    python3 tools/menugen/menugen.py --check  # fails when the file is out of date
+    python3 tools/menugen/menugen.py --check  # regenerates into a temporary folder and
+                                              # fails, naming the file, when content/ differs
 
 The JSON is what the game loads; edit the source and the builders, then run this."""
 
@@ -13,7 +14,10 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+import gencheck  # noqa: E402
 
 from nodes import Node, MM, bind  # noqa: E402
 from ui import *  # noqa: E402,F401,F403
@@ -89,8 +93,8 @@ def build():
     canvas.add(img("DragSurface", "", CLEAR, fill=True, raycast=True)).comps.append({"type": "CameraDrag"})
     panels_root = canvas.add(Node("Panels", [stretch()]))
     card = home.player_card(src["avatars"])
-    main, free = home.main_menu(P)
-    settings, graphics, sliders = home.settings_panel(P, src)
+    main, free, daily_dot = home.main_menu(P)
+    settings, graphics, controls, sliders = home.settings_panel(P, src)
     name_p, name_bar, age_bar, genders = profile.name_panel(P)
     avatar_p, avatars = profile.avatar_panel(src)
     country_p, countries = profile.country_panel(src)
@@ -103,7 +107,7 @@ def build():
     built = {
         "namePanel": name_p, "avatarPanel": avatar_p, "countryPanel": country_p, "exitPanel": home.exit_panel(P),
         "mainMenu": main, "settingsPanel": settings, "garagePanel": garage_p, "view360": garage.view360_panel(P),
-        "customizationPanel": custom_p, "dailyRewardPanel": play.daily_panel(P, src), "weatherSelection": weather_p,
+        "customizationPanel": custom_p, "dailyRewardPanel": play.daily_panel(P, src, daily_dot), "weatherSelection": weather_p,
         "modeSelection": play.mode_panel(P, src), "careerLevelSelection": level_p,
         "spinPanel": play.spin_panel(P, src), "storePanel": play.store_panel(P, src),
         "speedoPanel": speedo_p, "companyPanel": company_p,
@@ -121,7 +125,7 @@ def build():
     canvas.add(store_holder)
     bar, coin_text = home.coin_bar()
     canvas.add(bar)
-    purchase = canvas.add(home.toast("purchaseText", "BUS PURCHASED!", SUCCESS, "icon:check"))
+    purchase = canvas.add(home.toast("purchaseText", "PURCHASED!", SUCCESS, "icon:check"))
     no_coins = canvas.add(home.toast("noCoinText", "NOT ENOUGH COINS", DANGER, "icon:coin"))
     blocker = canvas.add(img("uiBlocker", "", CLEAR, fill=True, raycast=True, active=False))
     canvas.add(home.reward_popup())
@@ -132,7 +136,7 @@ def build():
     manager.comp("MenuManager", **{name: built[name] for name in PANEL_NAMES},
                  smallPanel=main.child("smallPanel"), uiBlocker=blocker, coinBar=bar, coinText=coin_text,
                  careerLevels=levels, Cars=cars, carsScroll=gar["carsScroll"], spawn=spawn,
-                 specsUI=gar["specsUI"], specsText=gar["specsText"], graphics=graphics,
+                 specsUI=gar["specsUI"], specsText=gar["specsText"], graphics=graphics, controls=controls,
                  soundSlider=sliders["sound"], musicSlider=sliders["music"], buy=gar["buy"], BusbuyAD=gar["BusbuyAD"],
                  customizeBtn=gar["customizeBtn"], next=gar["next"], locked=gar["locked"], purchaseText=purchase,
                  noCoinText=no_coins, getfreeCoins=free, camWithTouch=rig, canvas=canvas, avatars=avatars,
@@ -181,17 +185,23 @@ HEADER = ("Main menu scene, written by tools/menugen/menugen.py from tools/menug
           "edit those and run the tool instead of editing this file.")
 
 
-def main():
+def generate(content):
+    """Writes the menu scene under the content folder `content`; returns its path."""
     doc = build()
-    out = os.path.join(ROOT, "content", "scenes", "Menu.json")
+    out = os.path.join(content, "scenes", "Menu.json")
     text = "// " + HEADER + "\n" + json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-    if "--check" in sys.argv:
-        with open(out) as f:
-            if f.read() != text:
-                sys.exit("content/scenes/Menu.json is out of date: run tools/menugen/menugen.py")
-        return
+    os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w") as f:
         f.write(text)
+    return out, text
+
+
+def main():
+    content = os.path.join(ROOT, "content")
+    if "--check" in sys.argv:
+        gencheck.check(generate, content, "tools/menugen/menugen.py")
+        return
+    out, text = generate(content)
     print(f"wrote {os.path.relpath(out, ROOT)} ({len(text) // 1024} KiB)")
 
 
