@@ -59,7 +59,7 @@ bool ApplyServiceSettings(const Options& o, const std::string& dataDir, std::str
   if (!o.adsFile.empty()) {
     std::string why;
     if (!sdk::ads::AdSimulator::Get().LoadFile(o.adsFile, &why)) {
-      *error = "--ads " + o.adsFile + ": " + why;
+      *error = "--ads " + why;  // the reason starts with the file
       return false;
     }
   }
