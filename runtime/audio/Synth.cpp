@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 // Layers one recipe may make (its tracks' notes times their repeats): the longest piece
-// of music in the game has about 600; a million would be gigabytes.
+// of music in the game makes under 300; a million would be gigabytes.
 constexpr size_t kMaxLayers = 20000;
 
 // ---------------------------------------------------------------- parsing
