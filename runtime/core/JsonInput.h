@@ -26,13 +26,21 @@ struct JsonSyntax {
   int maxDepth = kMaxJsonDepth;
 };
 
-// Nesting depth of `text` (arrays and objects), counted outside strings and comments.
-// Exact for valid JSON; for invalid JSON the parser stops at the first error anyway.
-int JsonNestingDepth(std::string_view text, bool comments);
+// What nlohmann's parser does not refuse on its own, found in one pass over the text
+// (outside strings and comments; exact for valid JSON, and for invalid JSON the parser
+// stops at the first error anyway): the nesting depth, counted until it passes
+// `maxDepth`, and the first key that appears twice in one object (the parser would
+// silently keep the last).
+struct JsonScan {
+  int depth = 0;
+  std::string duplicateKey;  // as written, escapes included; empty when none
+  int duplicateLine = 0;
+};
+JsonScan ScanJson(std::string_view text, bool comments, int maxDepth = kMaxJsonDepth);
 
 // Parses `text` into `out`. Never throws: false with `error` set for a syntax error, a
-// number that does not fit a double (1e400, a 400-digit integer) or nesting deeper than
-// `syntax.maxDepth` (refused before anything is built).
+// number that does not fit a double (1e400, a 400-digit integer), nesting deeper than
+// `syntax.maxDepth` (refused before anything is built) or a key twice in one object.
 template <class BasicJson>
 bool ParseJson(std::string_view text, BasicJson* out, std::string* error, const JsonSyntax& syntax = {});
 

@@ -230,6 +230,17 @@ TEST(HostileInputScenario, FilesThatAreNotFilesAreRefusedWithoutWaiting) {
   }
 }
 
+TEST(HostileInputScenario, ARequestWithAKeyTwiceIsRefused) {
+  TempDir data;
+  ControlSession s({"--data-dir", data.path()});
+  for (const char* line : {R"({"cmd":"advance","seconds":1,"seconds":1e9})", R"({"cmd":"state","cmd":"quit"})",
+                           R"({"cmd":"press","target":"MenuManager.ModeNext","arg":{"a":1,"b":2,"a":3}})"}) {
+    SCOPED_TRACE(line);
+    ExpectRefusedAndAlive(s, line, "appears twice");
+  }
+  EXPECT_EQ(s.Quit(), 0);
+}
+
 TEST(HostileInputScenario, ValidateContentRefusesWhatTheGameWouldLoadWrongly) {
   const ContentCase cases[] = {
       {"a second scene 1 (it replaced the main menu)", "scenes.json", R"("index": 5)", R"("index": 1)",
@@ -241,6 +252,11 @@ TEST(HostileInputScenario, ValidateContentRefusesWhatTheGameWouldLoadWrongly) {
       {"a recipe that is not JSON", "audio/music.json", R"("clips": {)", R"("clips": {{)", "parse error"},
       {"a clip defined twice", "audio/weather.json", R"("rain_loop_a": {)", R"("ui_click": {)",
        "'ui_click' is already defined"},
+      // JSON keeps the last of two equal keys without a word.
+      {"a clip defined twice in one file", "audio/ui.json", R"("ui_click": {)", R"("ui_click": {}, "ui_click": {)",
+       "key \"ui_click\" appears twice"},
+      {"a field given twice", "scenes/Splash.json", R"("sortOrder": 0)", R"("sortOrder": 0, "sortOrder": 1)",
+       "key \"sortOrder\" appears twice"},
       {"a recipe value of the wrong type", "audio/ui.json", R"("peak": 0.55)", R"("peak": "loud")",
        "\"peak\" must be a number"},
   };
