@@ -193,15 +193,26 @@ class Reader : public FieldVisitor {
     auto it = obj_->find(n);
     return it == obj_->end() ? nullptr : &*it;
   }
+  // A copy (Instantiate) carries the original's values as they are, even a NaN a
+  // running component came to hold; data files are held to JsonRead's ranges.
+  template <class T>
+  bool Read(const json& j, T* out, std::string* why = nullptr) const {
+    if constexpr (std::is_floating_point_v<T>)
+      if (res_.remap && j.is_number_float()) {
+        *out = static_cast<T>(j.get<double>());
+        return true;
+      }
+    return JsonRead(j, out, why);
+  }
   template <class T>
   void Scalar(const char* n, T& v) {
     std::string why;
-    if (auto* j = Get(n); j && !JsonRead(*j, &v, &why)) Fail(n, why);
+    if (auto* j = Get(n); j && !Read(*j, &v, &why)) Fail(n, why);
   }
-  static bool Numbers(const json& j, float* out, size_t minN, size_t maxN) {
+  bool Numbers(const json& j, float* out, size_t minN, size_t maxN) const {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
     for (size_t i = 0; i < j.size(); ++i)
-      if (!JsonRead(j[i], &out[i])) return false;
+      if (!Read(j[i], &out[i])) return false;
     return true;
   }
   void Fail(const std::string& field, const std::string& msg) {
