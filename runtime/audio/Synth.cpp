@@ -589,8 +589,8 @@ bool NoteFrequency(const std::string& note, float* hz) {
   for (; i < note.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(note[i]))) return false;
     octave = octave * 10 + (note[i] - '0');
+    if (octave > 9) return false;  // before "C4333..." overflows
   }
-  if (octave > 9) return false;
   int midi = 12 * (octave + 1) + semi;
   *hz = static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0));
   return true;
