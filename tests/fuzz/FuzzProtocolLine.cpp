@@ -1,12 +1,14 @@
 // A control-protocol line: parsing, the depth limit, dispatch, the checked argument
-// readers and the answer's printing, as the --control loop does them. The request
-// handlers of the game are not linked (they would need a running game); one probe
-// request reads every kind of argument instead.
+// readers and the answer's printing, as the --control loop does them, with the core
+// requests (advance, frames, state, find, get, invoke, expect, log) over a small tree of
+// objects. The groups that need the running game (UI, store, renderer, vehicle, ads)
+// are not linked; one probe request reads every kind of argument instead.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "app/protocol/Protocol.h"
+#include "runtime/core/GameObject.h"
 
 namespace {
 using app::json;
@@ -31,6 +33,12 @@ BW_REQUEST_GROUP(fuzz) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool built = [] {
+    bw::GameObject* root = bw::GameObject::Create("Root");
+    bw::GameObject::Create("Child", root->transform())->SetActive(false);
+    return true;
+  }();
+  (void)built;
   NoFrames session;
   std::string line(reinterpret_cast<const char*>(data), size);
   json answer = app::Protocol::HandleLine(line, session);
