@@ -10,7 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-20}"
 shift || true
 build="${BUSWAY_FUZZ_BUILD:-$here/build-fuzz}"
-jobs="$(nproc)"
+jobs="${BUSWAY_JOBS:-$(nproc)}"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

@@ -68,7 +68,7 @@ void AnalyticsUploader::LoadLocked() {
   fs::path idPath = fs::path(dir_) / kInstanceIdFile;
   {
     std::string text, ignored;
-    if (fs::exists(idPath) && bw::ReadRegularFile(idPath.string(), &text, &ignored, 4096)) {
+    if (std::error_code ec; fs::exists(idPath, ec) && bw::ReadRegularFile(idPath.string(), &text, &ignored, 4096)) {
       std::string id = text.substr(0, text.find_first_of(" \t\r\n"));
       if (IsHex32(id)) instanceId_ = id;
     }
@@ -80,7 +80,7 @@ void AnalyticsUploader::LoadLocked() {
   }
   const fs::path outbox = fs::path(dir_) / kOutboxFile;
   std::string text, err;
-  if (!fs::exists(outbox)) return;
+  if (std::error_code ec; !fs::exists(outbox, ec)) return;
   if (!bw::ReadRegularFile(outbox.string(), &text, &err)) {
     bw::ReportError("analytics upload queue not read: " + err);
     return;
