@@ -453,7 +453,8 @@ class Builder {
     return false;
   }
   GameObject* Fail(const std::string& where, const std::string& msg) {
-    if (error_->empty()) *error_ = msg.rfind(source_, 0) == 0 ? msg : source_ + ": " + where + ": " + msg;
+    if (error_->empty())
+      *error_ = msg.rfind(source_, 0) == 0 ? msg : source_ + ": " + (where.empty() ? "" : where + ": ") + msg;
     return nullptr;
   }
   friend class bw::Content;
