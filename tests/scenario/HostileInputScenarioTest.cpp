@@ -114,6 +114,14 @@ TEST(HostileInputScenario, NumbersOutOfRangeInContentAreContentErrorsNamingTheFi
       {"a scene index beyond int", "scenes.json", R"("index": 5)", R"("index": 4294967296)", "does not fit"},
   };
   for (const ContentCase& c : cases) ExpectContentError(c);
+
+  // A headless start loads the same files: it stops with the same error, not an abort.
+  TempDir dir;
+  std::string root = ContentWith(dir, "prefabs/SoundManager.json", R"("loop": true)", R"("loop": true, "volume": 1e400)");
+  RunResult r = RunBusway({"--headless", "--seconds", "2", "--content", root, "--data-dir", dir / "data"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("SoundManager.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("number overflow"), std::string::npos) << r.err;
 }
 
 TEST(HostileInputScenario, NumbersOutOfRangeInTheOtherFilesStopNothing) {
