@@ -315,8 +315,9 @@ class City:
         kids = [box("Paving", M.path("Plaza"), [cx, 0.05, cz], [x1 - x0, 0.1, z1 - z0], shadows=False),
                 obj("Fountain", [comp("MeshRenderer", mesh="Cylinder", material=M.path("Curb"))],
                     pos=[cx, 0.4, cz], scale=[14, 0.4, 14]),
-                obj("FountainWater", [comp("MeshRenderer", mesh="Cylinder", material=M.path("Water"),
-                                           castShadows=False)], pos=[cx, 0.62, cz], scale=[12.5, 0.22, 12.5]),
+                obj("FountainWater", [comp("MeshRenderer", mesh="Cylinder", material=M.path("FountainWater"),
+                                           castShadows=False), comp("ScrollMaterial", scrollSpeed=0.25)],
+                    pos=[cx, 0.62, cz], scale=[12.5, 0.22, 12.5]),
                 obj("Statue", [comp("MeshRenderer", mesh="Capsule", material=M.path("RoofUnit"))],
                     pos=[cx, 3.2, cz], scale=[1.4, 2.2, 1.4])]
         for k, (dx, dz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):

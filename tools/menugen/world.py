@@ -242,10 +242,10 @@ def bus_shadow_shape(i):
 def fake_shadow(bus, i):
     """A soft dark disc under the bus; in the menu it stays on the bus and rides with it."""
     width, length, radius = bus_shadow_shape(i)
-    return Node("FakeShadow").comp("BlobShadow", size=[round(width + 0.6, 2), round(length + 0.8, 2)],
-                                   opacity=0.45).comp("FakeShadow", Target=bus,
+    return Node("FakeShadow").comp("BlobShadow", size=[round(width + 1.6, 2), round(length + 1.6, 2)],
+                                   opacity=0.55).comp("FakeShadow", Target=bus,
                                                       anyTyreModel="../Wheels/WheelFL/Model",
-                                                      yOffset=round(-radius, 3))
+                                                      yOffset=round(-radius + 0.06, 3))
 
 
 def showroom_buses(parent):
