@@ -19,6 +19,7 @@
 #include "game/ambient/cs_doc.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/Engine.h"
+#include "runtime/ground/BlobShadow.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Scene.h"
@@ -258,6 +259,19 @@ TEST_F(AmbientTest, FakeShadowFollowsItsBusAndLeavesItOutsideTheMenuOnly) {
     if (scene != 1) {
       // Detached, it keeps itself level: the bus's pitch does not tip it.
       EXPECT_NEAR(Mathf::DeltaAngle(shadowGo->transform()->eulerAngles().x, 0), 0, 0.05f);
+      // The disc goes with the bus: hidden, then removed.
+      auto* disc = shadowGo->AddComponent<BlobShadow>();
+      Frames(1);
+      EXPECT_TRUE(disc->disc()->activeSelf());
+      bus->SetActive(false);
+      Frames(1);
+      EXPECT_FALSE(disc->disc()->activeSelf());
+      bus->SetActive(true);
+      Frames(1);
+      EXPECT_TRUE(disc->disc()->activeSelf());
+      Object::Destroy(bus);
+      Frames(2);
+      EXPECT_FALSE(disc->disc()->activeSelf());
     }
   }
   SceneManager::ClearRegistry();
