@@ -312,10 +312,14 @@ TEST_F(AmbientTest, RainDemoShowsOneEffectAndMarksItsLabel) {
     demo->buttonText.push_back(MakeText(std::string(n) + "Label"));
   }
   demo->windZoneObj = GameObject::Create("Wind");
-  void (RainDemo::*show[])() = {&RainDemo::ShowLightRain, &RainDemo::ShowModerateRain, &RainDemo::ShowHeavyRain};
+  auto show = [demo](int which) {
+    if (which == 0) demo->ShowLightRain();
+    if (which == 1) demo->ShowModerateRain();
+    if (which == 2) demo->ShowHeavyRain();
+  };
   for (int pick : {2, 0, 1}) {
     SCOPED_TRACE(pick);
-    (demo->*show[pick])();
+    show(pick);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(demo->prefabs[size_t(i)]->activeSelf(), i == pick);
       EXPECT_TRUE(Same(demo->buttonText[size_t(i)]->color, i == pick ? RainDemo::kChosen : demo->defaultColor));
