@@ -19,6 +19,7 @@
 #include "game/ambient/cs_doc.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/ground/BlobShadow.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Random.h"
@@ -34,14 +35,8 @@ using namespace bw;
 namespace {
 
 struct AmbientTest : ::testing::Test {
-  void SetUp() override {
-    Engine::Get().Reset();
-    Time::SetTimeScale(1);
-  }
-  void TearDown() override {
-    Time::SetTimeScale(1);
-    Engine::Get().Reset();
-  }
+  void SetUp() override { ResetGlobals(); }
+  void TearDown() override { ResetGlobals(); }
   static void Frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) Engine::Get().Frame(dt);
   }
@@ -125,6 +120,8 @@ TEST_F(AmbientTest, TurbulenceStaysWithinItsIntensityAroundTheStartAndKeepsMovin
       ASSERT_LE(n, 1);
     }
   Random::InitState(11);
+  const uint64_t before = Random::NextU64();
+  Random::InitState(11);
   GameObject* balloon = GameObject::Create("Balloon");
   balloon->transform()->SetPosition({4, 20, -3});
   auto* fx = balloon->AddComponent<TurbulenceEffect>();
@@ -137,6 +134,7 @@ TEST_F(AmbientTest, TurbulenceStaysWithinItsIntensityAroundTheStartAndKeepsMovin
     EXPECT_LT(o, 100);
   }
   EXPECT_NE(fx->noiseOffsetX, fx->noiseOffsetY);
+  EXPECT_EQ(Random::NextU64(), before) << "the game's shared random stream is left alone";
   Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
   for (int i = 0; i < 1200; ++i) {
     Frames(1);

@@ -12,6 +12,7 @@
 
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/ground/Terrain.h"
 #include "runtime/input/Input.h"
@@ -32,17 +33,15 @@ struct TerrainTest : ::testing::Test {
   fs::path dir;
   std::string savedRoot;
   void SetUp() override {
-    Engine::Get().Reset();
-    Input::Reset();
+    ResetGlobals();
     dir = fs::temp_directory_path() / ("busway-terrain-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scenes");
     savedRoot = Content::root();
     Content::SetRoot(dir.string());
   }
   void TearDown() override {
-    Engine::Get().Reset();
-    Input::Reset();
     Content::SetRoot(savedRoot);
+    ResetGlobals();
     fs::remove_all(dir);
   }
   // An 8-bit grey PNG of w × h pixels, value(x, y) in 0..255.
