@@ -326,10 +326,11 @@ class City:
             kids += self.tree(f"Tree{k}", [cx + dx * (x1 - x0) * 0.35, 0, cz + dz * (z1 - z0) * 0.35], big=True)
         return obj(f"Plaza_{i}_{j}", children=kids)
 
-    def ambient(self):
-        """Things that move on their own above the still city (so they are not under the
-        static root): a hot-air balloon hovering over each plaza, drifting on noise."""
-        kids = []
+    def ambient(self, extra=()):
+        """Things that move on their own in the still city (so they are not under the
+        static root): a hot-air balloon hovering over each plaza, drifting on noise, and
+        what the caller adds."""
+        kids = list(extra)
         for k, (cx, cz) in enumerate(self.plaza_centres):
             kids.append(obj(f"Balloon{k}", [comp("TurbulenceEffect", vibrationIntensity=0.8, vibrationSpeed=0.2)],
                             pos=[cx + 5, 24, cz - 4], children=[
