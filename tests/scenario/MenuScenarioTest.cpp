@@ -624,6 +624,9 @@ TEST(MenuScenario, IntroStartsOnlyWhenTheCurtainIsDown) {
   ASSERT_GE(curtainDownAt, 4.0) << "the first visit's curtain stays up about five seconds";
   ASSERT_GE(titleAt, 0) << "the intro plays";
   EXPECT_GE(titleAt, curtainDownAt + 0.8);  // the card comes a second into the intro
+  EXPECT_EQ(s.Quit(), 0) << s.stderrText();
+}
+
 // SHOW FPS in the settings: the frame-rate read-out (persistent, over every scene)
 // appears at once and the choice is kept in the player's settings.
 TEST(MenuScenario, ShowFpsInTheSettingsShowsTheFrameRateReadOut) {
