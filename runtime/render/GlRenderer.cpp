@@ -530,7 +530,7 @@ void GlRenderer::UseMaterial(Material* m, bool fogFree) {
   glUniform3f(sp->emission, m->emission.r, m->emission.g, m->emission.b);
   float gloss = std::clamp(m->glossiness, 0.0f, 1.0f);
   glUniform2f(sp->specular, 8 + 120 * gloss, gloss * 0.5f);
-  glUniform2f(sp->tiling, m->tiling.x, m->tiling.y);
+  glUniform4f(sp->tiling, m->tiling.x, m->tiling.y, m->offset.x, m->offset.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex);
   if (m->doubleSided) glDisable(GL_CULL_FACE);
