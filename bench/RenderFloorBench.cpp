@@ -120,7 +120,7 @@ struct Floor {
   }
 };
 
-enum Layers { kNone, kFlat, kLit, kFourLitFarToNear, kLitOverThreeHidden, kSprite };
+enum Layers { kNone, kFlat, kLit, kFourLitFarToNear, kLitOverThreeHidden, kSprite, kTwoLitFarToNear };
 
 void BM_RenderFloor(benchmark::State& state) {
   bench::Display& d = bench::TheDisplay();
@@ -157,6 +157,9 @@ void BM_RenderFloor(benchmark::State& state) {
         for (float z : {0.2f, 0.4f, 0.6f, 0.8f}) f.Layer(f.lit, z, false);
         break;
       case kSprite: f.Layer(f.sprite, 0, true); break;
+      case kTwoLitFarToNear:
+        for (float z : {0.6f, 0.3f}) f.Layer(f.lit, z, false);
+        break;
     }
     RenderSystem::window()->Swap();
     glFinish();
@@ -184,4 +187,4 @@ void BM_RenderFloor(benchmark::State& state) {
 // 0: clear and present only; 1: one flat layer; 2: one lit layer; 3: four lit layers
 // far to near (each covers the last); 4: the same near to far (three fail the depth
 // test); 5: one textured, blended layer.
-BENCHMARK(BM_RenderFloor)->DenseRange(0, 5)->ArgName("layers")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderFloor)->DenseRange(0, 6)->ArgName("layers")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
