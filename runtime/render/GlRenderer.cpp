@@ -1169,6 +1169,8 @@ void GlRenderer::Present() {
   if (inFlight_) glDeleteSync(inFlight_);
   inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();  // start drawing it now, while the game computes the next frame
+  // What the start-up benchmark (BM_WindowedStart) waits for.
+  if (frame_ == 1) Debug::Log("render: first frame presented");
 }
 
 static void ReadBound(int w, int h, PixelBuffer* out) {
