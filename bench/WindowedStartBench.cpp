@@ -4,7 +4,8 @@
 //   "render: first frame presented"), exec and loading included; first_frame_cpu_ms the
 //   CPU time it took over all threads (less bent by a busy machine than wall time);
 // - peak_rss_mb: the game process's peak resident size after `hold` seconds in the
-//   scene (1 the menu, 2 a career level, past its loading);
+//   scene (1 the menu, 2 a career level, past its loading), sampled as the game runs
+//   on its own, in real time;
 // - empty_window_mb: the same for a window with the same GL ES context that only
 //   clears and presents (busway_empty_window): the share of the window system and the
 //   GL driver (Mesa's CPU renderer and its LLVM); game_mb is what lies above it.
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -125,7 +127,8 @@ void BM_WindowedStart(benchmark::State& state) {
     return;
   }
   std::string dir = (std::filesystem::temp_directory_path() / ("busway-start-bench-" + std::to_string(getpid()))).string();
-  double firstMs = 0, firstCpuMs = 0, peakMb = 0, emptyMb = 0;
+  std::vector<double> firstMs, firstCpuMs;
+  double peakMb = 0, emptyMb = 0;
   int runs = 0;
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
@@ -138,12 +141,12 @@ void BM_WindowedStart(benchmark::State& state) {
         state.SkipWithError("the game presented no frame");
         break;
       }
-      firstCpuMs += game.CpuMs();
-      std::this_thread::sleep_for(std::chrono::duration<double>(hold));
+      firstCpuMs.push_back(game.CpuMs());
+      if (hold > 0) std::this_thread::sleep_for(std::chrono::duration<double>(hold));
       mb = game.PeakRssMb();
     }
     state.SetIterationTime(ms / 1000);
-    firstMs += ms;
+    firstMs.push_back(ms);
     peakMb += mb;
     ++runs;
   }
@@ -155,19 +158,26 @@ void BM_WindowedStart(benchmark::State& state) {
   }
   bw::testsupport::StopPrivateXvfb(xvfb);
   if (runs == 0) return;
-  state.counters["first_frame_ms"] = firstMs / runs;
-  state.counters["first_frame_cpu_ms"] = firstCpuMs / runs;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["first_frame_ms"] = median(firstMs);
+  state.counters["first_frame_cpu_ms"] = median(firstCpuMs);
   state.counters["peak_rss_mb"] = peakMb / runs;
   state.counters["empty_window_mb"] = emptyMb;
   state.counters["game_mb"] = peakMb / runs - emptyMb;
 }
-// scene: 1 the menu, 2 a career level; hold: seconds in it before the peak is read.
+// scene: 1 the menu, 2 a career level; hold: seconds in it before the peak is read
+// (0: the start alone, timed more often). Figures are medians of the starts (peaks:
+// means).
+BENCHMARK(BM_WindowedStart)->Args({1, 0})->ArgNames({"scene", "hold"})->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowedStart)
     ->Args({1, 8})
     ->Args({2, 14})
     ->ArgNames({"scene", "hold"})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

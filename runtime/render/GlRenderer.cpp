@@ -79,13 +79,14 @@ uint64_t TargetKey(RenderTexture* rt) { return (static_cast<uint64_t>(rt->slot()
 
 }  // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(Window* w, std::string* error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window* w, std::future<std::unique_ptr<UiArt>> uiArt,
+                                               std::string* error) {
   std::unique_ptr<GlRenderer> r(new GlRenderer());
-  if (!r->Init(w, error)) return nullptr;
+  if (!r->Init(w, std::move(uiArt), error)) return nullptr;
   return r;
 }
 
-bool GlRenderer::Init(Window* w, std::string* error) {
+bool GlRenderer::Init(Window* w, std::future<std::unique_ptr<UiArt>> uiArt, std::string* error) {
   window_ = w;
   // The plainest and the fullest surface programs: if these build, every variant does.
   if (!Surface(0, error) || !Surface(kTexture | kWorldUV | kPlainTops | kShadows | kFogExp2 | kPoints | kSpecular, error) ||
@@ -119,7 +120,7 @@ bool GlRenderer::Init(Window* w, std::string* error) {
   glGenBuffers(1, &partIbo_);
   const unsigned char white[4] = {255, 255, 255, 255};
   white_ = gl::Texture(1, 1, white, false, true, false);
-  ui_ = UiRenderer::Create(this, error);
+  ui_ = UiRenderer::Create(this, uiArt.get(), error);
   if (!ui_) return false;
   particles_ = ParticlePass::Create(error);
   skyFlash_ = particles_ ? SkyFlash::Create(error) : nullptr;

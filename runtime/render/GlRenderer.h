@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,13 +24,16 @@ class Mesh;
 class Material;
 class Light;
 class UiRenderer;
+struct UiArt;
 class ParticlePass;
 class SkyFlash;
 
 class GlRenderer : public Renderer {
  public:
   // Null with `error` when the shaders do not build on this GL.
-  static std::unique_ptr<GlRenderer> Create(Window* window, std::string* error);
+  // `uiArt`: the UI's atlas being made (see UiArt), waited for once the GL side is up.
+  static std::unique_ptr<GlRenderer> Create(Window* window, std::future<std::unique_ptr<UiArt>> uiArt,
+                                            std::string* error);
   ~GlRenderer() override;
 
   bool hasGL() const override { return true; }
@@ -126,7 +130,7 @@ class GlRenderer : public Renderer {
     uint64_t stamp = 0;
   };
 
-  bool Init(Window* w, std::string* error);
+  bool Init(Window* w, std::future<std::unique_ptr<UiArt>> uiArt, std::string* error);
   void CollectItems();
   void ShadowPass();
   // One camera's view: its target bound and cleared, what the UI hides spared, what it

@@ -127,7 +127,7 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 
 }  // namespace
 
-std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* error) {
+std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::unique_ptr<UiArt> art, std::string* error) {
   std::unique_ptr<UiRenderer> u(new UiRenderer());
   u->owner_ = owner;
   u->program_ = gl::Program(kUiVs, kUiFs, error);
@@ -151,12 +151,9 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glBindVertexArray(0);
-  if (!Sprites::Build(u->atlas_)) ReportError("render: the UI atlas is too small for the sprites");
-  std::string ferr;
-  if (!u->regular_.Load(std::string(Theme::kFontDir) + Theme::kFontRegular, u->atlas_, &ferr)) ReportError(ferr);
-  ferr.clear();
-  if (!u->bold_.Load(std::string(Theme::kFontDir) + Theme::kFontBold, u->atlas_, &ferr)) ReportError(ferr);
-  u->atlasTex_ = gl::Texture(u->atlas_.size(), u->atlas_.size(), u->atlas_.pixels().data(), true, false, false);
+  u->art_ = std::move(art);
+  for (const std::string& e : u->art_->errors) ReportError(e);
+  u->atlasTex_ = gl::Texture(u->art_->atlas.size(), u->art_->atlas.size(), u->art_->atlas.pixels().data(), true, false, false);
   glGenVertexArrays(1, &u->vao_);
   glGenBuffers(1, &u->vbo_);
   glBindVertexArray(u->vao_);
@@ -364,7 +361,7 @@ void UiRenderer::ShapeSprite(const SpriteInfo& sp, float pixelsPerUnit, ImageSha
   if (!(bd.diagonal[0] > -1e8f && sp.u1 > sp.u0 && sp.v1 > sp.v0)) return;
   // Units per texel along x and y: the quad spans the cell over r and its padding
   // (SpriteQuads), centred on r.
-  const float n = static_cast<float>(atlas_.size()), pk = 1.0f / std::max(1e-3f, 1 - 2 * sp.pad);
+  const float n = static_cast<float>(art_->atlas.size()), pk = 1.0f / std::max(1e-3f, 1 - 2 * sp.pad);
   float kx = r.width * pk / ((sp.u1 - sp.u0) * n), ky = r.height * pk / ((sp.v1 - sp.v0) * n);
   float cxu = r.x + r.width * 0.5f, cyu = r.y + r.height * 0.5f;
   const float sx[4] = {1, -1, -1, 1}, sy[4] = {1, 1, -1, -1};
@@ -490,7 +487,7 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
 
 void UiRenderer::AddText(const UIDrawItem& it) {
   const Text* t = it.text;
-  const Font& font = t->bold && bold_.loaded() ? bold_ : regular_;
+  const Font& font = t->bold && art_->bold.loaded() ? art_->bold : art_->regular;
   if (!font.loaded()) return;
   bool caret = it.caretOf != nullptr;
   if (t->text.empty() && !caret) return;

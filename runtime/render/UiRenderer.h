@@ -16,7 +16,7 @@
 #include "runtime/render/Font.h"
 #include "runtime/render/GL.h"
 #include "runtime/render/Renderer.h"
-#include "runtime/render/UiAtlas.h"
+#include "runtime/render/UiArt.h"
 
 namespace bw {
 
@@ -32,7 +32,8 @@ class UiRenderer {
  public:
   // Fails only when the UI program does not build; a missing font is reported (naming
   // the file) and text is then left out.
-  static std::unique_ptr<UiRenderer> Create(GlRenderer* owner, std::string* error);
+  // `art`: the atlas, made beforehand (UiArt::Build).
+  static std::unique_ptr<UiRenderer> Create(GlRenderer* owner, std::unique_ptr<UiArt> art, std::string* error);
   ~UiRenderer();
   // Lays out this frame's canvases; call before the cameras draw, so that DrawOccluders
   // knows where the UI is opaque. Render then draws them over the frame.
@@ -160,8 +161,7 @@ class UiRenderer {
   void AddOccluder(const UIDrawItem& it, Rect local);
 
   GlRenderer* owner_ = nullptr;
-  UiAtlas atlas_;
-  Font regular_, bold_;
+  std::unique_ptr<UiArt> art_;
   GLuint program_ = 0, imageProgram_ = 0, atlasTex_ = 0, vao_ = 0, vbo_ = 0;
   size_t vboCapacity_ = 0;
   GLint screenLoc_ = -1, atlasLoc_ = -1, imageScreenLoc_ = -1, imageLoc_ = -1;
