@@ -184,7 +184,7 @@ struct MenuRig {
     menu->spawn = spawn->transform();
     for (int i = 0; i < buses; ++i) {
       GameObject* bus = Child(Name("Bus", i), showroom, false);
-      bus->transform()->localPosition = {0, 0, -40};
+      bus->transform()->SetLocalPosition({0, 0, -40});
       auto* rb = bus->AddComponent<Rigidbody>();
       rb->isKinematic = true;
       rb->useGravity = false;
@@ -373,18 +373,7 @@ struct MenuTest : bwtest::AdsGameTest {
 
   void SetUp() override {
     AdsGameTest::SetUp();
-    SceneManager::ClearRegistry();
     Random::InitState(20240611);
-    Time::SetTimeScale(1);
-    MenuManager::selectedModeNumber = 0;
-    MenuManager::selectedCharacterNumber = 0;
-    FirstRunHandOff::Clear();
-    sdk::AnalyticsLog::Get().ClearRecords();
-  }
-  void TearDown() override {
-    FirebaseRemoteConfigHandler::Instance = nullptr;
-    SceneManager::ClearRegistry();
-    AdsGameTest::TearDown();
   }
 
   static void Step(int n = 1) { Frames(n); }
