@@ -7,6 +7,8 @@
 //                --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/BenchDisplay.h"
 #include "runtime/core/Engine.h"
 #include "runtime/render/RenderSystem.h"
