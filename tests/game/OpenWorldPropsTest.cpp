@@ -202,8 +202,11 @@ TEST_F(PropsTest, GateOpensForThePlayerAndALeaveWhileOpeningReversesFromWhereThe
   EXPECT_NEAR(TurnDegrees(a1->transform()->localRotation()), 90, 0.01);
   EXPECT_NEAR(a1->transform()->up().x, 1, 1e-4);  // -90 about z turns up to +x
   EXPECT_NEAR(TurnDegrees(a2->transform()->localRotation()), 90, 0.01);
+  // Closing eases in (cubic): a third of the way through it has barely moved.
   gc->OnTriggerExit(busCol);
-  Run(0.7);
+  Run(0.2);
+  EXPECT_GT(TurnDegrees(a1->transform()->localRotation()), 80);
+  Run(0.5);
   EXPECT_NEAR(TurnDegrees(a1->transform()->localRotation()), 0, 0.01);
 
   // Entering, then leaving a fifth of a second later: the arms stop opening at once and
