@@ -23,10 +23,11 @@ bw_module(sdk_ads       sdk/ads       DEPS runtime sdk_firebase)
 add_library(sdk INTERFACE)
 target_link_libraries(sdk INTERFACE sdk_firebase sdk_ads)
 
-foreach(sub core remote analytics ads menu career offroad openworld)
+foreach(sub core remote analytics ads menu career offroad)
   bw_module(game_${sub} game/${sub} DEPS runtime sdk)
 endforeach()
-bw_module(game_ambient game/ambient DEPS runtime_core runtime_ui runtime_store runtime_render runtime_components runtime_vehicle)
+bw_module(game_ambient game/ambient DEPS runtime_core runtime_ui runtime_store runtime_render runtime_components runtime_vehicle runtime_ground)
+bw_module(game_openworld game/openworld DEPS runtime_core runtime_physics runtime_components)
 add_library(game INTERFACE)
 target_link_libraries(game INTERFACE game_core game_remote game_analytics game_ads game_menu
   game_career game_offroad game_openworld game_ambient)

@@ -6,6 +6,7 @@
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Transform.h"
+#include "runtime/ground/BlobShadow.h"
 
 using namespace bw;
 
@@ -23,6 +24,12 @@ void FakeShadow::Start() {
 }
 
 void FakeShadow::Update() {
+  // Detached, the shadow would stay behind when its bus is hidden or removed: the disc
+  // shows only while the bus does.
+  if (auto* disc = gameObject()->GetComponent<BlobShadow>()) {
+    bool shown = Target && Target->gameObject()->activeInHierarchy();
+    if (disc->enabled() != shown) disc->SetEnabled(shown);
+  }
   if (!Target || !anyTyreModel) return;
   Vector3 at = Target->position();
   transform()->SetPosition({at.x, anyTyreModel->position().y + yOffset, at.z});

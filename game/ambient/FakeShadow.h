@@ -1,7 +1,8 @@
 // FakeShadow: keeps a blob shadow (a BlobShadow on the same object) under a vehicle: at
 // the vehicle's x and z, at a wheel's height, turned with the vehicle's heading. Outside
 // the main menu it leaves its parent on its first frame, so the vehicle's pitch and roll
-// never tip it into the ground; in the menu's showroom it stays on its bus.
+// never tip it into the ground; in the menu's showroom it stays on its bus. The disc is
+// shown only while the vehicle is.
 #pragma once
 
 #include "runtime/core/Component.h"

@@ -1,9 +1,12 @@
 // TurbulenceEffect: per-axis Perlin noise around the start position.
 #include "game/ambient/TurbulenceEffect.h"
 
+#include <functional>
+#include <string>
+
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
-#include "runtime/core/Random.h"
+#include "runtime/core/GameObject.h"
 #include "runtime/core/Time.h"
 #include "runtime/core/Transform.h"
 
@@ -22,8 +25,18 @@ void TurbulenceEffect::Fields(FieldVisitor& v) {
 
 void TurbulenceEffect::Start() {
   originalPosition = transform()->position();
-  // Each axis reads its own stretch of the noise, so the three never move in step.
-  auto draw = [] { return std::min(Random::Range(0.0f, 100.0f), 99.999f); };
+  // Each axis reads its own stretch of the noise, so the three never move in step. The
+  // offsets come from a stream of this object's own (seeded by its path): a decoration
+  // must not shift the game's shared random sequence that traffic and passengers roll.
+  uint64_t state = std::hash<std::string>{}(gameObject()->path());
+  auto draw = [&state] {
+    state += 0x9E3779B97F4A7C15ull;
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return float(z >> 40) / float(1ull << 24) * 100.0f;  // [0, 100)
+  };
   noiseOffsetX = draw();
   noiseOffsetY = draw();
   noiseOffsetZ = draw();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "runtime/core/ComponentRegistry.h"
@@ -17,6 +18,8 @@
 #include "runtime/render/MeshRenderer.h"
 
 namespace bw {
+
+namespace fs = std::filesystem;
 
 BW_REGISTER_COMPONENT(Terrain);
 
@@ -56,6 +59,17 @@ bool Terrain::DataProblem(std::string* why) const {
         std::isfinite(size.z))) {
     *why = "size needs positive x and z and a height of 0 or more";
     return true;
+  }
+  if (!heightMap.empty()) {
+    // Scene data names files inside the content folder only: no absolute paths, no
+    // climbing out of it.
+    fs::path p(heightMap);
+    bool escapes = p.is_absolute();
+    for (const auto& part : p) escapes = escapes || part == "..";
+    if (escapes) {
+      *why = "heightMap must be a path inside the content folder";
+      return true;
+    }
   }
   if (heightMap.empty() && (octaves < 1 || octaves > 8 || !(noiseScale > 0))) {
     *why = "a generated field needs 1 to 8 octaves and a positive noiseScale";
@@ -180,6 +194,15 @@ float Terrain::SampleHeight(float x, float z) const {
   float h00 = at(ix, iz), h10 = at(ix + 1, iz), h01 = at(ix, iz + 1), h11 = at(ix + 1, iz + 1);
   if (tx + tz <= 1) return h00 + (h10 - h00) * tx + (h01 - h00) * tz;
   return h11 + (h01 - h11) * (1 - tx) + (h10 - h11) * (1 - tz);
+}
+
+Vector3 Terrain::SampleNormal(float x, float z) const {
+  // The slope of the triangle under (x, z), from heights a small step either side.
+  const float dx = size.x / float(std::max(resolutionX - 1, 1)) * 0.25f;
+  const float dz = size.z / float(std::max(resolutionZ - 1, 1)) * 0.25f;
+  Vector3 n{(SampleHeight(x - dx, z) - SampleHeight(x + dx, z)) / (2 * dx), 1,
+            (SampleHeight(x, z - dz) - SampleHeight(x, z + dz)) / (2 * dz)};
+  return n.normalized();
 }
 
 float Terrain::WorldHeight(Vector3 world) const {

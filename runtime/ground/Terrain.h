@@ -12,6 +12,7 @@
 // and metres along z. With `heightMap` set the image (PNG, 8- or 16-bit grey; colour
 // images are read as their luminance) must be exactly resolutionX pixels wide and
 // resolutionZ high; image row 0 is z = 0. Without it the field is noise from `seed`.
+// The path is relative to the content folder and may not leave it.
 // A triangle takes the first layer whose maxHeight (metres) and maxSlope (degrees from
 // level) it stays within, else the last layer.
 #pragma once
@@ -62,6 +63,9 @@ class Terrain : public Component {
   const std::vector<float>& heights() const { return heights_; }
   // Surface height (metres, local) at local (x, z), bilinear; 0 outside the grid.
   float SampleHeight(float x, float z) const;
+  // Surface normal (local, unit length) at local (x, z): for standing trees and rocks
+  // upright or tilted to the slope.
+  Vector3 SampleNormal(float x, float z) const;
   // Surface height at a world position's x and z, in world metres.
   float WorldHeight(Vector3 world) const;
 

@@ -19,6 +19,8 @@
 #include "game/ambient/cs_doc.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
+#include "runtime/ground/BlobShadow.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Scene.h"
@@ -33,14 +35,8 @@ using namespace bw;
 namespace {
 
 struct AmbientTest : ::testing::Test {
-  void SetUp() override {
-    Engine::Get().Reset();
-    Time::SetTimeScale(1);
-  }
-  void TearDown() override {
-    Time::SetTimeScale(1);
-    Engine::Get().Reset();
-  }
+  void SetUp() override { ResetGlobals(); }
+  void TearDown() override { ResetGlobals(); }
   static void Frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) Engine::Get().Frame(dt);
   }
@@ -124,6 +120,8 @@ TEST_F(AmbientTest, TurbulenceStaysWithinItsIntensityAroundTheStartAndKeepsMovin
       ASSERT_LE(n, 1);
     }
   Random::InitState(11);
+  const uint64_t before = Random::NextU64();
+  Random::InitState(11);
   GameObject* balloon = GameObject::Create("Balloon");
   balloon->transform()->SetPosition({4, 20, -3});
   auto* fx = balloon->AddComponent<TurbulenceEffect>();
@@ -136,6 +134,7 @@ TEST_F(AmbientTest, TurbulenceStaysWithinItsIntensityAroundTheStartAndKeepsMovin
     EXPECT_LT(o, 100);
   }
   EXPECT_NE(fx->noiseOffsetX, fx->noiseOffsetY);
+  EXPECT_EQ(Random::NextU64(), before) << "the game's shared random stream is left alone";
   Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
   for (int i = 0; i < 1200; ++i) {
     Frames(1);
@@ -258,6 +257,19 @@ TEST_F(AmbientTest, FakeShadowFollowsItsBusAndLeavesItOutsideTheMenuOnly) {
     if (scene != 1) {
       // Detached, it keeps itself level: the bus's pitch does not tip it.
       EXPECT_NEAR(Mathf::DeltaAngle(shadowGo->transform()->eulerAngles().x, 0), 0, 0.05f);
+      // The disc goes with the bus: hidden, then removed.
+      auto* disc = shadowGo->AddComponent<BlobShadow>();
+      Frames(1);
+      EXPECT_TRUE(disc->disc()->activeSelf());
+      bus->SetActive(false);
+      Frames(1);
+      EXPECT_FALSE(disc->disc()->activeSelf());
+      bus->SetActive(true);
+      Frames(1);
+      EXPECT_TRUE(disc->disc()->activeSelf());
+      Object::Destroy(bus);
+      Frames(2);
+      EXPECT_FALSE(disc->disc()->activeSelf());
     }
   }
   SceneManager::ClearRegistry();
@@ -298,10 +310,14 @@ TEST_F(AmbientTest, RainDemoShowsOneEffectAndMarksItsLabel) {
     demo->buttonText.push_back(MakeText(std::string(n) + "Label"));
   }
   demo->windZoneObj = GameObject::Create("Wind");
-  void (RainDemo::*show[])() = {&RainDemo::ShowLightRain, &RainDemo::ShowModerateRain, &RainDemo::ShowHeavyRain};
+  auto show = [demo](int which) {
+    if (which == 0) demo->ShowLightRain();
+    if (which == 1) demo->ShowModerateRain();
+    if (which == 2) demo->ShowHeavyRain();
+  };
   for (int pick : {2, 0, 1}) {
     SCOPED_TRACE(pick);
-    (demo->*show[pick])();
+    show(pick);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(demo->prefabs[size_t(i)]->activeSelf(), i == pick);
       EXPECT_TRUE(Same(demo->buttonText[size_t(i)]->color, i == pick ? RainDemo::kChosen : demo->defaultColor));

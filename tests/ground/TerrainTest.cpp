@@ -12,6 +12,7 @@
 
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/ground/Terrain.h"
 #include "runtime/input/Input.h"
@@ -32,17 +33,15 @@ struct TerrainTest : ::testing::Test {
   fs::path dir;
   std::string savedRoot;
   void SetUp() override {
-    Engine::Get().Reset();
-    Input::Reset();
+    ResetGlobals();
     dir = fs::temp_directory_path() / ("busway-terrain-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scenes");
     savedRoot = Content::root();
     Content::SetRoot(dir.string());
   }
   void TearDown() override {
-    Engine::Get().Reset();
-    Input::Reset();
     Content::SetRoot(savedRoot);
+    ResetGlobals();
     fs::remove_all(dir);
   }
   // An 8-bit grey PNG of w × h pixels, value(x, y) in 0..255.
@@ -125,6 +124,11 @@ TEST_F(TerrainTest, TrianglesTakeTheirLayerByHeightAndSlope) {
     for (int i = 0; i < 9; ++i) h[size_t(k) * 9 + size_t(i)] = k <= 2 ? 0.0f : (k <= 5 ? float(k - 2) : (k < 8 ? 3.0f : 12.0f));
   ASSERT_TRUE(t->SetHeights(h));
   EXPECT_FALSE(t->SetHeights(std::vector<float>(80)));
+  // Up the 45° wall the ground faces -z and up alike; on the flats straight up.
+  Vector3 wall = t->SampleNormal(4.3f, 3.6f), flat = t->SampleNormal(4.3f, 0.6f);
+  EXPECT_NEAR(wall.y, 0.7071f, 1e-3f);
+  EXPECT_NEAR(wall.z, -0.7071f, 1e-3f);
+  EXPECT_NEAR(flat.y, 1, 1e-5f);
   Steps(1);  // the drawn layers of the first build go at the end of the frame
   std::map<Material*, size_t> tris;
   for (int c = 0; c < t->transform()->childCount(); ++c) {
@@ -153,6 +157,8 @@ TEST_F(TerrainTest, ABadHeightMapIsAValidationErrorAndAFlatGroundAtRunTime) {
       {R"("heightMap": "broken.png", "resolutionX": 8, "resolutionZ": 8)", "\"broken.png\" cannot be read"},
       {R"("heightMap": "missing.png", "resolutionX": 8, "resolutionZ": 8)", "\"missing.png\" cannot be read"},
       {R"("resolutionX": 1, "resolutionZ": 8)", "resolutionX and resolutionZ must be 2 to"},
+      {R"("heightMap": "../outside.png", "resolutionX": 8, "resolutionZ": 8)", "inside the content folder"},
+      {R"("heightMap": "/etc/hills.png", "resolutionX": 8, "resolutionZ": 8)", "inside the content folder"},
       {R"("size": [0, 5, 10])", "size needs positive x and z"},
       {R"("octaves": 0)", "1 to 8 octaves"},
   };

@@ -38,9 +38,9 @@ def fake_shadow(info):
     """A soft dark disc under the bus that follows it (it leaves the bus on its first
     frame, so the bus's pitch and roll never tip it into the road)."""
     return obj("FakeShadow", [
-        comp("BlobShadow", size=[round(info["width"] + 0.6, 2), round(info["length"] + 0.8, 2)], opacity=0.45),
+        comp("BlobShadow", size=[round(info["width"] + 1.6, 2), round(info["length"] + 1.6, 2)], opacity=0.55),
         comp("FakeShadow", Target="..", anyTyreModel="../Wheels/WheelFL/Model",
-             yOffset=round(-info["wheelRadius"], 3)),
+             yOffset=round(-info["wheelRadius"] + 0.06, 3)),  # over road markings (up to 4 cm)
     ])
 
 

@@ -134,7 +134,7 @@ def settings_panel(P, src):
 def fps_toggle():
     """SHOW FPS: switches the frame-rate read-out (kept under the player setting
     "ShowFps"); the toggle shows the stored choice when the panel opens."""
-    t = ui("FpsToggle", TR, (-90, -185), (300, 70), pivot=(1, 0.5),
+    t = ui("FpsToggle", TR, (-90, -168), (300, 64), pivot=(1, 0.5),
            comps=[image_c("rounded", RAISED, True)])
     box = t.add(img("Box", "rounded", LINE, L, (40, 0), (44, 44)))
     box.add(img("Mark", "icon:check", ACCENT, C, (0, 0), (36, 36)))

@@ -193,6 +193,14 @@ def environment(M, night_objects, day_objects):
     hall.add(mesh("SignStripe", "Box", M.by_name["SignTeal"], [0, 8.8, 7.6], [18, 0.3, 0.32], shadows=False))
     for i, x in enumerate([-12, -6, 0, 6, 12]):
         hall.add(mesh(f"Pillar{i}", "Box", M.by_name["Steel"], [x, 6, 7.4], [0.6, 12, 0.6]))
+    # Ceiling fans turning under the roof (Rotate: 8° a frame), and a sign cube turning
+    # slowly on it (RotateGameObject); both share the pillars' and the stripe's draws.
+    for i, x in enumerate([-8, 8]):
+        fan = hall.add(Node(f"CeilingFan{i}", pos=[x, 11.3, -1]).comp("Rotate"))
+        fan.add(mesh("BladeA", "Box", M.by_name["Steel"], [0, 0, 0], [5.2, 0.08, 0.45], shadows=False))
+        fan.add(mesh("BladeB", "Box", M.by_name["Steel"], [0, 0, 0], [0.45, 0.08, 5.2], shadows=False))
+    spinner = hall.add(Node("RoofSign", pos=[0, 14.4, 2]).comp("RotateGameObject", rotation=[0, 0.6, 0]))
+    spinner.add(mesh("Cube", "Box", M.by_name["SignTeal"], [0, 0, 0], [3.2, 3.2, 3.2]))
 
     # City blocks framing the view, away from the avenue's lane.
     blocks = town.add(Node("Blocks"))
@@ -242,10 +250,10 @@ def bus_shadow_shape(i):
 def fake_shadow(bus, i):
     """A soft dark disc under the bus; in the menu it stays on the bus and rides with it."""
     width, length, radius = bus_shadow_shape(i)
-    return Node("FakeShadow").comp("BlobShadow", size=[round(width + 0.6, 2), round(length + 0.8, 2)],
-                                   opacity=0.45).comp("FakeShadow", Target=bus,
+    return Node("FakeShadow").comp("BlobShadow", size=[round(width + 1.6, 2), round(length + 1.6, 2)],
+                                   opacity=0.55).comp("FakeShadow", Target=bus,
                                                       anyTyreModel="../Wheels/WheelFL/Model",
-                                                      yOffset=round(-radius, 3))
+                                                      yOffset=round(-radius + 0.06, 3))
 
 
 def showroom_buses(parent):
