@@ -559,8 +559,13 @@ class Offroad:
             for f in range(8):
                 j = i + (f - 4) * 4
                 p = r.lateral(j, -(ROAD_HALF + 3.5), 0.6)
-                fence.append(part(f"Panel{f}", "Box", mat("Fence"), p, [0.12, 1.2, 7.6], r.yaw(j), collider=True,
-                                  static=False, extra=[comp("FadeWhenCam")]))
+                # The panel's own volume is a trigger the camera's sight line enters; a solid
+                # core stops the bus.
+                fence.append(obj(f"Panel{f}", [comp("MeshRenderer", mesh="Box", material=mat("Fence")),
+                                               comp("BoxCollider", isTrigger=True, size=[4, 1.2, 1]),
+                                               comp("FadeWhenCam")],
+                                 children=[obj("Core", [comp("BoxCollider")], static=True)],
+                                 pos=p, rot=[0, r.yaw(j), 0], scale=[0.12, 1.2, 7.6], layer="Trigger"))
             # A windmill on the hill behind, a flag at the stop.
             wc = at_local(r.point(i), r.yaw(i), [60, 0, 20])
             if self.clear_of_road(wc[0], wc[2], 20):
@@ -786,9 +791,13 @@ class Offroad:
                      "rain": w[5], "thunder": w[6]} for w in gameplay.WEATHERS]
         weather = obj("WeatherSystem", [comp("WeatherSystem", directional="Environment/Sun", rain="Environment/Rain",
                                              leaves="Environment/Leaves", btns=hud_refs["weather"], weathers=weathers)])
+        # The camera's sight line toward the bus: what it passes through (a fence panel)
+        # fades. A kinematic body on a layer that meets only trigger volumes.
+        sight = obj("SightLine", [comp("Rigidbody", isKinematic=True, useGravity=False),
+                                  comp("BoxCollider", center=[0, 0, 6.5], size=[0.4, 0.4, 11])], layer="Ignore Raycast")
         cams = [obj("RccCamera", [comp("VehicleCamera", TPSDistance=15, TPSHeight=5.5, TPSRotationDamping=3,
                                        TPSLookAhead=3, topHeight=45, topDistance=12)],
-                    children=[obj("MainCamera", [comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=300,
+                    children=[sight, obj("MainCamera", [comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=300,
                                                       cullingMask=~(1 << 5)),
                                                  comp("CameraBrain", enabled=False, blendTime=0.8),
                                                  comp("AudioListener")], tag="MainCamera")]),
@@ -810,7 +819,10 @@ class Offroad:
                                                                            self.debug_panel()]
         roots.append(obj("PhysicsSettings", [comp("PhysicsSettings",
                                                   ignoreCollisions=[{"layer1": "TrafficCar", "layer2": "Trigger"},
-                                                                    {"layer1": "Pedestrian", "layer2": "Ground"}])]))
+                                                                    {"layer1": "Pedestrian", "layer2": "Ground"}] +
+                                                  [{"layer1": "Ignore Raycast", "layer2": l}
+                                                   for l in ("Default", "Ground", "Player", "TrafficCar", "Pedestrian",
+                                                             "Ignore Raycast")])]))
         return {"objects": roots}
 
     def check(self):
