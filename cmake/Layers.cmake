@@ -11,10 +11,12 @@ bw_module(runtime_physics    runtime/physics    DEPS runtime_core LIBS PkgConfig
 bw_module(runtime_vehicle    runtime/vehicle    DEPS runtime_physics runtime_input runtime_render runtime_audio)
 bw_module(runtime_components runtime/components DEPS runtime_core runtime_physics)
 bw_module(runtime_net        runtime/net        DEPS runtime_core LIBS PkgConfig::HTTPLIB)
+bw_module(runtime_character  runtime/character  DEPS runtime_core runtime_physics runtime_input runtime_ui runtime_components)
 
 add_library(runtime INTERFACE)
 target_link_libraries(runtime INTERFACE runtime_core runtime_store runtime_platform runtime_ui
-  runtime_render runtime_audio runtime_input runtime_physics runtime_vehicle runtime_components runtime_net)
+  runtime_render runtime_audio runtime_input runtime_physics runtime_vehicle runtime_components runtime_net
+  runtime_character)
 
 bw_module(sdk_firebase  sdk/firebase  DEPS runtime)
 bw_module(sdk_ads       sdk/ads       DEPS runtime sdk_firebase)
