@@ -51,7 +51,7 @@ void ThirdPersonController::Validate(std::vector<std::string>& problems) {
   if (!(slopeLimit > 0 && slopeLimit < 90)) problems.push_back(who + "slopeLimit must be between 0 and 90 degrees");
   if (!(walkSpeed >= 0) || !(runSpeed >= 0)) problems.push_back(who + "walkSpeed and runSpeed must not be negative");
   if (!(acceleration > 0)) problems.push_back(who + "acceleration must be above 0");
-  if (!(skinWidth > 0 && skinWidth < radius)) problems.push_back(who + "skinWidth must be above 0 and below the radius");
+  if (!(skinWidth > 0) || (radius > 0 && skinWidth >= radius)) problems.push_back(who + "skinWidth must be above 0 and below the radius");
 }
 
 ThirdPersonController* ThirdPersonController::activePlayer() {
@@ -105,23 +105,30 @@ bool ThirdPersonController::Walkable(Vector3 n) const {
   return n.y >= std::cos(slopeLimit * kDeg2Rad) - 1e-4f;
 }
 
-// Whether what the downward sweep met can be stood on. A step's edge meets the round
-// bottom at a slant, so the surface itself is asked with short rays: just past the
-// touching point (the step's top), then under the capsule's axis (the floor beside a
-// steep face).
-bool ThirdPersonController::GroundAt(const RaycastHit& hit, Vector3 feet) const {
+// Whether what the downward sweep met can be stood on, and the height of the surface
+// under the feet. A step's edge meets the round bottom at a slant, so the surface itself
+// is asked with short rays: just past the touching point (the step's top), then under the
+// capsule's axis (the floor beside a steep face).
+bool ThirdPersonController::GroundAt(const RaycastHit& hit, Vector3 feet, float* surface) const {
+  *surface = hit.point.y;
   if (Walkable(hit.normal)) return true;
   Vector3 away = Horizontal(hit.point - feet);
   Vector3 probe = hit.point + (away.sqrMagnitude() > kEpsilon ? away.normalized() * 0.02f : Vector3{}) +
                   Vector3{0, 0.05f, 0};
   RaycastHit ray;
   if (Physics::Raycast(probe, Vector3{0, -1, 0}, 0.1f, layerMask, &ray, QueryTriggerInteraction::Ignore) &&
-      Walkable(ray.normal) && !ray.transform->IsChildOf(transform()))
+      Walkable(ray.normal) && !ray.transform->IsChildOf(transform())) {
+    *surface = ray.point.y;
     return true;
+  }
   Vector3 centre = Bottom(feet);
   float reach = radius + skinWidth + hit.distance + 0.05f;
-  return Physics::Raycast(centre, Vector3{0, -1, 0}, reach, layerMask, &ray, QueryTriggerInteraction::Ignore) &&
-         Walkable(ray.normal) && !ray.transform->IsChildOf(transform());
+  if (Physics::Raycast(centre, Vector3{0, -1, 0}, reach, layerMask, &ray, QueryTriggerInteraction::Ignore) &&
+      Walkable(ray.normal) && !ray.transform->IsChildOf(transform())) {
+    *surface = ray.point.y;
+    return true;
+  }
+  return false;
 }
 
 Vector3 ThirdPersonController::Depenetrate(Vector3 feet) const {
@@ -234,7 +241,9 @@ void ThirdPersonController::Step(float dt) {
     float down = up + (grounded_ ? stepHeight : 0.0f) + std::max(0.0f, -fall * dt);
     RaycastHit ground;
     bool hit = down > 0 && Cast(p, Vector3{0, -1, 0}, down + skinWidth, &ground);
-    if (hit && GroundAt(ground, p)) {
+    float surface = 0;
+    // Ground higher than a step above where the feet were is an edge reached, not a step.
+    if (hit && GroundAt(ground, p, &surface) && surface <= feet.y + stepHeight + skinWidth) {
       p.y -= std::max(0.0f, ground.distance - skinWidth);
       end = p;
       landed = true;

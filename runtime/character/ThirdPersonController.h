@@ -69,7 +69,7 @@ class ThirdPersonController : public Component {
   Vector3 Top(Vector3 feet) const;     // upper sphere centre
   bool Cast(Vector3 feet, Vector3 dir, float dist, RaycastHit* hit) const;
   bool Walkable(Vector3 n) const;
-  bool GroundAt(const RaycastHit& hit, Vector3 feet) const;
+  bool GroundAt(const RaycastHit& hit, Vector3 feet, float* surface) const;
   Vector3 Depenetrate(Vector3 feet) const;
   Vector3 Slide(Vector3 feet, Vector3 move) const;
   Vector3 WantedVelocity() const;
