@@ -27,8 +27,6 @@ float Axis(KeyCode plus1, KeyCode plus2, KeyCode minus1, KeyCode minus2) {
 Vector2 ClampMove(Vector2 v) {
   if (!std::isfinite(v.x)) v.x = 0;
   if (!std::isfinite(v.y)) v.y = 0;
-  v.x = Mathf::Clamp(v.x, -1, 1);
-  v.y = Mathf::Clamp(v.y, -1, 1);
   float m = v.magnitude();
   return m > 1 ? Vector2{v.x / m, v.y / m} : v;
 }

@@ -36,7 +36,7 @@ class WalkingControls {
   static void Reset();
 };
 
-// `v` with its length capped at 1 and its parts clamped to -1..1; NaN reads 0.
+// `v` with its length capped at 1 (same direction); NaN parts read 0.
 Vector2 ClampMove(Vector2 v);
 
 }  // namespace bw
