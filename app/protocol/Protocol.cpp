@@ -27,7 +27,7 @@ const std::map<std::string, std::string>& Planned() {
       {"network", "the platform layer"},  {"clock", "the platform layer"},  {"app", "the platform layer"},
       {"events", "analytics"},            {"screenshot", "the renderer"},   {"drive", "vehicle input"},
       {"vehicle", "the vehicle controller"}, {"autopilot", "the test driver"}, {"ads", "the ad simulator"},
-      {"ad", "the ad simulator"},
+      {"ad", "the ad simulator"},         {"walk", "the walking character"}, {"character", "the walking character"},
   };
   return planned;
 }
