@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "runtime/core/JsonInput.h"
+#include "runtime/core/OutsideFile.h"
 #include "runtime/core/MainThread.h"
 #include "runtime/platform/Platform.h"
 #include "sdk/ads/AdSimulator.h"
@@ -55,17 +57,17 @@ void EnsureLoaded(State& s) {
   s.loaded = true;
   const std::string path = FilePath();
   if (path.empty()) return;
-  std::ifstream in(path);
-  if (!in) return;
-  try {
-    json j = json::parse(in);
-    int status = j.value("status", 0), decision = j.value("decision", 0);
-    if (status >= 0 && status <= 4) s.status = ConsentStatus(status);
-    if (decision == 3 || decision == 4) s.decision = ConsentStatus(decision);
-  } catch (const std::exception&) {
-    // A damaged file counts as never asked: the form is offered again.
-    s.status = s.decision = ConsentStatus::Unknown;
-  }
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;
+  // A damaged file counts as never asked: the form is offered again.
+  json j;
+  std::string error;
+  int status = 0, decision = 0;
+  if (!bw::ReadJsonFile(path, &j, &error, {}, 4096) || !bw::JsonReadKey(j, "status", &status) ||
+      !bw::JsonReadKey(j, "decision", &decision))
+    return;
+  if (status >= 0 && status <= 4) s.status = ConsentStatus(status);
+  if (decision == 3 || decision == 4) s.decision = ConsentStatus(decision);
 }
 
 // Call under the lock.
@@ -113,7 +115,9 @@ void ConsentInformation::Update(const ConsentRequestParameters& params, FormCall
   }
   const ads::ConsentSettings cs = AdSimulator::Get().settings().consent;
   AdSimulator::Get().After(cs.latency, [params, done, cs] {
-    if (cs.updateFails) return Answer(done, FormError{2, "Network error: the consent server did not answer."});
+    // The consent server is out of reach without a network, as when it does not answer.
+    if (cs.updateFails || !bw::Platform::networkReachable())
+      return Answer(done, FormError{2, "Network error: the consent server did not answer."});
     DebugGeography geo = DeviceGeography();
     if (params.consentDebugSettings && params.consentDebugSettings->debugGeography != DebugGeography::Disabled)
       geo = params.consentDebugSettings->debugGeography;
@@ -167,7 +171,8 @@ void PresentForm(bool privacyOptions, FormCallback done) {
       std::lock_guard lock(S().mu);
       p = S().presenter;
     }
-    if (cs.formFails) return Answer(done, FormError{1, "The consent form could not be loaded."});
+    if (cs.formFails || !bw::Platform::networkReachable())
+      return Answer(done, FormError{1, "The consent form could not be loaded."});
     if (!p) return Answer(done, FormError{3, "No consent form view is available."});
     {
       std::lock_guard lock(S().mu);
