@@ -152,7 +152,6 @@ TEST_F(PrefStoreRecovery, UnusableDataDirectoryLeavesEverythingAndRunsInMemory) 
 }
 
 TEST_F(PrefStoreRecovery, LockedDirectoryIsNotTouched) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
   const std::string data = dir / "data";
   MakeStore(data);
@@ -169,7 +168,6 @@ TEST_F(PrefStoreRecovery, LockedDirectoryIsNotTouched) {
 }
 
 TEST_F(PrefStoreRecovery, ReadOnlyStoreIsLoadedButLeftAlone) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
   MakeStore(dir.path);
   const std::string file = dir / PrefStore::kFileName;
