@@ -8,6 +8,7 @@
 #include <random>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/WholeFile.h"
 #include "runtime/net/Url.h"
 #include "sdk/firebase/Settings.h"
 
@@ -70,8 +71,9 @@ void AnalyticsUploader::LoadLocked() {
   }
   if (instanceId_.empty()) {
     instanceId_ = NewInstanceId();
-    std::ofstream out(idPath, std::ios::trunc);
-    out << instanceId_ << "\n";
+    std::string error;
+    // Unsaved, the next run is counted as another installation.
+    if (!bw::WriteWholeFile(idPath.string(), instanceId_ + "\n", &error)) bw::Debug::LogError("[Analytics] " + error);
   }
   std::ifstream in(fs::path(dir_) / kOutboxFile);
   if (!in) return;
@@ -129,21 +131,15 @@ void AnalyticsUploader::AppendLocked(const Item& item) {
 void AnalyticsUploader::RewriteLocked() {
   if (dir_.empty()) return;
   fs::path path = fs::path(dir_) / kOutboxFile;
-  fs::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
-    for (auto& it : queue_) out << it.line;
-    out.flush();
-    if (!out) {
-      if (!outboxFailed_) bw::ReportError("analytics upload queue " + path.string() + " cannot be written");
-      outboxFailed_ = true;
-      return;
-    }
+  std::string all;
+  for (auto& it : queue_) all += it.line;
+  std::string error;
+  if (!bw::WriteWholeFile(path.string(), all, &error)) {
+    if (!outboxFailed_) bw::ReportError("analytics upload queue: " + error);
+    outboxFailed_ = true;
+    return;
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) bw::Debug::LogError("[Analytics] upload queue " + path.string() + " cannot be replaced: " + ec.message());
+  outboxFailed_ = false;
 }
 
 void AnalyticsUploader::Enqueue(nlohmann::json event) {
