@@ -1,8 +1,13 @@
 // The gameplay controller's pause menu, level completion with its coin reward, and the
 // restart / next / main-menu navigation.
 #include "game/career/CareerServices.h"
+
+#include <algorithm>
+
 #include "game/career/GameplayHooks.h"
 #include "game/career/GameplayManager.h"
+
+#include <algorithm>
 #include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
@@ -74,8 +79,10 @@ void GameplayManager::CompleteFun(int lvl) {
   CareerServices::SetShown(completePanel, true);
   if (SoundManager* s = CareerServices::Sound()) s->StopRaining();
 
-  // "Level" and "Coin" come from the store, which a player can edit: held at the int limits.
-  int base = AddSaturated(MulSaturated(SharedPref::Get(SharedPref::Level, 0), kRewardPerLevel), kRewardBase);
+  // "Level" and "Coin" come from the store, which a player can edit: held at the int
+  // limits, and no level below the first pays less than the first.
+  const int level = std::max(0, SharedPref::Get(SharedPref::Level, 0));
+  int base = AddSaturated(MulSaturated(level, kRewardPerLevel), kRewardBase);
   int bonus = Random::Range(kBonusMin, kBonusMax + 1);
   int reward = AddSaturated(base, bonus);
   if (Text* t = winrewardText1.get()) t->text = std::to_string(base);
