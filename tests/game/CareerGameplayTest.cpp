@@ -115,12 +115,13 @@ TEST_F(CareerGameplayTest, CompletionHoldsAtTheLimitsOfInt) {
       {2, 50, INT_MAX, -1, nullptr},
       {2, 50, INT_MIN, -1, nullptr},
   };
+  Start(/*level=*/2, 4, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.storedLevel) + " / " + std::to_string(c.coins) + " / " + std::to_string(c.completed));
-    TearDown();
-    SetUp();
-    Start(/*level=*/2, 4, c.coins);
+    SharedPref::Set(SharedPref::coin, c.coins);
     SharedPref::Set(SharedPref::Level, c.storedLevel);
+    SharedPref::Delete("0Level2");
+    SharedPref::Delete("0Level3");
     gm->CompleteFun(c.completed);
     if (c.coinsAfter >= 0) {
       EXPECT_EQ(Coins(), c.coinsAfter);
