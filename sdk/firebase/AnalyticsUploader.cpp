@@ -109,7 +109,14 @@ void AnalyticsUploader::LoadLocked() {
     // Unsaved, the next run is counted as another installation.
     if (!bw::WriteWholeFile(idPath.string(), instanceId_ + "\n", &error)) bw::Debug::LogError("[Analytics] " + error);
   }
-  std::ifstream in(fs::path(dir_) / kOutboxFile);
+  const fs::path outbox = fs::path(dir_) / kOutboxFile;
+  std::error_code ec;
+  // A device or pipe under that name would be read for ever (or block): only a file.
+  if (fs::exists(outbox, ec) && !fs::is_regular_file(outbox, ec)) {
+    bw::ReportError("analytics upload queue " + outbox.string() + " is not a regular file; it is not read");
+    return;
+  }
+  std::ifstream in(outbox);
   if (!in) return;
   int64_t oldest = NowMicros() - static_cast<int64_t>(options_.maxAgeHours * 3600e6);
   size_t bad = 0, stale = 0, unnamed = 0;

@@ -262,3 +262,24 @@ TEST_F(AnalyticsUpload, CopiesCarryTheSameIdsAcrossALateAnswerAndARestart) {
                                                "STARTED_LEVEL2", "e1", "e2", "e3", "e4"}));
   EXPECT_GE(received, 9 + 5 + 3) << "the late answers and the restart did re-send";
 }
+
+// The analytics log and the upload queue on a full disk (/dev/full behind their names):
+// each says once that it cannot be written, and the events still reach the collector.
+TEST_F(AnalyticsUpload, AFullDiskIsSaidOnceForTheLogAndTheQueue) {
+  std::filesystem::create_symlink("/dev/full", dir / sdk::AnalyticsLog::kFileName);
+  std::filesystem::create_symlink("/dev/full", dir / AnalyticsUploader::kOutboxFile);
+  Collector c;
+  ASSERT_TRUE(c.server.Start());
+  Settings::SetAnalyticsUrl(c.server.Url("/mp/collect"));
+  AnalyticsUploader::Get().SetOptions(Fast());
+  for (const char* n : {"GAME PAUSED", "LEVEL COMPLETE", "app_open"}) ASSERT_TRUE(Analytics::LogEvent(n));
+  ASSERT_TRUE(AnalyticsUploader::Get().WaitUntilSent(5));
+  EXPECT_EQ(c.Names(), (std::vector<std::string>{"GAME_PAUSED", "LEVEL_COMPLETE", "app_open"}));
+  int logSaid = 0, queueSaid = 0;
+  for (auto& l : bw::Debug::TakeCaptured()) {
+    logSaid += l.find("analytics log") != std::string::npos && l.find("cannot be written") != std::string::npos;
+    queueSaid += l.find("analytics upload queue") != std::string::npos && l.find("cannot be written") != std::string::npos;
+  }
+  EXPECT_EQ(logSaid, 1);
+  EXPECT_EQ(queueSaid, 1);
+}
