@@ -14,6 +14,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/store/PrefDatabase.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 namespace fs = std::filesystem;
@@ -333,5 +334,6 @@ void PrefStore::ResetForTests() {
   s.commitFailing = false;
   s.unsaved.clear();
 }
+BW_RESET_GLOBAL("PrefStore", Values, [] { PrefStore::ResetForTests(); });
 
 }  // namespace bw

@@ -12,6 +12,7 @@
 #include "runtime/core/WholeFile.h"
 #include "runtime/net/Url.h"
 #include "sdk/firebase/Settings.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk::firebase {
 namespace {
@@ -328,5 +329,6 @@ void AnalyticsUploader::Reset() {
   nextAttempt_ = {};
   overflowReported_ = false;
 }
+BW_RESET_GLOBAL("AnalyticsUploader", Workers, [] { AnalyticsUploader::Get().Reset(); });
 
 }  // namespace sdk::firebase
