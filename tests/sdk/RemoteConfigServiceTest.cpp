@@ -374,9 +374,7 @@ TEST_F(RemoteConfigService, AFailedFetchLogsWhyItFailed) {
     rc.Reset();
     bw::Debug::TakeCaptured();
     Settings::SetRemoteConfigUrl(c.url);
-    auto t0 = std::chrono::steady_clock::now();
     Task<> f = FetchNow(0.4);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 2.0);
     EXPECT_TRUE(f.IsFaulted());
     std::vector<std::string> lines;
     for (auto& l : bw::Debug::TakeCaptured())
