@@ -1,8 +1,13 @@
 // The ad layer's view of the remote configuration and the analytics facade.
 #include "game/ads/AdServices.h"
 
+#include "game/ads/AdmobManager.h"
 #include "game/analytics/FirebaseAnalyticsHandler.h"
 #include "game/remote/FirebaseRemoteConfigHandler.h"
+#include "runtime/store/PrefStore.h"
+
+using bw::PrefStore;
+using bw::PrefType;
 
 namespace AdServices {
 
@@ -17,7 +22,10 @@ bool FirebaseAnalyticsReady() {
   return FirebaseAnalyticsHandler::Instance && FirebaseAnalyticsHandler::Instance->isInitialized;
 }
 
-// The platform layer does not report the system language yet; the game ships in English.
-std::string SystemLanguageName() { return "English"; }
+std::string StoredCountry() {
+  PrefType type;
+  if (!PrefStore::TypeOfKey(AdmobManager::kUserCountryKey, &type) || type != PrefType::Text) return "";
+  return PrefStore::GetString(AdmobManager::kUserCountryKey);
+}
 
 }  // namespace AdServices

@@ -1,5 +1,5 @@
 // What the ad layer asks of the other services: the remote placement switches, whether
-// Firebase analytics may be used, and the device's language name for the reports.
+// Firebase analytics may be used, and the player's country for the reports.
 #pragma once
 
 #include <string>
@@ -12,7 +12,8 @@ std::string RemoteValue(const std::string& key);
 bool AppOpenSwitchedOff();
 // The Firebase analytics facade exists and has switched analytics on.
 bool FirebaseAnalyticsReady();
-// The name of the device's system language ("English", ...).
-std::string SystemLanguageName();
+// The two-letter country the AdMob adapter's look-up stored under "UserCountry"
+// ("" before any look-up succeeded).
+std::string StoredCountry();
 
 }  // namespace AdServices

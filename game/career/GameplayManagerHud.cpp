@@ -108,6 +108,7 @@ void GameplayManager::ActualNextMusic() {
 }
 
 void GameplayManager::SaveAudio() {
+  if (slidersFromStore_) return;
   if (Slider* m = musicSlider.get()) SharedPref::Set(SharedPref::music, m->value());
   if (Slider* s = soundSlider.get()) SharedPref::Set(SharedPref::sfx, s->value());
 }
@@ -115,7 +116,8 @@ void GameplayManager::SaveAudio() {
 void GameplayManager::MusicBar(Image* img) {
   Slider* slider = musicSlider.get();
   if (!slider) return;
-  if (SoundManager* s = CareerServices::Sound()) s->MusicBar(slider);
+  SoundManager* s = slidersFromStore_ ? nullptr : CareerServices::Sound();
+  if (s) s->MusicBar(slider);
   if (img) img->fillAmount = slider->value();
   if (GameObject* toggle = musicToggle.get()) {
     Transform* t = toggle->transform();
@@ -127,7 +129,8 @@ void GameplayManager::MusicBar(Image* img) {
 void GameplayManager::SoundBar(Image* img) {
   Slider* slider = soundSlider.get();
   if (!slider) return;
-  if (SoundManager* s = CareerServices::Sound()) s->SoundBar(slider);
+  SoundManager* s = slidersFromStore_ ? nullptr : CareerServices::Sound();
+  if (s) s->SoundBar(slider);
   if (img) img->fillAmount = slider->value();
 }
 
