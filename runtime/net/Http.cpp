@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "runtime/core/OutsideFile.h"
 #include "runtime/net/Url.h"
 
 namespace bw {
@@ -83,18 +84,11 @@ class Deadline {
   std::thread thread_;
 };
 
+// A FIFO, device or directory is refused without waiting in open(); see OutsideFile.h.
 HttpResponse ReadFile(const Url& u, const HttpOptions& o) {
-  std::ifstream in(u.target, std::ios::binary);
-  if (!in) return Failed("cannot open file " + u.target, HttpFailure::File);
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return Failed("cannot read file " + u.target, HttpFailure::File);
-  if (static_cast<size_t>(size) > o.maxBodyBytes)
-    return Failed("file " + u.target + " is larger than " + std::to_string(o.maxBodyBytes) + " bytes", HttpFailure::TooLarge);
-  in.seekg(0);
   HttpResponse r;
-  r.body.resize(static_cast<size_t>(size));
-  if (size > 0 && !in.read(r.body.data(), size)) return Failed("cannot read file " + u.target, HttpFailure::File);
+  std::string err;
+  if (!ReadRegularFile(u.target, &r.body, &err, o.maxBodyBytes, o.totalTimeout)) return Failed("file " + err, HttpFailure::File);
   r.status = 200;
   return r;
 }

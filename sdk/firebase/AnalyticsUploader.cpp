@@ -10,8 +10,10 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/core/WholeFile.h"
+#include "runtime/core/OutsideFile.h"
 #include "runtime/net/Url.h"
 #include "runtime/platform/Platform.h"
+#include "sdk/firebase/OutboxLine.h"
 #include "sdk/firebase/Settings.h"
 #include "runtime/core/GlobalReset.h"
 
@@ -101,9 +103,11 @@ void AnalyticsUploader::LoadLocked() {
   // The app instance id: random, kept so the service sees one installation.
   fs::path idPath = fs::path(dir_) / kInstanceIdFile;
   {
-    std::ifstream in(idPath);
-    std::string id;
-    if (in >> id && IsHex32(id)) instanceId_ = id;
+    std::string text, ignored;
+    if (std::error_code ec; fs::exists(idPath, ec) && bw::ReadRegularFile(idPath.string(), &text, &ignored, 4096)) {
+      std::string id = text.substr(0, text.find_first_of(" \t\r\n"));
+      if (IsHex32(id)) instanceId_ = id;
+    }
   }
   if (instanceId_.empty()) {
     instanceId_ = NewInstanceId();
@@ -112,27 +116,25 @@ void AnalyticsUploader::LoadLocked() {
     if (!bw::WriteWholeFile(idPath.string(), instanceId_ + "\n", &error)) bw::Debug::LogError("[Analytics] " + error);
   }
   const fs::path outbox = fs::path(dir_) / kOutboxFile;
-  std::error_code ec;
-  // A device or pipe under that name would be read for ever (or block): only a file.
-  if (fs::exists(outbox, ec) && !fs::is_regular_file(outbox, ec)) {
-    bw::ReportError("analytics upload queue " + outbox.string() + " is not a regular file; it is not read");
+  std::string text, err;
+  if (std::error_code ec; !fs::exists(outbox, ec)) return;
+  if (!bw::ReadRegularFile(outbox.string(), &text, &err)) {
+    bw::ReportError("analytics upload queue not read: " + err);
     return;
   }
-  std::ifstream in(outbox);
-  if (!in) return;
   int64_t oldest = NowMicros() - static_cast<int64_t>(options_.maxAgeHours * 3600e6);
   size_t bad = 0, stale = 0, unnamed = 0;
-  std::string line;
-  while (std::getline(in, line)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
     if (line.empty()) continue;
-    nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
-    if (e.is_discarded() || !e.is_object() || !e.contains("name") || !e["name"].is_string()) {
-      ++bad;
-      continue;
-    }
-    if (e.value("timestamp_micros", int64_t{0}) < oldest) {
-      ++stale;
-      continue;
+    nlohmann::json e;
+    switch (ReadOutboxLine(line, oldest, &e)) {
+      case OutboxLineKind::Unreadable: ++bad; continue;
+      case OutboxLineKind::Stale: ++stale; continue;
+      case OutboxLineKind::Event: break;
     }
     // A queue written before events had ids: they get theirs now, kept on disk below.
     if (!HasEventId(e)) {
