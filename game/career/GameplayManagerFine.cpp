@@ -11,6 +11,7 @@
 #include "game/core/SoundManager.h"
 #include "runtime/components/CameraBrain.h"
 #include "runtime/core/Content.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/physics/Physics.h"
 #include "runtime/ui/Image.h"
 #include "runtime/vehicle/CarController.h"
@@ -121,7 +122,7 @@ Coroutine GameplayManager::PayFine_Corot() {
   CareerServices::SetShown(driver, false);
   CareerServices::SetShown(warden, false);
   if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(hud->payFineBtn, false);
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + kFineRefund);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), kFineRefund));
   UpdateCash();
   if (LevelManager* lm = LevelManager::instance) {
     lm->stopBus = false;

@@ -1,14 +1,21 @@
 // The gameplay controller's pause menu, level completion with its coin reward, and the
 // restart / next / main-menu navigation.
 #include "game/career/CareerServices.h"
+
+#include <algorithm>
+
 #include "game/career/GameplayHooks.h"
 #include "game/career/GameplayManager.h"
+
+#include <algorithm>
 #include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
 #include "runtime/audio/AudioSource.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Time.h"
 #include "runtime/physics/Rigidbody.h"
@@ -80,14 +87,21 @@ void GameplayManager::CompleteFun(int lvl) {
   CareerServices::SetShown(completePanel, true);
   if (SoundManager* s = CareerServices::Sound()) s->StopRaining();
 
-  int base = SharedPref::Get(SharedPref::Level, 0) * kRewardPerLevel + kRewardBase;
+  // "Level" and "Coin" come from the store, which a player can edit: held at the int
+  // limits, and no level below the first pays less than the first.
+  const int level = std::max(0, SharedPref::Get(SharedPref::Level, 0));
+  int base = AddSaturated(MulSaturated(level, kRewardPerLevel), kRewardBase);
   int bonus = Random::Range(kBonusMin, kBonusMax + 1);
+  int reward = AddSaturated(base, bonus);
   if (Text* t = winrewardText1.get()) t->text = std::to_string(base);
   if (Text* t = winrewardText2.get()) t->text = std::to_string(bonus);
-  if (Text* t = winrewardText3.get()) t->text = std::to_string(base + bonus);
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + base + bonus);
+  if (Text* t = winrewardText3.get()) t->text = std::to_string(reward);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), reward));
 
-  if (!GameplayHooks::gamplayMissionOn) {
+  // A level number that names no level of this scene (a bad binding or request) marks none.
+  const bool known = lvl >= 0 && lvl < LevelCount();
+  if (!known) Debug::LogError("CompleteFun: no level " + std::to_string(lvl) + " among " + std::to_string(LevelCount()));
+  if (!GameplayHooks::gamplayMissionOn && known) {
     const std::string prefix = std::to_string(SharedPref::Get(SharedPref::Mode, 0)) + "Level";
     SharedPref::Set(prefix + std::to_string(lvl), kLevelCompleted);
     SharedPref::Set(prefix + std::to_string(lvl + 1), kLevelUnlocked);

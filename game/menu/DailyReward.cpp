@@ -14,6 +14,7 @@
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Operations.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
@@ -155,7 +156,7 @@ void DailyReward::ClaimDaily() {
   if (menu) menu->PlayClick();
   const int card = claimable;
   const int amount = RewardOf(card);
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + amount);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), amount));
   SharedPref::Set(SharedPref::lastClaim, FormatLocal(Platform::Now()));
   std::string h = History();
   if (card == kCards - 1) {

@@ -25,6 +25,7 @@
 #include "runtime/components/Animator.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
@@ -462,7 +463,7 @@ void MenuManager::CoinsAd() {
 
 void MenuManager::ActualAd() {
   MenuCalls::HideRewardPanel();
-  int balance = SharedPref::Get(SharedPref::coin, 0) + kAdCoins;
+  int balance = AddSaturated(SharedPref::Get(SharedPref::coin, 0), kAdCoins);
   SharedPref::Set(SharedPref::coin, balance);
   if (MMReward* r = MMReward::Instance)
     r->ShowYourSelf(kAdRewardTitle, kAdRewardBody,

@@ -13,6 +13,7 @@
 #include "game/menu/myCustomizer.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Time.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/WheelCollider.h"
@@ -73,7 +74,7 @@ void MenuManager::CarSwitch(int n) {
 void MenuManager::CarScroll(int n) {
   if (!allowNext || Cars.empty()) return;
   int prev = carIndex;
-  int next = carIndex + n;
+  int next = AddSaturated(carIndex, n);
   if (next > busCount() - 1) next = 0;
   if (next < 0) next = busCount() - 1;
   if (next == prev) return;  // a single bus: nothing to change to
@@ -333,7 +334,7 @@ void MenuManager::characterSelection(int value) {
   const int n = static_cast<int>(characters.size());
   if (n == 0) return;
   if (selectedCharacterNoInt >= 0 && selectedCharacterNoInt < n) MenuUi::Show(characters[selectedCharacterNoInt].get(), false);
-  int next = selectedCharacterNoInt + value;
+  int next = AddSaturated(selectedCharacterNoInt, value);
   if (next > n - 1) next = 0;
   if (next < 0) next = n - 1;
   selectedCharacterNoInt = next;

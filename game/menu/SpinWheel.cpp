@@ -13,6 +13,7 @@
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Operations.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Time.h"
@@ -201,7 +202,7 @@ void SpinWheel::ClaimSpin() {
 }
 
 void SpinWheel::ClaimSpinCoins(int coins) {
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + coins);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), coins));
   if (MMReward* r = MMReward::Instance)
     r->ShowYourSelf(kTitle, kCoinsBody + std::to_string(coins) + kCoinsEnd, [coins] {
       int balance = SharedPref::Get(SharedPref::coin, 0);

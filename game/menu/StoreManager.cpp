@@ -8,6 +8,7 @@
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Operations.h"
 #include "runtime/store/PrefStore.h"
 #include "runtime/ui/Text.h"
@@ -123,7 +124,7 @@ void StoreManager::Pass(int index) {
 }
 
 void StoreManager::ClaimCoins(int coins) {
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + coins);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), coins));
   if (MMReward* r = MMReward::Instance)
     r->ShowYourSelf(kCoinsTitle, kCoinsBody + std::to_string(coins) + kCoinsEnd, [coins] {
       int balance = SharedPref::Get(SharedPref::coin, 0);

@@ -50,7 +50,8 @@ void WeatherMM::Start() {
 }
 
 void WeatherMM::UpdateWeather() {
-  index = SharedPref::Get(SharedPref::menuTime, 0);
+  // 1 day, anything else night: the stored value may have been edited to any int.
+  index = SharedPref::Get(SharedPref::menuTime, 0) == 1 ? 1 : 0;
   if (Loading* l = Loading::instance) {
     l->LongLoad();
     l->allowOff = true;
@@ -71,6 +72,6 @@ Coroutine WeatherMM::UpdateWeatherReward() {
     if (GameObject* go = o.get()) go->SetActive(!day);
   for (auto& o : dayObjects)
     if (GameObject* go = o.get()) go->SetActive(day);
-  SharedPref::Set(SharedPref::menuTime, 1 - index);
+  SharedPref::Set(SharedPref::menuTime, day ? 0 : 1);
   if (Loading::instance) Loading::instance->allowOff = true;
 }
