@@ -21,11 +21,11 @@ bw_module(sdk_ads       sdk/ads       DEPS runtime sdk_firebase)
 add_library(sdk INTERFACE)
 target_link_libraries(sdk INTERFACE sdk_firebase sdk_ads)
 
-foreach(sub core remote analytics ads menu career offroad openworld ambient)
+foreach(sub core remote analytics ads services menu career offroad openworld ambient)
   bw_module(game_${sub} game/${sub} DEPS runtime sdk)
 endforeach()
 add_library(game INTERFACE)
-target_link_libraries(game INTERFACE game_core game_remote game_analytics game_ads game_menu
+target_link_libraries(game INTERFACE game_core game_remote game_analytics game_ads game_services game_menu
   game_career game_offroad game_openworld game_ambient)
 set_property(GLOBAL PROPERTY BW_ALL_LIBS runtime sdk game)
 

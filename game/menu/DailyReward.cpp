@@ -8,7 +8,7 @@
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
 #include "game/menu/MMReward.h"
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuUi.h"
 #include "runtime/core/ComponentRegistry.h"

@@ -4,7 +4,7 @@
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 #include "game/menu/MenuManager.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/Timeline.h"

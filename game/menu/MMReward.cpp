@@ -1,7 +1,7 @@
 // The reward pop-up.
 #include "game/menu/MMReward.h"
 
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 #include "game/menu/MenuManager.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"

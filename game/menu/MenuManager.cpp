@@ -14,7 +14,7 @@
 #include "game/core/SoundManager.h"
 #include "game/menu/DailyReward.h"
 #include "game/menu/MMReward.h"
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 #include "game/menu/MenuUi.h"
 #include "game/menu/PhoneLine.h"
 #include "game/menu/RotateCamWithTouch.h"

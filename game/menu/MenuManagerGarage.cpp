@@ -6,7 +6,7 @@
 #include "game/career/myRCCEdit.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuUi.h"
 #include "game/menu/RotateCamWithTouch.h"

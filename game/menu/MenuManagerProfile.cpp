@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "game/core/SharedPref.h"
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuUi.h"
 #include "runtime/core/GameObject.h"

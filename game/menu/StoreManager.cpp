@@ -3,7 +3,7 @@
 
 #include "game/core/SharedPref.h"
 #include "game/menu/MMReward.h"
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 #include "game/menu/MenuManager.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"

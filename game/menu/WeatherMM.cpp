@@ -3,7 +3,7 @@
 
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"

@@ -1,5 +1,5 @@
 // The menu's calls into the persistent services.
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 
 #include "game/ads/AdsController.h"
 #include "game/analytics/FirebaseAnalyticsHandler.h"
