@@ -1,9 +1,9 @@
 // The AdMob adapter's banners, full-screen ads, cool-downs and app-state handling.
 #include <cmath>
 
-#include "game/ads/AdServices.h"
 #include "game/ads/AdmobManager.h"
 #include "game/ads/AdsController.h"
+#include "game/remote/FirebaseRemoteConfigHandler.h"
 #include "runtime/core/Log.h"
 #include "runtime/platform/Platform.h"
 
@@ -386,7 +386,7 @@ void AdmobManager::LoadAppOpenAd(int index) {
 }
 
 void AdmobManager::ShowAppOpenAdIfAvailable(int index) {
-  if (AdServices::AppOpenSwitchedOff()) return;
+  if (FirebaseRemoteConfigHandler::Value("AppOpen") == "False") return;
   if (_AppOpenAdUnit.empty() || !InRange(index, _AppOpenAdId.size()))
     return PrintStatus("_AppOpenAdUnit index is out of range");
   if (_AppOpenAdId[index].empty())

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <utility>
 
-#include "game/ads/AdServices.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/MaxMediation.h"
+#include "game/remote/FirebaseRemoteConfigHandler.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Scene.h"
 
@@ -334,7 +334,7 @@ void MaxMediation::LoadAppOpen(int index) {
 }
 
 void MaxMediation::ShowAppOpenAdIfAvailable(int index) {
-  if (AdServices::AppOpenSwitchedOff()) return;
+  if (FirebaseRemoteConfigHandler::Value("AppOpen") == "False") return;
   if (!InRange(index, AppOpenAdUnitId.size())) return PrintStatus("AppOpenAdUnitId  index is out of range");
   if (adsController && adsController->_appOpenCooldownActive)
     return PrintStatus("App open cooldown active, skipping app open ad");

@@ -3,12 +3,13 @@
 #include "game/career/CareerServices.h"
 #include "game/career/GameplayManager.h"
 #include "game/career/LevelManager.h"
-#include "game/core/myRCCAI.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
+#include "game/core/myRCCAI.h"
+#include "game/services/Services.h"
 #include "runtime/components/CameraBrain.h"
 #include "runtime/core/Content.h"
 #include "runtime/physics/Physics.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr float kGroundRayLift = 10, kGroundRayLength = 30;
 
 void Flash() {
-  if (Loading* l = CareerServices::LoadingScreen()) l->ShortLoad();
+  if (Loading* l = Services::LoadingScreen()) l->ShortLoad();
 }
 
 void SetRunningRate(CarController* bus) {
@@ -57,7 +58,7 @@ Coroutine GameplayManager::Violation() {
   if (LevelManager* lm = LevelManager::instance) lm->DisabelTriggers();
   co_await WaitForSeconds(0.1);
   CareerServices::SetShown(rccCanvas, false);
-  if (SoundManager* s = CareerServices::Sound()) s->PoliceSiren();
+  if (SoundManager* s = Services::Sound()) s->PoliceSiren();
   co_await WaitForSeconds(0.25);
   if (LevelManager* lm = LevelManager::instance) lm->stopBus = true;
   HoldBusInputs();
@@ -69,7 +70,7 @@ Coroutine GameplayManager::Violation() {
   PlaceFigure(warden.get(), kWardenOffset, kWardenYaw);
   PlaceFigure(driver.get(), kDriverOffset, kDriverYaw);
   co_await WaitForSeconds(0.5);
-  if (SoundManager* s = CareerServices::Sound()) s->PoliceManSound();
+  if (SoundManager* s = Services::Sound()) s->PoliceManSound();
   co_await WaitForSeconds(4.5);
   if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(hud->payFineBtn, true);
 }
@@ -109,7 +110,7 @@ void GameplayManager::ViolationAd() {
 }
 
 Coroutine GameplayManager::PayFine_Corot() {
-  if (SoundManager* s = CareerServices::Sound()) s->PoliceManSound2();
+  if (SoundManager* s = Services::Sound()) s->PoliceManSound2();
   Flash();
   co_await WaitForSeconds(0.5);
   if (myBusEdit) CareerServices::SetShown(myBusEdit->violationCam, false);
@@ -157,7 +158,7 @@ void GameplayManager::DoRefill() {
 
 void GameplayManager::RefillAd() {
   Ref<GameplayManager> self(this);
-  CareerServices::RewardedAd([self] {
+  Services::RewardedAd([self] {
     if (GameplayManager* gm = self.get()) gm->ActualAdRefill();
   });
 }

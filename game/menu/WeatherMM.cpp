@@ -43,7 +43,7 @@ void WeatherMM::Operations(OperationVisitor& o) {
 
 void WeatherMM::Start() {
   // Only an explicit "False" hides the badges; a missing key keeps them.
-  if (MenuCalls::Remote("MainMenuWheatherRewardedInterstital") == "False")
+  if (Services::Remote("MainMenuWheatherRewardedInterstital") == "False")
     for (auto& img : AdImages)
       if (GameObject* go = img.get()) go->SetActive(false);
   UpdateWeather();
@@ -51,7 +51,7 @@ void WeatherMM::Start() {
 
 void WeatherMM::UpdateWeather() {
   index = SharedPref::Get(SharedPref::menuTime, 0);
-  if (Loading* l = Loading::instance) {
+  if (Loading* l = Services::LoadingScreen()) {
     l->LongLoad();
     l->allowOff = true;
   }
@@ -72,5 +72,5 @@ Coroutine WeatherMM::UpdateWeatherReward() {
   for (auto& o : dayObjects)
     if (GameObject* go = o.get()) go->SetActive(day);
   SharedPref::Set(SharedPref::menuTime, 1 - index);
-  if (Loading::instance) Loading::instance->allowOff = true;
+  if (Loading* l = Services::LoadingScreen()) l->allowOff = true;
 }

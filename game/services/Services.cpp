@@ -1,4 +1,4 @@
-// The menu's calls into the persistent services.
+// The game's calls into the persistent services.
 #include "game/services/Services.h"
 
 #include "game/ads/AdsController.h"
@@ -7,39 +7,61 @@
 #include "game/core/SoundManager.h"
 #include "game/remote/FirebaseRemoteConfigHandler.h"
 
-std::string MenuCalls::Remote(const std::string& key) {
-  if (!FirebaseRemoteConfigHandler::Instance) return FirebaseRemoteConfigHandler::kDefault;
-  return FirebaseRemoteConfigHandler::Instance->GetRemoteDataValueByString(key);
+std::string Services::Remote(const std::string& key) { return FirebaseRemoteConfigHandler::Value(key); }
+
+bool Services::RemoteOn(const std::string& key) { return FirebaseRemoteConfigHandler::FlagOn(key); }
+
+void Services::LogEvent(const std::string& name) {
+  if (FirebaseAnalyticsHandler::Instance) FirebaseAnalyticsHandler::Instance->LogFirebaseEvent(name);
 }
 
-void MenuCalls::Interstitial() {
-  if (AdsController::Instance) AdsController::Instance->ShowInterstitialAd_Loading_Max(0);
+AdsController* Services::Ads() { return AdsController::Instance; }
+
+void Services::InterstitialViaLoading() {
+  if (AdsController* ads = Ads()) ads->ShowInterstitialAd_Loading_Max(0);
 }
 
-void MenuCalls::InterstitialIf(const std::string& key) {
-  if (On(key)) Interstitial();
+void Services::InterstitialIf(const std::string& key) {
+  if (RemoteOn(key)) InterstitialViaLoading();
 }
 
-void MenuCalls::Rewarded(std::function<void()> reward) {
-  if (AdsController::Instance) AdsController::Instance->ShowRewardedAd_Max(0, std::move(reward));
+void Services::RewardedAd(std::function<void()> reward) {
+  if (AdsController* ads = Ads()) ads->ShowRewardedAd_Max(0, std::move(reward));
 }
 
-void MenuCalls::ShowBannerMax(int index) {
-  if (AdsController::Instance) AdsController::Instance->ShowBannerAd_Max(index);
+void Services::ShowBannerMax(int index) {
+  if (AdsController* ads = Ads()) ads->ShowBannerAd_Max(index);
 }
 
-void MenuCalls::ShowBannerAdmob(int index) {
-  if (AdsController::Instance) AdsController::Instance->ShowBannerAd_Admob(index);
+void Services::ShowBannerAdmob(int index) {
+  if (AdsController* ads = Ads()) ads->ShowBannerAd_Admob(index);
 }
 
-void MenuCalls::HideAllBanners() {
-  if (!AdsController::Instance) return;
-  AdsController::Instance->HideAllBanners_Max();
-  AdsController::Instance->HideAllBanners_Admob();
+void Services::HideAllBanners() {
+  if (AdsController* ads = Ads()) {
+    ads->HideAllBanners_Max();
+    ads->HideAllBanners_Admob();
+  }
 }
 
-void MenuCalls::RewardAsk(std::function<void()> agree) {
-  Loading* l = Loading::instance;
+void Services::SetInterstitialCoolDown_Max(const std::function<float()>& seconds) {
+  if (AdsController* ads = Ads()) ads->SetInterstitialCoolDown_Max(seconds);
+}
+
+SoundManager* Services::Sound() { return SoundManager::instance; }
+
+void Services::Click() {
+  if (SoundManager* s = Sound()) s->PlayClick();
+}
+
+void Services::Click2() {
+  if (SoundManager* s = Sound()) s->Click2();
+}
+
+Loading* Services::LoadingScreen() { return Loading::instance; }
+
+void Services::RewardAsk(std::function<void()> agree) {
+  Loading* l = LoadingScreen();
   if (!l) return;
   if (bw::Button* b = l->RewardAgreeButton.get()) {
     b->onClick.RemoveAllListeners();
@@ -48,31 +70,23 @@ void MenuCalls::RewardAsk(std::function<void()> agree) {
   if (bw::GameObject* p = l->RewardPanel.get()) p->SetActive(true);
 }
 
-void MenuCalls::HideRewardPanel() {
-  if (Loading::instance)
-    if (bw::GameObject* p = Loading::instance->RewardPanel.get()) p->SetActive(false);
+void Services::HideRewardPanel() {
+  if (Loading* l = LoadingScreen())
+    if (bw::GameObject* p = l->RewardPanel.get()) p->SetActive(false);
 }
 
-void MenuCalls::Curtain() {
-  if (!Loading::instance) return;
-  Loading::instance->allowOff = true;
-  Loading::instance->LongLoad();
+void Services::Curtain() {
+  Loading* l = LoadingScreen();
+  if (!l) return;
+  l->allowOff = true;
+  l->LongLoad();
 }
 
-void MenuCalls::SceneLoad(int index) {
-  if (Loading::instance) Loading::instance->SceneLoad(index);
+void Services::SceneLoad(int index) {
+  if (Loading* l = LoadingScreen()) l->SceneLoad(index);
 }
 
-SoundManager* MenuCalls::Sound() { return SoundManager::instance; }
-
-void MenuCalls::Click() {
-  if (SoundManager::instance) SoundManager::instance->PlayClick();
-}
-
-void MenuCalls::Click2() {
-  if (SoundManager::instance) SoundManager::instance->Click2();
-}
-
-void MenuCalls::LogEvent(const std::string& name) {
-  if (FirebaseAnalyticsHandler::Instance) FirebaseAnalyticsHandler::Instance->LogFirebaseEvent(name);
+bool Services::LongPanelShown() {
+  Loading* l = LoadingScreen();
+  return l && l->longPanel && l->longPanel->activeInHierarchy();
 }
