@@ -116,8 +116,8 @@ Shift ShiftOf(const Transform* parent) {
   Shift s{parent, true, 0, 0};
   int levels = 0;
   for (const Transform* t = parent; t; t = t->parent()) {
-    const Quaternion q = t->localRotation;
-    const Vector3 p = t->localPosition, k = t->localScale;
+    const Quaternion q = t->localRotation();
+    const Vector3 p = t->localPosition(), k = t->localScale();
     const bool shift = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && k.x == 1 && k.y == 1 && k.z == 1;
     s.x += p.x;
     s.z += p.z;
@@ -156,7 +156,7 @@ float TrafficSpeed(State& s, Vector3 pos, Vector3 fwd, float rear, float front) 
       shift = ShiftOf(ct->parent());
       shiftRead = true;
     }
-    if (FarBeyondReach(shift, ct->localPosition, pos)) continue;  // the test below would leave it out
+    if (FarBeyondReach(shift, ct->localPosition(), pos)) continue;  // the test below would leave it out
     Vector3 p = ct->position();
     Vector3 rel(p.x - pos.x, 0, p.z - pos.z);
     if (rel.sqrMagnitude() > kTrafficReach * kTrafficReach || Vector3::Dot(rel, fwd) < 0) continue;

@@ -65,7 +65,7 @@ void BM_HeadlessFrame10k(benchmark::State& state) {
     if (withUpdate) root->AddComponent<Spinner>();
     for (int c = 0; c < 99; ++c) {
       GameObject* child = GameObject::Create("Child" + std::to_string(c), root->transform());
-      child->transform()->localPosition = Vector3(static_cast<float>(c), 0, 0);
+      child->transform()->SetLocalPosition(Vector3(static_cast<float>(c), 0, 0));
       if (withUpdate) child->AddComponent<Spinner>();
     }
   }

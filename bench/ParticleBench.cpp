@@ -45,7 +45,7 @@ bool EnsureRenderer(std::string* why) {
 // The career storm's two systems, carried above the main camera.
 void AddWeather(Transform* over) {
   GameObject* rainGo = GameObject::Create("Rain", over);
-  rainGo->transform()->localPosition = {0, 10, 0};
+  rainGo->transform()->SetLocalPosition({0, 10, 0});
   auto* rain = rainGo->AddComponent<ParticleSystem>();
   rain->rate = 700;
   rain->lifetime = 1.1f;
@@ -59,7 +59,7 @@ void AddWeather(Transform* over) {
   rain->endColor = {0.75f, 0.82f, 0.95f, 0.35f};
   rain->maxParticles = 1400;
   GameObject* leavesGo = GameObject::Create("Leaves", over);
-  leavesGo->transform()->localPosition = {0, 6, 0};
+  leavesGo->transform()->SetLocalPosition({0, 6, 0});
   auto* leaves = leavesGo->AddComponent<ParticleSystem>();
   leaves->rate = 18;
   leaves->lifetime = 4;

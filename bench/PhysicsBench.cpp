@@ -48,7 +48,7 @@ struct DrivingScene {
         vehicles.push_back(Bus(1 + i % 8, {x, 0, z}, float(i * 37 % 360)));
       } else {
         GameObject* c = GameObject::Create("Crate" + std::to_string(i));
-        c->transform()->localPosition = {x * 0.2f, 0.5f, z * 0.2f};
+        c->transform()->SetLocalPosition({x * 0.2f, 0.5f, z * 0.2f});
         auto* rb = c->AddComponent<Rigidbody>();
         rb->mass = 50;
         c->AddComponent<BoxCollider>();
@@ -58,7 +58,7 @@ struct DrivingScene {
     for (int i = 0; i < triggers; ++i) {
       GameObject* t = GameObject::Create("Zone" + std::to_string(i));
       float a = float(i) * 0.7f;
-      t->transform()->localPosition = {std::cos(a) * (20 + float(i % 7) * 12), 1, std::sin(a) * (20 + float(i % 7) * 12)};
+      t->transform()->SetLocalPosition({std::cos(a) * (20 + float(i % 7) * 12), 1, std::sin(a) * (20 + float(i % 7) * 12)});
       auto* box = t->AddComponent<BoxCollider>();
       box->size = {4, 2, 4};
       box->isTrigger = true;

@@ -221,8 +221,8 @@ void GameplayManager::AddMinimapTo(GameObject* bus) {
   // A top-down map camera riding on the bus; its "field of view" is the half-height of
   // the map view in metres (orthographic).
   GameObject* camGo = GameObject::Create("mmCam", bus->transform());
-  camGo->transform()->localPosition = {0, 150, 0};
-  camGo->transform()->localRotation = Quaternion::Euler(90, 0, 0);
+  camGo->transform()->SetLocalPosition({0, 150, 0});
+  camGo->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   Camera* cam = camGo->AddComponent<Camera>();
   cam->orthographic = true;
   cam->orthographicSize = kMinimapFieldOfView;

@@ -114,8 +114,8 @@ Coroutine LevelManager::ParkBus(Ref<BusStop> other, int next) {
     busRef->transform()->SetRotation(Quaternion::Euler(e.x, e.y + 180, e.z));
   } else if (VirtualCamera* c = StopCamera(reached)) {
     // Mirror the camera across the bus, to the door side.
-    Vector3 p = c->transform()->localPosition;
-    c->transform()->localPosition = {-p.x, p.y, p.z};
+    Vector3 p = c->transform()->localPosition();
+    c->transform()->SetLocalPosition({-p.x, p.y, p.z});
   }
   if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(hud->openDoor, true);
   co_await WaitUntil([this] { return isopen; });

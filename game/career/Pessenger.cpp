@@ -119,8 +119,8 @@ void Pessenger::afterMove() {
         if (seat.pessenger || !seat.point) continue;
         seat.pessenger = this;
         transform()->SetParent(seat.point.get(), false);
-        transform()->localPosition = Vector3::zero();
-        transform()->localRotation = Quaternion::identity();
+        transform()->SetLocalPosition(Vector3::zero());
+        transform()->SetLocalRotation(Quaternion::identity());
         break;
       }
     }

@@ -181,8 +181,8 @@ void RotateCamWithTouch::LateUpdate() {
   const float dt = Time::deltaTime();
   Follow(target, dt);
   if (Transform* p = pivot.get()) {
-    p->localPosition = Vector3::Lerp(p->localPosition, Vector3::zero(), Mathf::Clamp01(dt * 10));
-    p->localRotation = Quaternion::Slerp(p->localRotation, Quaternion::identity(), dt * 10);
+    p->SetLocalPosition(Vector3::Lerp(p->localPosition(), Vector3::zero(), Mathf::Clamp01(dt * 10)));
+    p->SetLocalRotation(Quaternion::Slerp(p->localRotation(), Quaternion::identity(), dt * 10));
   }
   if (useOrbitInTPSCameraMode) Orbit(dt);
   OrbitReset(dt);

@@ -97,8 +97,8 @@ void SpeedoPanel::Step() {
 }
 
 void SpeedoPanel::Show() {
-  if (Transform* n = rpmNeedle.get()) n->localRotation = Quaternion::Euler(0, 0, -rpm);
-  if (Transform* n = kmhNeedle.get()) n->localRotation = Quaternion::Euler(0, 0, -speed);
+  if (Transform* n = rpmNeedle.get()) n->SetLocalRotation(Quaternion::Euler(0, 0, -rpm));
+  if (Transform* n = kmhNeedle.get()) n->SetLocalRotation(Quaternion::Euler(0, 0, -speed));
   auto fill = [](float v) { return kFillBase + kFillSpan * std::fmin(std::fmax(v / kTop, 0.0f), 1.0f); };
   if (Image* i = rpmImage.get()) i->fillAmount = fill(rpm);
   if (Image* i = kmhImage.get()) i->fillAmount = fill(speed);

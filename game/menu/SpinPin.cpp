@@ -23,7 +23,7 @@ void SpinPin::Fields(FieldVisitor& v) {
 void SpinPin::OnContactBegin() {
   colliding = true;
   // The wheel turns with growing angle, so a peg pushes the pin's tip that way.
-  transform()->localRotation = Quaternion::Euler(0, 0, contactTilt);
+  transform()->SetLocalRotation(Quaternion::Euler(0, 0, contactTilt));
   if (SoundManager* s = Services::Sound()) s->SpinTick();
 }
 
@@ -32,5 +32,5 @@ void SpinPin::OnContactEnd() { colliding = false; }
 void SpinPin::Update() {
   transform()->SetPosition(pinPos);
   if (!colliding)
-    transform()->localRotation = Quaternion::Slerp(transform()->localRotation, Quaternion::identity(), 2 * Time::deltaTime());
+    transform()->SetLocalRotation(Quaternion::Slerp(transform()->localRotation(), Quaternion::identity(), 2 * Time::deltaTime()));
 }

@@ -138,7 +138,7 @@ Coroutine SpinWheel::SpinSequence() {
   const Quaternion rest = Quaternion::Euler(0, 0, reward);
   while (std::fabs(SignedDifference(WheelAngle(), reward)) > kSettled) {
     if (GameObject* w = wheel.get())
-      w->transform()->localRotation = Quaternion::Slerp(w->transform()->localRotation, rest, Time::deltaTime());
+      w->transform()->SetLocalRotation(Quaternion::Slerp(w->transform()->localRotation(), rest, Time::deltaTime()));
     else
       break;
     co_await NextFrame();

@@ -96,7 +96,7 @@ void Animator::Apply(AnimatorMotion& m) { Apply(m, static_cast<int>(KindOf(m.pro
   Transform* t = go->transform();
   float w = m.weight;
   switch (static_cast<MotionKind>(kind)) {
-    case MotionKind::Position: t->localPosition = Vector3::Lerp(m.off, m.on, w); break;
+    case MotionKind::Position: t->SetLocalPosition(Vector3::Lerp(m.off, m.on, w)); break;
     case MotionKind::Euler: {
       const Vector3 angles = Vector3::Lerp(m.off, m.on, w);
       if (!m.eulerMade || std::memcmp(&angles, &m.eulerAngles, sizeof angles) != 0) {
@@ -104,18 +104,18 @@ void Animator::Apply(AnimatorMotion& m) { Apply(m, static_cast<int>(KindOf(m.pro
         m.eulerAngles = angles;
         m.eulerMade = true;
       }
-      t->localRotation = m.eulerRotation;
+      t->SetLocalRotation(m.eulerRotation);
       break;
     }
-    case MotionKind::Scale: t->localScale = Vector3::Lerp(m.off, m.on, w); break;
+    case MotionKind::Scale: t->SetLocalScale(Vector3::Lerp(m.off, m.on, w)); break;
     case MotionKind::Bob: {
       if (!m.baseTaken) {
-        m.base = t->localPosition;
+        m.base = t->localPosition();
         m.baseTaken = true;
       }
       // At rest the object just holds its start position: no sine to weigh by zero.
       float y = w == 0 ? 0.0f : std::sin(static_cast<float>(Time::time()) * m.on.x * 2 * kPi) * m.on.y * w;
-      t->localPosition = m.base + Vector3{0, y, 0};
+      t->SetLocalPosition(m.base + Vector3{0, y, 0});
       break;
     }
     case MotionKind::None: break;
@@ -142,7 +142,7 @@ void Animator::Update() {
     if (bob && m.weight == 0 && m.baseTaken) {
       GameObject* go = m.target.get();
       if (!go) go = gameObject();
-      go->transform()->localPosition = m.base + Vector3{0, 0.0f, 0};
+      go->transform()->SetLocalPosition(m.base + Vector3{0, 0.0f, 0});
       continue;
     }
     if (m.weight > 0 || before != m.weight || bob)

@@ -38,8 +38,8 @@ void CameraBrain::OnEnable() {
 }
 
 void CameraBrain::ResetLocalPose() {
-  transform()->localPosition = Vector3::zero();
-  transform()->localRotation = Quaternion::identity();
+  transform()->SetLocalPosition(Vector3::zero());
+  transform()->SetLocalRotation(Quaternion::identity());
 }
 
 void CameraBrain::LateUpdate() {

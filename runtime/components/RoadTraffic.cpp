@@ -305,10 +305,10 @@ bool SameBits(const T& a, const T& b) {
   // product would).
   const Transform* parent = t->parent();
   if (heading_.read && heading_.parent == parent && SameBits(heading_.parentRotation, parentRotation) &&
-      SameBits(heading_.local, t->localRotation))
+      SameBits(heading_.local, t->localRotation()))
     return heading_;
   const Quaternion world = t->rotation();
-  heading_ = {parent, parentRotation, t->localRotation, world, world * Vector3::forward(), true, heading_.reading + 1};
+  heading_ = {parent, parentRotation, t->localRotation(), world, world * Vector3::forward(), true, heading_.reading + 1};
   return heading_;
 }
 
@@ -320,7 +320,7 @@ void TrafficCar::TurnToward(Transform* t, Quaternion rot, Vector3 d) {
   const Vector3 toward = d.normalized();
   if (turn_.made && turn_.reading == heading_.reading && SameBits(turn_.toward, toward)) return;
   t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
-  turn_ = {SameBits(t->localRotation, heading_.local), heading_.reading, toward};
+  turn_ = {SameBits(t->localRotation(), heading_.local), heading_.reading, toward};
 }
 
 void TrafficCar::FixedUpdate() {

@@ -88,22 +88,22 @@ TweenHandle Between(Transform* t, V to, float seconds, Tween::Options o, Get get
 }  // namespace
 
 TweenHandle Tween::MoveLocal(Transform* t, Vector3 to, float s, Options o) {
-  return Between(t, to, s, std::move(o), [](Transform* tr) { return tr->localPosition; },
-                 [](Transform* tr, Vector3 a, Vector3 b, float k) { tr->localPosition = Vector3::Lerp(a, b, k); });
+  return Between(t, to, s, std::move(o), [](Transform* tr) { return tr->localPosition(); },
+                 [](Transform* tr, Vector3 a, Vector3 b, float k) { tr->SetLocalPosition(Vector3::Lerp(a, b, k)); });
 }
 TweenHandle Tween::Move(Transform* t, Vector3 to, float s, Options o) {
   return Between(t, to, s, std::move(o), [](Transform* tr) { return tr->position(); },
                  [](Transform* tr, Vector3 a, Vector3 b, float k) { tr->SetPosition(Vector3::Lerp(a, b, k)); });
 }
 TweenHandle Tween::RotateLocal(Transform* t, Vector3 to, float s, Options o) {
-  return Between(t, to, s, std::move(o), [](Transform* tr) { return tr->localRotation; },
+  return Between(t, to, s, std::move(o), [](Transform* tr) { return tr->localRotation(); },
                  [](Transform* tr, Quaternion a, Vector3 b, float k) {
-                   tr->localRotation = Quaternion::Slerp(a, Quaternion::Euler(b), k);
+                   tr->SetLocalRotation(Quaternion::Slerp(a, Quaternion::Euler(b), k));
                  });
 }
 TweenHandle Tween::ScaleLocal(Transform* t, Vector3 to, float s, Options o) {
-  return Between(t, to, s, std::move(o), [](Transform* tr) { return tr->localScale; },
-                 [](Transform* tr, Vector3 a, Vector3 b, float k) { tr->localScale = Vector3::Lerp(a, b, k); });
+  return Between(t, to, s, std::move(o), [](Transform* tr) { return tr->localScale(); },
+                 [](Transform* tr, Vector3 a, Vector3 b, float k) { tr->SetLocalScale(Vector3::Lerp(a, b, k)); });
 }
 TweenHandle Tween::Value(Object* owner, float from, float to, float s, std::function<void(float)> set, Options o) {
   return Add(owner, from, to, s,

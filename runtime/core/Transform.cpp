@@ -30,9 +30,9 @@ bool IsIdentityRotation(const Quaternion& q) {
 }
 // Position (0,0,0), rotation (0,0,0,1) and scale (1,1,1), all with +0 zeros.
 [[gnu::always_inline]] inline bool IsIdentityLevel(const Transform* t) {
-  const Vector3& p = t->localPosition;
-  const Vector3& s = t->localScale;
-  return IsIdentityRotation(t->localRotation) &&
+  const Vector3& p = t->localPosition();
+  const Vector3& s = t->localScale();
+  return IsIdentityRotation(t->localRotation()) &&
          (Word<uint64_t>(p, 0) | Word<uint32_t>(p, 8) | (Word<uint64_t>(s, 0) ^ kTwoOnes) |
           (Word<uint32_t>(s, 8) ^ static_cast<uint32_t>(kTwoOnes))) == 0;
 }
@@ -42,13 +42,13 @@ bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
 // One level of local to world. Kept out of line (like the inverse below) so the identity
 // test around it stays a few integer compares.
 [[gnu::noinline]] Vector3 ApplyLevel(const Transform* t, Vector3 p) {
-  return t->localRotation * Vector3::Scale(p, t->localScale) + t->localPosition;
+  return t->localRotation() * Vector3::Scale(p, t->localScale()) + t->localPosition();
 }
 // And one level of world to local (a zero scale gives 0 on that axis).
 [[gnu::noinline]] Vector3 UndoLevel(const Transform* t, Vector3 p) {
-  p = t->localRotation.Inverse() * (p - t->localPosition);
+  p = t->localRotation().Inverse() * (p - t->localPosition());
   auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
-  return {div(p.x, t->localScale.x), div(p.y, t->localScale.y), div(p.z, t->localScale.z)};
+  return {div(p.x, t->localScale().x), div(p.y, t->localScale().y), div(p.z, t->localScale().z)};
 }
 }  // namespace
 
@@ -60,7 +60,7 @@ bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
 Vector3 Transform::PositionFor(Vector3 local) const { return parent_ ? parent_->TransformPoint(local) : local; }
 
 void Transform::SetPosition(Vector3 p) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::RotationFor(Quaternion local) const {
@@ -68,18 +68,18 @@ Quaternion Transform::RotationFor(Quaternion local) const {
   // Ancestors that all turn by exactly (0,0,0,1) have exactly that as world rotation: its
   // product with itself is itself, and normalising it divides by exactly 1.
   const Transform* turned = parent_;
-  while (turned && IsIdentityRotation(turned->localRotation)) turned = turned->parent_;
+  while (turned && IsIdentityRotation(turned->localRotation())) turned = turned->parent_;
   const Quaternion p = turned ? parent_->rotation() : Quaternion::identity();
   if (IsIdentityRotation(p) && IsIdentityRotation(local)) return p;
   return (p * local).Normalized();
 }
 
 void Transform::SetRotation(Quaternion q) {
-  localRotation = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+  SetLocalRotation(parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized());
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 // Local to world one level at a time, this transform's first. An identity level maps a
@@ -119,7 +119,7 @@ void Transform::Rotate(Vector3 e, bool worldSpace) {
   if (worldSpace)
     SetRotation(q * rotation());
   else
-    localRotation = (localRotation * q).Normalized();
+    SetLocalRotation((localRotation_ * q).Normalized());
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
@@ -157,7 +157,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     SetRotation(wr);
     Vector3 ps = p ? p->lossyScale() : Vector3::one();
     auto div = [](float a, float s) { return s != 0 ? a / s : a; };
-    localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   go->RefreshHierarchyActive();
   go->PropagateActive(wasActive);
@@ -228,9 +228,9 @@ void Transform::DetachChildren() {
 }
 
 void Transform::Fields(FieldVisitor& v) {
-  v.Field("localPosition", localPosition);
-  v.Field("localRotation", localRotation);
-  v.Field("localScale", localScale);
+  v.Field("localPosition", localPosition_);
+  v.Field("localRotation", localRotation_);
+  v.Field("localScale", localScale_);
 }
 
 }  // namespace bw

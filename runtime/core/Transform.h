@@ -15,13 +15,17 @@ class Signal;
 class Transform : public Component {
   BW_COMPONENT(Transform)
  public:
-  Vector3 localPosition;
-  Quaternion localRotation;
-  Vector3 localScale = Vector3::one();
+  // The pose relative to the parent (to the world for a root).
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
 
-  Vector3 position() const { return PositionFor(localPosition); }
+  Vector3 position() const { return PositionFor(localPosition_); }
   void SetPosition(Vector3 p);
-  Quaternion rotation() const { return RotationFor(localRotation); }
+  Quaternion rotation() const { return RotationFor(localRotation_); }
   void SetRotation(Quaternion q);
   // The world position and rotation this transform would have with these local ones
   // (and its ancestors as they are): bit for bit what position() and rotation() give.
@@ -29,8 +33,8 @@ class Transform : public Component {
   Quaternion RotationFor(Quaternion local) const;
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-  Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation = Quaternion::Euler(e); }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
   Vector3 lossyScale() const;
   void SetPositionAndRotation(Vector3 p, Quaternion q) {
     SetPosition(p);
@@ -76,6 +80,9 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Engine;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };

@@ -115,14 +115,14 @@ void PhysicsWorld::RestIfAlone(Rigidbody* rb) {
   Transform* t = rb->transform();
   proxy->restFromBt = body->getInterpolationWorldTransform();
   proxy->restFromIsBt = true;
-  proxy->restToPos = t->localPosition;
-  proxy->restToRot = t->localRotation;
+  proxy->restToPos = t->localPosition();
+  proxy->restToRot = t->localRotation();
   proxy->restFollowed = steps_;
   proxy->restParents.Take(t->parent());
-  rb->restOrigin_ = t->localPosition;
+  rb->restOrigin_ = t->localPosition();
   float stretch = 1;
   for (const Transform* a = t->parent(); a; a = a->parent())
-    stretch *= std::max({std::fabs(a->localScale.x), std::fabs(a->localScale.y), std::fabs(a->localScale.z)});
+    stretch *= std::max({std::fabs(a->localScale().x), std::fabs(a->localScale().y), std::fabs(a->localScale().z)});
   rb->restStretch_ = stretch;
   body->forceActivationState(DISABLE_SIMULATION);
   ++resting_;
@@ -147,12 +147,12 @@ bool PhysicsWorld::FollowRest(Rigidbody* rb) {
     proxy->restFromIsBt = false;
     proxy->restFollowed = steps_;
   }
-  proxy->restToPos = t->localPosition;
-  proxy->restToRot = t->localRotation;
+  proxy->restToPos = t->localPosition();
+  proxy->restToRot = t->localRotation();
   if (proxy->pairs != 0 || !rb->SettingsApplied() || !kinematicRest) return true;
   // World travel is at most the local travel stretched by the ancestors' scales.
   const float half = kRestTravel * 0.5f;
-  const float travel = (t->localPosition - rb->restOrigin_).magnitude() * rb->restStretch_;
+  const float travel = (t->localPosition() - rb->restOrigin_).magnitude() * rb->restStretch_;
   return !(travel <= half);
 }
 
@@ -171,7 +171,7 @@ void PhysicsWorld::EndRest(Rigidbody* rb, bool inStep) {
     const Quaternion rot = t->RotationFor(localRot).Normalized();
     return ToBt(pos + rot * rb->comLocal_, rot);
   };
-  const btTransform now = pose(t->localPosition, t->localRotation);
+  const btTransform now = pose(t->localPosition(), t->localRotation());
   // Bullet is handed what it would have held had the body never rested: in a step, the
   // pose of now with the last step's as the start of the velocity derivation; between
   // steps, the last step's pose and velocity, except that the pose is the one of now (a
@@ -191,8 +191,8 @@ void PhysicsWorld::EndRest(Rigidbody* rb, bool inStep) {
   body->setInterpolationLinearVelocity(linear);
   body->setInterpolationAngularVelocity(angular);
   rb->pushedPose_.Take(t);
-  rb->lastLocalPos_ = t->localPosition;
-  rb->lastLocalRot_ = t->localRotation;
+  rb->lastLocalPos_ = t->localPosition();
+  rb->lastLocalRot_ = t->localRotation();
   // Exact bounds again: the step brings them up to date itself; between steps at once.
   if (!inStep) world_->updateSingleAabb(body);
 }

@@ -733,8 +733,8 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
   rb->appliedGravity_ = !rb->useGravity;  // addRigidBody set the world's gravity
   rb->ApplySettings();
   rb->shapeDirty_ = false;
-  rb->lastLocalPos_ = t->localPosition;
-  rb->lastLocalRot_ = t->localRotation;
+  rb->lastLocalPos_ = t->localPosition();
+  rb->lastLocalRot_ = t->localRotation();
   rb->pushedPose_.Clear();
   BuildVehicle(rb);
 }
@@ -853,7 +853,7 @@ void PhysicsWorld::PushBeforeStep() {
     if (!rb->SettingsApplied()) rb->ApplySettings();
     btRigidBody* body = rb->body_.get();
     Transform* t = rb->transform();
-    bool moved = t->localPosition != rb->lastLocalPos_ || t->localRotation != rb->lastLocalRot_;
+    bool moved = t->localPosition() != rb->lastLocalPos_ || t->localRotation() != rb->lastLocalRot_;
     // A kinematic body is placed every step, unless nothing on its transform chain
     // changed since the last time: then Bullet already holds that very pose. (The
     // stamp is brought up to date here: nothing below changes the chain.)
@@ -869,8 +869,8 @@ void PhysicsWorld::PushBeforeStep() {
         body->setInterpolationWorldTransform(tr);
         body->activate(true);
       }
-      rb->lastLocalPos_ = t->localPosition;
-      rb->lastLocalRot_ = t->localRotation;
+      rb->lastLocalPos_ = t->localPosition();
+      rb->lastLocalRot_ = t->localRotation();
       UpdateBodyTriggers(rb);
     }
     // A dynamic body moves by itself: should it turn kinematic, it is placed afresh.
@@ -941,8 +941,8 @@ void PhysicsWorld::PullAfterStep() {
       }
       t->SetPosition(pos);
       t->SetRotation(rot);
-      rb->lastLocalPos_ = t->localPosition;
-      rb->lastLocalRot_ = t->localRotation;
+      rb->lastLocalPos_ = t->localPosition();
+      rb->lastLocalRot_ = t->localRotation();
       UpdateBodyTriggers(rb);
     }
     if (rb->vehicle_) PoseWheelModels(rb);

@@ -12,7 +12,7 @@ bool PoseStamp::Matches(const Transform* t) const {
   for (; t; t = t->parent(), ++i) {
     if (i >= links_.size()) return false;
     const Link& l = links_[i];
-    if (l.t != t || l.position != t->localPosition || l.rotation != t->localRotation || l.scale != t->localScale)
+    if (l.t != t || l.position != t->localPosition() || l.rotation != t->localRotation() || l.scale != t->localScale())
       return false;
   }
   return i == links_.size() && i > 0;
@@ -23,9 +23,9 @@ bool PoseStamp::SameBits(const Transform* t) const {
   for (; t; t = t->parent(), ++i) {
     if (i >= links_.size()) return false;
     const Link& l = links_[i];
-    if (l.t != t || std::memcmp(&l.position, &t->localPosition, sizeof(Vector3)) != 0 ||
-        std::memcmp(&l.rotation, &t->localRotation, sizeof(Quaternion)) != 0 ||
-        std::memcmp(&l.scale, &t->localScale, sizeof(Vector3)) != 0)
+    if (l.t != t || std::memcmp(&l.position, &t->localPosition(), sizeof(Vector3)) != 0 ||
+        std::memcmp(&l.rotation, &t->localRotation(), sizeof(Quaternion)) != 0 ||
+        std::memcmp(&l.scale, &t->localScale(), sizeof(Vector3)) != 0)
       return false;
   }
   return i == links_.size() && i > 0;
@@ -33,7 +33,7 @@ bool PoseStamp::SameBits(const Transform* t) const {
 
 void PoseStamp::Take(const Transform* t) {
   links_.clear();
-  for (; t; t = t->parent()) links_.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  for (; t; t = t->parent()) links_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
 }
 
 bool PoseStamp::Update(const Transform* t) {
@@ -43,7 +43,7 @@ bool PoseStamp::Update(const Transform* t) {
   for (; t; t = t->parent(), ++i) {
     if (i >= links_.size()) break;
     const Link& l = links_[i];
-    if (l.t != t || l.position != t->localPosition || l.rotation != t->localRotation || l.scale != t->localScale)
+    if (l.t != t || l.position != t->localPosition() || l.rotation != t->localRotation() || l.scale != t->localScale())
       break;
   }
   if (!t) {
@@ -51,9 +51,9 @@ bool PoseStamp::Update(const Transform* t) {
     links_.resize(i);
     return true;
   }
-  for (; t && i < links_.size(); t = t->parent(), ++i) links_[i] = {t, t->localPosition, t->localRotation, t->localScale};
+  for (; t && i < links_.size(); t = t->parent(), ++i) links_[i] = {t, t->localPosition(), t->localRotation(), t->localScale()};
   if (t) {
-    for (; t; t = t->parent()) links_.push_back({t, t->localPosition, t->localRotation, t->localScale});
+    for (; t; t = t->parent()) links_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
   } else {
     links_.resize(i);
   }

@@ -31,9 +31,9 @@ using Theme::Hex;
 GameObject* Prop(const std::string& name, Transform* parent, const char* mesh, Material* mat, Vector3 pos,
                  Vector3 scale, Vector3 euler = {}) {
   GameObject* go = GameObject::Create(name, parent);
-  go->transform()->localPosition = pos;
-  go->transform()->localScale = scale;
-  go->transform()->localRotation = Quaternion::Euler(euler);
+  go->transform()->SetLocalPosition(pos);
+  go->transform()->SetLocalScale(scale);
+  go->transform()->SetLocalRotation(Quaternion::Euler(euler));
   auto* r = go->AddComponent<MeshRenderer>();
   r->mesh = mesh;
   r->material = mat;
@@ -48,8 +48,8 @@ struct Mats {
 
 void Bus(const std::string& name, Transform* parent, const Mats& m, Material* body, Vector3 pos, float yaw) {
   GameObject* root = GameObject::Create(name, parent);
-  root->transform()->localPosition = pos;
-  root->transform()->localRotation = Quaternion::Euler(0, yaw, 0);
+  root->transform()->SetLocalPosition(pos);
+  root->transform()->SetLocalRotation(Quaternion::Euler(0, yaw, 0));
   Transform* t = root->transform();
   Prop("Body", t, "Box", body, {0, 1.75f, 0}, {2.5f, 2.5f, 11.5f});
   Prop("Roof", t, "Box", m.roof, {0, 3.05f, 0}, {2.3f, 0.12f, 10.8f});
@@ -257,7 +257,7 @@ GameObject* BuildShowcase(const ShowcaseOptions& o) {
   env->Apply();
 
   GameObject* sun = GameObject::Create("Sun", r);
-  sun->transform()->localRotation = Quaternion::Euler(48, -35, 0);
+  sun->transform()->SetLocalRotation(Quaternion::Euler(48, -35, 0));
   Light* l = sun->AddComponent<Light>();
   l->color = Hex(0xFFF1DC);
   l->intensity = 0.95f;
@@ -303,7 +303,7 @@ GameObject* BuildShowcase(const ShowcaseOptions& o) {
 
   GameObject* cam = GameObject::Create("MainCamera", r);
   cam->tag = "MainCamera";
-  cam->transform()->localPosition = {3.5f, 4.6f, -7};
+  cam->transform()->SetLocalPosition({3.5f, 4.6f, -7});
   cam->transform()->LookAt({-2.6f, 1.8f, 13});
   Camera* camera = cam->AddComponent<Camera>();
   camera->fieldOfView = 55;
@@ -314,8 +314,8 @@ GameObject* BuildShowcase(const ShowcaseOptions& o) {
   RenderTexture* rt = GameObject::Create("Minimap", tex)->AddComponent<RenderTexture>();
   rt->width = rt->height = 256;
   GameObject* mm = GameObject::Create("MinimapCamera", r);
-  mm->transform()->localPosition = {-2.6f, 120, 12};
-  mm->transform()->localRotation = Quaternion::Euler(90, 0, 0);
+  mm->transform()->SetLocalPosition({-2.6f, 120, 12});
+  mm->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   Camera* mc = mm->AddComponent<Camera>();
   mc->orthographic = true;
   mc->orthographicSize = 45;

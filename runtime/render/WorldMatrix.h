@@ -8,9 +8,9 @@
 namespace bw {
 
 inline Matrix4 WorldMatrix(const Transform* t) {
-  Matrix4 m = Matrix4::TRS(t->localPosition, t->localRotation, t->localScale);
+  Matrix4 m = Matrix4::TRS(t->localPosition(), t->localRotation(), t->localScale());
   for (const Transform* p = t->parent(); p; p = p->parent())
-    m = Matrix4::TRS(p->localPosition, p->localRotation, p->localScale) * m;
+    m = Matrix4::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
   return m;
 }
 

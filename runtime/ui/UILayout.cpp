@@ -174,9 +174,9 @@ UINode UILayout::Child(const UINode& parent, GameObject* child) {
     Rect r = rt->RectIn(parent.rect);
     Vector2 pivot{r.x + r.width * rt->pivot.x, r.y + r.height * rt->pivot.y};
     Transform* t = child->transform();
-    float angle = t->localRotation == Quaternion::identity() ? 0.0f : t->localEulerAngles().z;
+    float angle = t->localRotation() == Quaternion::identity() ? 0.0f : t->localEulerAngles().z;
     UIMatrix local = UIMatrix::Translate(pivot) * UIMatrix::Rotate(angle) *
-                     UIMatrix::Scale({t->localScale.x, t->localScale.y}) * UIMatrix::Translate(pivot * -1.0f);
+                     UIMatrix::Scale({t->localScale().x, t->localScale().y}) * UIMatrix::Translate(pivot * -1.0f);
     n.toScreen = parent.toScreen * local;
     n.rect = r;
   }

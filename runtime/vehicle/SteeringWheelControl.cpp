@@ -52,7 +52,7 @@ void SteeringWheelControl::Update() {
 
 void SteeringWheelControl::Show() {
   // The UI turns counter-clockwise for positive z: the wheel turns with the finger.
-  transform()->localRotation = Quaternion::Euler(0, 0, -angle_);
+  transform()->SetLocalRotation(Quaternion::Euler(0, 0, -angle_));
 }
 
 }  // namespace bw

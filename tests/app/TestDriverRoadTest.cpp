@@ -34,7 +34,7 @@ struct TestDriverRoadTest : test::VehicleTest {
     GameObject* go = GameObject::Create(name);
     for (size_t i = 0; i < zs.size(); ++i) {
       GameObject* p = GameObject::Create("P" + std::to_string(i), go->transform());
-      p->transform()->localPosition = {4, 0.3f, zs[i]};
+      p->transform()->SetLocalPosition({4, 0.3f, zs[i]});
     }
     return go->AddComponent<TrafficLane>();
   }
@@ -52,13 +52,13 @@ struct TestDriverRoadTest : test::VehicleTest {
     RoadNode* prev = nullptr;
     for (int z = 0; z <= 260; z += 20) {
       GameObject* go = GameObject::Create("N" + std::to_string(z));
-      go->transform()->localPosition = {0, 0, static_cast<float>(z)};
+      go->transform()->SetLocalPosition({0, 0, static_cast<float>(z)});
       auto* n = go->AddComponent<RoadNode>();
       if (prev) n->links.push_back(prev);
       prev = n;
     }
     stop = GameObject::Create("Stop");
-    stop->transform()->localPosition = {8, 0, 230};
+    stop->transform()->SetLocalPosition({8, 0, 230});
     route = GameObject::Create("Minimap")->AddComponent<RouteDrawer>();
     Steps(2);
     route->Restart(bus->transform(), stop->transform());
@@ -170,9 +170,9 @@ TEST_F(TestDriverRoadTest, WaitsBehindATrafficCarWhateverGroupItIsKeptUnder) {
     Transform* group = nullptr;
     for (const Level& l : c.groups) {
       group = GameObject::Create("Group", group)->transform();
-      group->localPosition = l.position;
-      group->localRotation = Quaternion::Euler(l.euler);
-      group->localScale = l.scale;
+      group->SetLocalPosition(l.position);
+      group->SetLocalRotation(Quaternion::Euler(l.euler));
+      group->SetLocalScale(l.scale);
     }
     TrafficCar* car = StandingCarAhead(group);
     Follow f = FollowFor40s(car);
@@ -192,7 +192,7 @@ TEST_F(TestDriverRoadTest, ScansTheSceneOnceAndBuildsItsPathOnceARoute) {
   EXPECT_EQ(builds, 1) << "the minimap route refreshes every 0.5 s; the path only when the stop changes";
   // The next stop is lit: one new path.
   GameObject* next = GameObject::Create("NextStop");
-  next->transform()->localPosition = {8, 0, 250};
+  next->transform()->SetLocalPosition({8, 0, 250});
   route->Restart(bus->transform(), next->transform());
   Seconds(1);
   EXPECT_EQ(TestDriver::builds(), builds + 1);

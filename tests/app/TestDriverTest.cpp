@@ -17,7 +17,7 @@ struct TestDriverTest : test::VehicleTest {
   }
   static RoadNode* Node(const char* name, Vector3 p) {
     GameObject* go = GameObject::Create(name);
-    go->transform()->localPosition = p;
+    go->transform()->SetLocalPosition(p);
     return go->AddComponent<RoadNode>();
   }
 };
@@ -35,7 +35,7 @@ TEST_F(TestDriverTest, DrivesAroundTheCornerToTheLitStopAndStops) {
   a->links.push_back(b);
   b->links.push_back(c);
   GameObject* stop = GameObject::Create("Stop");
-  stop->transform()->localPosition = {44, 0, 60};
+  stop->transform()->SetLocalPosition({44, 0, 60});
   auto* route = GameObject::Create("Minimap")->AddComponent<RouteDrawer>();
   Steps(2);
   route->Restart(bus->transform(), stop->transform());

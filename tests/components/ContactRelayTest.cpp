@@ -23,7 +23,7 @@ struct ContactRelayTest : ::testing::Test {
   // A kinematic car-sized box at the origin carrying the relay.
   static ContactRelay* Car(const std::string& name, Vector3 at = {}) {
     GameObject* go = GameObject::Create(name);
-    go->transform()->localPosition = at;
+    go->transform()->SetLocalPosition(at);
     auto* rb = go->AddComponent<Rigidbody>();
     rb->isKinematic = true;
     rb->useGravity = false;
@@ -35,7 +35,7 @@ struct ContactRelayTest : ::testing::Test {
   static GameObject* Hitter(const std::string& tag, float speed) {
     GameObject* go = GameObject::Create("Hitter");
     go->tag = tag;
-    go->transform()->localPosition = {-4, 0, 0};
+    go->transform()->SetLocalPosition({-4, 0, 0});
     auto* rb = go->AddComponent<Rigidbody>();
     rb->mass = 8000;
     rb->useGravity = false;
@@ -93,7 +93,7 @@ TEST_F(ContactRelayTest, TheContactEventRunsItsSceneBinding) {
 TEST_F(ContactRelayTest, APulseReachesTheRelaysWithinItsRadiusThatListenForItsTag) {
   GameObject* bus = GameObject::Create("Bus");
   bus->tag = "Player";
-  bus->transform()->localPosition = {100, 0, 100};
+  bus->transform()->SetLocalPosition({100, 0, 100});
   ContactRelay* near = Car("Near", {110, 0, 105});
   ContactRelay* far = Car("Far", {125, 0, 100});
   ContactRelay* other = Car("OtherTag", {95, 0, 100});

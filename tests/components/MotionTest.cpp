@@ -67,16 +67,16 @@ TEST_F(MotionTest, ATurnHeldOnFollowsItsAnglesAndHoldsAgainstOtherWriters) {
   anim->motions.push_back(m);
   anim->SetInteger("idle", 0);
   Run(0.5);
-  EXPECT_EQ(arm->transform()->localRotation, Quaternion::Euler({-45, 0, 0}));
-  arm->transform()->localRotation = Quaternion::Euler({0, 30, 0});  // another writer
+  EXPECT_EQ(arm->transform()->localRotation(), Quaternion::Euler({-45, 0, 0}));
+  arm->transform()->SetLocalRotation(Quaternion::Euler({0, 30, 0}));  // another writer
   Run(1.0 / 60);
-  EXPECT_EQ(arm->transform()->localRotation, Quaternion::Euler({-45, 0, 0}));
+  EXPECT_EQ(arm->transform()->localRotation(), Quaternion::Euler({-45, 0, 0}));
   anim->motions[0].on = {-45, 20, 0};  // new angles while on
   Run(1.0 / 60);
-  EXPECT_EQ(arm->transform()->localRotation, Quaternion::Euler({-45, 20, 0}));
+  EXPECT_EQ(arm->transform()->localRotation(), Quaternion::Euler({-45, 20, 0}));
   anim->motions[0].off = anim->motions[0].on = {10, 0, 5};
   Run(1.0 / 60);
-  EXPECT_EQ(arm->transform()->localRotation, Quaternion::Euler({10, 0, 5}));
+  EXPECT_EQ(arm->transform()->localRotation(), Quaternion::Euler({10, 0, 5}));
 }
 
 TEST_F(MotionTest, IntegerStatesShareATargetAndTriggersPulse) {
@@ -93,7 +93,7 @@ TEST_F(MotionTest, IntegerStatesShareATargetAndTriggersPulse) {
   }
   anim->SetInteger("fill", 2);
   Run(0.5);
-  EXPECT_NEAR(go->transform()->localPosition.y, 2, 1e-3);
+  EXPECT_NEAR(go->transform()->localPosition().y, 2, 1e-3);
   EXPECT_EQ(anim->GetInteger("fill"), 2);
 
   anim->motions.clear();
@@ -108,7 +108,7 @@ TEST_F(MotionTest, IntegerStatesShareATargetAndTriggersPulse) {
   Run(0.15);
   EXPECT_FALSE(anim->IsTriggerSet("change"));  // consumed at the top of the pulse
   Run(0.3);
-  EXPECT_NEAR(go->transform()->localScale.x, 1, 1e-3);
+  EXPECT_NEAR(go->transform()->localScale().x, 1, 1e-3);
 }
 
 TEST_F(MotionTest, ParametersOfTheSameLengthStayApart) {
@@ -139,7 +139,7 @@ TEST_F(MotionTest, ParametersOfTheSameLengthStayApart) {
 TEST_F(MotionTest, BobSwingsAroundTheStartAndRestsExactlyOnIt) {
   GameObject* walker = GameObject::Create("Walker");
   GameObject* body = GameObject::Create("Body", walker->transform());
-  body->transform()->localPosition = {0.5f, 1.25f, -2};
+  body->transform()->SetLocalPosition({0.5f, 1.25f, -2});
   auto* anim = walker->AddComponent<Animator>();
   AnimatorMotion m;
   m.parameter = "state";
@@ -148,25 +148,25 @@ TEST_F(MotionTest, BobSwingsAroundTheStartAndRestsExactlyOnIt) {
   m.on = {3.2f, 0.035f, 0};
   m.duration = 0.2f;
   anim->motions.push_back(m);
-  const Vector3 start = body->transform()->localPosition;
+  const Vector3 start = body->transform()->localPosition();
   Run(0.5);
-  EXPECT_EQ(body->transform()->localPosition, start);  // parameter unset: at rest
+  EXPECT_EQ(body->transform()->localPosition(), start);  // parameter unset: at rest
   anim->SetInteger("state", 1);
   float low = start.y, high = start.y;
   for (int i = 0; i < 60; ++i) {
     Run(1.0 / 60);
-    low = std::min(low, body->transform()->localPosition.y);
-    high = std::max(high, body->transform()->localPosition.y);
+    low = std::min(low, body->transform()->localPosition().y);
+    high = std::max(high, body->transform()->localPosition().y);
   }
   EXPECT_NEAR(high - start.y, 0.035f, 0.005f);
   EXPECT_NEAR(start.y - low, 0.035f, 0.005f);
   anim->SetInteger("state", 0);
   Run(0.3);
-  EXPECT_EQ(body->transform()->localPosition, start);
+  EXPECT_EQ(body->transform()->localPosition(), start);
   // At rest it holds the start position against other writers.
-  body->transform()->localPosition = {9, 9, 9};
+  body->transform()->SetLocalPosition({9, 9, 9});
   Run(1.0 / 60);
-  EXPECT_EQ(body->transform()->localPosition, start);
+  EXPECT_EQ(body->transform()->localPosition(), start);
 }
 
 TEST_F(MotionTest, PathMoverReportsWaypointsPausesAndEnds) {
@@ -223,8 +223,8 @@ TEST_F(MotionTest, TweensHonourTimeScaleAndEndWithTheirTarget) {
   Tween::MoveLocal(b->transform(), {10, 0, 0}, 1, real);
   Time::SetTimeScale(0);
   Run(1.1);
-  EXPECT_NEAR(a->transform()->localPosition.x, 0, 1e-3);
-  EXPECT_NEAR(b->transform()->localPosition.x, 10, 1e-3);
+  EXPECT_NEAR(a->transform()->localPosition().x, 0, 1e-3);
+  EXPECT_NEAR(b->transform()->localPosition().x, 10, 1e-3);
   EXPECT_EQ(done, 1);
   Object::Destroy(a);
   Time::SetTimeScale(1);

@@ -20,23 +20,23 @@ using namespace bw;
 
 // The formulas, written out level by level as plainly as possible.
 Vector3 PlainTransformPoint(const Transform* t, Vector3 p) {
-  Vector3 v = t->localRotation * Vector3::Scale(p, t->localScale) + t->localPosition;
+  Vector3 v = t->localRotation() * Vector3::Scale(p, t->localScale()) + t->localPosition();
   return t->parent() ? PlainTransformPoint(t->parent(), v) : v;
 }
 Vector3 PlainInverseTransformPoint(const Transform* t, Vector3 w) {
   Vector3 p = t->parent() ? PlainInverseTransformPoint(t->parent(), w) : w;
-  p = t->localRotation.Inverse() * (p - t->localPosition);
+  p = t->localRotation().Inverse() * (p - t->localPosition());
   auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
-  return {div(p.x, t->localScale.x), div(p.y, t->localScale.y), div(p.z, t->localScale.z)};
+  return {div(p.x, t->localScale().x), div(p.y, t->localScale().y), div(p.z, t->localScale().z)};
 }
 Vector3 PlainPosition(const Transform* t) {
-  return t->parent() ? PlainTransformPoint(t->parent(), t->localPosition) : t->localPosition;
+  return t->parent() ? PlainTransformPoint(t->parent(), t->localPosition()) : t->localPosition();
 }
 Quaternion PlainRotation(const Transform* t) {
-  return t->parent() ? (PlainRotation(t->parent()) * t->localRotation).Normalized() : t->localRotation;
+  return t->parent() ? (PlainRotation(t->parent()) * t->localRotation()).Normalized() : t->localRotation();
 }
 Vector3 PlainLossyScale(const Transform* t) {
-  return t->parent() ? Vector3::Scale(PlainLossyScale(t->parent()), t->localScale) : t->localScale;
+  return t->parent() ? Vector3::Scale(PlainLossyScale(t->parent()), t->localScale()) : t->localScale();
 }
 
 template <class T>
@@ -71,17 +71,17 @@ const Chain kChains[] = {
     {"identity groups", [](Transform*, Transform*) {}},
     {"group under a moved root",
      [](Transform* r, Transform*) {
-       r->localPosition = {3, -1, 7};
-       r->localRotation = Quaternion::Euler(10, 200, -5);
+       r->SetLocalPosition({3, -1, 7});
+       r->SetLocalRotation(Quaternion::Euler(10, 200, -5));
      }},
-    {"turned group under an identity root", [](Transform*, Transform* g) { g->localRotation = Quaternion::Euler(0, 90, 0); }},
-    {"group at -0", [](Transform*, Transform* g) { g->localPosition = {-0.0f, 0, 0}; }},
-    {"root turned by -0", [](Transform* r, Transform*) { r->localRotation = {-0.0f, 0, 0, 1}; }},
-    {"mirrored group", [](Transform*, Transform* g) { g->localScale = {-1, 1, 1}; }},
+    {"turned group under an identity root", [](Transform*, Transform* g) { g->SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+    {"group at -0", [](Transform*, Transform* g) { g->SetLocalPosition({-0.0f, 0, 0}); }},
+    {"root turned by -0", [](Transform* r, Transform*) { r->SetLocalRotation({-0.0f, 0, 0, 1}); }},
+    {"mirrored group", [](Transform*, Transform* g) { g->SetLocalScale({-1, 1, 1}); }},
     {"scaled root and group",
      [](Transform* r, Transform* g) {
-       r->localScale = {2, 0.5f, 3};
-       g->localScale = {0, 1, 4};
+       r->SetLocalScale({2, 0.5f, 3});
+       g->SetLocalScale({0, 1, 4});
      }},
 };
 
@@ -114,10 +114,10 @@ TEST_F(TransformPose, PointsBothWaysMatchTheFormulasForAwkwardValues) {
           SCOPED_TRACE(what);
           ASSERT_EQ(Bits(group->TransformPoint(p)), Bits(PlainTransformPoint(group, p)));
           ASSERT_EQ(Bits(group->InverseTransformPoint(p)), Bits(PlainInverseTransformPoint(group, p)));
-          leaf->localPosition = p;
+          leaf->SetLocalPosition(p);
           ASSERT_EQ(Bits(leaf->position()), Bits(PlainPosition(leaf)));
           leaf->SetPosition(p);
-          ASSERT_EQ(Bits(leaf->localPosition), Bits(PlainInverseTransformPoint(group, p)));
+          ASSERT_EQ(Bits(leaf->localPosition()), Bits(PlainInverseTransformPoint(group, p)));
         }
   }
 }
@@ -142,11 +142,11 @@ TEST_F(TransformPose, RotationsMatchTheFormulasWithSignedZeroComponents) {
       for (const Quaternion& wanted : turns) {
         const std::string what = std::string(c.name) + ", turn " + std::to_string(&own - turns.data()) + " then " +
                                  std::to_string(&wanted - turns.data());
-        leaf->localRotation = own;
+        leaf->SetLocalRotation(own);
         ExpectPlainPose(leaf, what + ": pose");
         leaf->SetRotation(wanted);
         SCOPED_TRACE(what + ": set");
-        EXPECT_EQ(Bits(leaf->localRotation), Bits((PlainRotation(group).Inverse() * wanted).Normalized()));
+        EXPECT_EQ(Bits(leaf->localRotation()), Bits((PlainRotation(group).Inverse() * wanted).Normalized()));
       }
   }
 }
@@ -160,21 +160,21 @@ TEST_F(TransformPose, FollowsEveryWayItsInputsChange) {
   // Each change comes after the pose was read once, so anything remembered from that
   // read would show as a wrong answer afterwards.
   const Change changes[] = {
-      {"own field written directly", [](TransformPose& f) { f.leaf->localPosition = {1, 2, 3}; }},
-      {"parent's position written directly", [](TransformPose& f) { f.group->localPosition = {0, 5, 0}; }},
+      {"own field written directly", [](TransformPose& f) { f.leaf->SetLocalPosition({1, 2, 3}); }},
+      {"parent's position written directly", [](TransformPose& f) { f.group->SetLocalPosition({0, 5, 0}); }},
       {"parent's rotation written directly",
-       [](TransformPose& f) { f.group->localRotation = Quaternion::Euler(0, 45, 0); }},
+       [](TransformPose& f) { f.group->SetLocalRotation(Quaternion::Euler(0, 45, 0)); }},
       {"grand-parent moved", [](TransformPose& f) { f.root->SetPosition({-4, 0, 9}); }},
       {"grand-parent turned", [](TransformPose& f) { f.root->Rotate({0, 0, 30}); }},
-      {"parent scaled", [](TransformPose& f) { f.group->localScale = {2, 2, 2}; }},
-      {"parent scaled to zero on one axis", [](TransformPose& f) { f.group->localScale = {1, 0, 1}; }},
+      {"parent scaled", [](TransformPose& f) { f.group->SetLocalScale({2, 2, 2}); }},
+      {"parent scaled to zero on one axis", [](TransformPose& f) { f.group->SetLocalScale({1, 0, 1}); }},
       {"parent back to exactly identity",
        [](TransformPose& f) {
-         f.group->localPosition = {};
-         f.group->localRotation = {};
-         f.group->localScale = Vector3::one();
+         f.group->SetLocalPosition({});
+         f.group->SetLocalRotation({});
+         f.group->SetLocalScale(Vector3::one());
        }},
-      {"parent at -0 only", [](TransformPose& f) { f.group->localPosition = {0, -0.0f, 0}; }},
+      {"parent at -0 only", [](TransformPose& f) { f.group->SetLocalPosition({0, -0.0f, 0}); }},
       {"reparented, world pose kept", [](TransformPose& f) { f.leaf->SetParent(f.root); }},
       {"reparented, local pose kept", [](TransformPose& f) { f.leaf->SetParent(f.root, false); }},
       {"moved to the top", [](TransformPose& f) { f.leaf->SetParent(nullptr, false); }},
@@ -184,21 +184,21 @@ TEST_F(TransformPose, FollowsEveryWayItsInputsChange) {
          Object::Destroy(f.group->gameObject());
          Engine::Get().FlushDestroyed();
          f.group = GameObject::Create("NewGroup", f.root)->transform();
-         f.group->localPosition = {7, 0, 0};
+         f.group->SetLocalPosition({7, 0, 0});
          f.leaf->SetParent(f.group, false);
        }},
       {"own turn set by angles, parent turned",
        [](TransformPose& f) {
-         f.group->localRotation = Quaternion::Euler(5, 5, 5);
+         f.group->SetLocalRotation(Quaternion::Euler(5, 5, 5));
          f.leaf->SetLocalEulerAngles({0, 180, 0});
        }},
   };
   for (const Change& c : changes) {
     SetUp();
-    root->localPosition = {10, 0, -3};
-    root->localRotation = Quaternion::Euler(0, 20, 0);
-    leaf->localPosition = {0.5f, 0, 2};
-    leaf->localRotation = Quaternion::Euler(0, -90, 0);
+    root->SetLocalPosition({10, 0, -3});
+    root->SetLocalRotation(Quaternion::Euler(0, 20, 0));
+    leaf->SetLocalPosition({0.5f, 0, 2});
+    leaf->SetLocalRotation(Quaternion::Euler(0, -90, 0));
     ExpectPlainPose(leaf, std::string(c.name) + ", before");
     c.apply(*this);
     ExpectPlainPose(leaf, std::string(c.name) + ", after");
@@ -209,11 +209,11 @@ TEST_F(TransformPose, FollowsEveryWayItsInputsChange) {
 TEST_F(TransformPose, IdentityGroupsChangeNothingAndTurnedOnesDo) {
   // The answers themselves, not only their agreement with the formulas: a point under
   // identity groups stays put (a -0 becomes +0), a turned group turns it.
-  leaf->localPosition = {1.5f, -0.0f, -2};
+  leaf->SetLocalPosition({1.5f, -0.0f, -2});
   const Vector3 p = leaf->position();
   EXPECT_EQ(Bits(p), Bits(Vector3{1.5f, 0.0f, -2}));
   EXPECT_EQ(Bits(leaf->rotation()), Bits(Quaternion{}));
-  group->localRotation = Quaternion::Euler(0, 90, 0);
+  group->SetLocalRotation(Quaternion::Euler(0, 90, 0));
   const Vector3 turned = leaf->position();
   EXPECT_NEAR(turned.x, -2, 1e-5f);
   EXPECT_NEAR(turned.z, -1.5f, 1e-5f);

@@ -26,7 +26,7 @@ struct CareerPassengerTest : CareerTest {
       Pessenger* p = Instantiate(passengerTemplates[0]->gameObject())->GetComponent<Pessenger>();
       p->gameObject()->SetActive(true);
       p->transform()->SetParent(edit->seats[size_t(s)].point.get(), false);
-      p->transform()->localPosition = {};
+      p->transform()->SetLocalPosition({});
       edit->seats[size_t(s)].pessenger = p;
       out.push_back(p);
     }
@@ -119,7 +119,7 @@ TEST_F(CareerPassengerTest, BoardingFillsFreeSeatsFrontToBackAndCountsAFullBus) 
   EXPECT_EQ(edit->seats[3].pessenger.get(), first->pessengers[1].get());
   Pessenger* seated = first->pessengers[0].get();
   EXPECT_EQ(seated->transform()->parent(), edit->seats[1].point.get());
-  EXPECT_LT(seated->transform()->localPosition.magnitude(), 1e-4f);
+  EXPECT_LT(seated->transform()->localPosition().magnitude(), 1e-4f);
   EXPECT_EQ(seated->animator->GetInteger("state"), Pessenger::kSit);
   Pessenger* standing = first->pessengers[2].get();
   EXPECT_EQ(standing->transform()->parent(), nullptr);

@@ -66,7 +66,7 @@ constexpr double kDt = 0.02;  // one fixed step a frame
 
 inline GameObject* Child(const std::string& name, GameObject* parent, Vector3 local = {}, bool active = true) {
   GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
-  g->transform()->localPosition = local;
+  g->transform()->SetLocalPosition(local);
   if (!active) g->SetActive(false);
   return g;
 }
@@ -344,7 +344,7 @@ struct CareerTest : ::testing::Test {
       for (size_t si = 0; si < levels[li].size(); ++si) {
         const StopSpec& sp = levels[li][si];
         GameObject* so = Child("Stop" + std::to_string(si), lo, sp.position, false);
-        so->transform()->localRotation = Quaternion::Euler(0, sp.yaw, 0);
+        so->transform()->SetLocalRotation(Quaternion::Euler(0, sp.yaw, 0));
         so->tag = "Checkpoint";
         auto* stop = so->AddComponent<BusStop>();
         auto* box = so->AddComponent<BoxCollider>();

@@ -75,7 +75,7 @@ struct CareerTrafficTest : CareerTest {
   }
   // Puts the bus into the light's volume with this yaw and gear direction.
   void Enter(float lightYaw, float busYaw, int direction) {
-    light->transform()->localRotation = Quaternion::Euler(0, lightYaw, 0);
+    light->transform()->SetLocalRotation(Quaternion::Euler(0, lightYaw, 0));
     CarController* bus = Bus();
     if (bus->direction() != direction) bus->ToggleGear();
     bus->ResetVehicle({30, 0.1f, 30}, Quaternion::Euler(0, busYaw, 0));
@@ -117,7 +117,7 @@ TEST_F(CareerTrafficTest, TrafficCarsRunningTheLightAreNotFined) {
   car->AddComponent<Rigidbody>()->isKinematic = true;
   car->AddComponent<BoxCollider>()->size = {2, 1.5f, 4.5f};
   car->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
-  light->transform()->localRotation = Quaternion::Euler(0, 180, 0);
+  light->transform()->SetLocalRotation(Quaternion::Euler(0, 180, 0));
   Step(2);
   car->transform()->SetPosition({30, 0.5f, 30});
   Step(3);

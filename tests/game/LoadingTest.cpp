@@ -307,9 +307,9 @@ TEST_F(LoadingTest, SpinnerTurnsTenDegreesEveryFrameEvenWhilePaused) {
   go->AddComponent<LoadingCircle>();
   Time::SetTimeScale(0);
   Frames(1);  // Start
-  Quaternion before = go->transform()->localRotation;
+  Quaternion before = go->transform()->localRotation();
   Frames(3);
-  float turned = Quaternion::Angle(before, go->transform()->localRotation);
+  float turned = Quaternion::Angle(before, go->transform()->localRotation());
   EXPECT_NEAR(turned, 3 * LoadingCircle::kDegreesPerFrame, 0.01);
   Vector3 axis = go->transform()->forward();
   EXPECT_NEAR(std::fabs(axis.z), 1, 1e-4) << "turns about the screen-facing axis only";

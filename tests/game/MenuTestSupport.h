@@ -184,7 +184,7 @@ struct MenuRig {
     menu->spawn = spawn->transform();
     for (int i = 0; i < buses; ++i) {
       GameObject* bus = Child(Name("Bus", i), showroom, false);
-      bus->transform()->localPosition = {0, 0, -40};
+      bus->transform()->SetLocalPosition({0, 0, -40});
       auto* rb = bus->AddComponent<Rigidbody>();
       rb->isKinematic = true;
       rb->useGravity = false;

@@ -21,7 +21,7 @@ struct PhoneLineTest : MenuTest {
     door = WithAnimator(Child("BoothDoor", root));
     line->door = door;
     GameObject* path = Child("Path", root);
-    for (int i = 0; i < 5; ++i) Child(Name("p", i), path)->transform()->localPosition = {2.0f * i, 0, 0};
+    for (int i = 0; i < 5; ++i) Child(Name("p", i), path)->transform()->SetLocalPosition({2.0f * i, 0, 0});
     GameObject* person = Child("Person", root, false);
     mover = person->AddComponent<PathMover>();
     mover->pathContainer = path;

@@ -26,7 +26,7 @@ struct SpinWheelTest : MenuTest {
     circle = Child("bigCircle", root, false);
     spin->bigCircle = circle;
     GameObject* p = Child("pin", root);
-    p->transform()->localPosition = {0, 2, 0};
+    p->transform()->SetLocalPosition({0, 2, 0});
     pin = p->AddComponent<SpinPin>();
     spin->pin = pin;
     for (int i = 0; i < 8; ++i) spin->pegAngles.push_back(i * 45.0f + 22.5f);
@@ -171,7 +171,7 @@ TEST_F(SpinWheelTest, PegPassingThePinTouchesItAndThePinSpringsBack) {
   Make(false);
   spin->pegAngles = {90};
   spin->pegHalfWidth = 4.5f;
-  wheel->transform()->localRotation = Quaternion::Euler(0, 0, 260);  // the peg 10 degrees short
+  wheel->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 260));  // the peg 10 degrees short
   Step();
   EXPECT_FALSE(pin->colliding);
   spin->spinSpeed = 3;
@@ -179,7 +179,7 @@ TEST_F(SpinWheelTest, PegPassingThePinTouchesItAndThePinSpringsBack) {
   EXPECT_FALSE(pin->colliding);
   Step();  // 4 short: touching, bent aside
   EXPECT_TRUE(pin->colliding);
-  const Quaternion bent = pin->transform()->localRotation;
+  const Quaternion bent = pin->transform()->localRotation();
   EXPECT_NEAR(Quaternion::Angle(bent, Quaternion::identity()), pin->contactTilt, 0.5);
   Step(2);  // 1 past: still touching
   EXPECT_TRUE(pin->colliding);
@@ -187,15 +187,15 @@ TEST_F(SpinWheelTest, PegPassingThePinTouchesItAndThePinSpringsBack) {
   EXPECT_FALSE(pin->colliding);
   spin->spinSpeed = 0;
   Seconds(3);
-  EXPECT_LT(Quaternion::Angle(pin->transform()->localRotation, Quaternion::identity()), 1);
+  EXPECT_LT(Quaternion::Angle(pin->transform()->localRotation(), Quaternion::identity()), 1);
   EXPECT_EQ(pin->transform()->position(), pin->pinPos);
 
   // Jumping over the contact span within one frame still counts as a touch.
-  wheel->transform()->localRotation = Quaternion::Euler(0, 0, 265);
+  wheel->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 265));
   Step();
-  pin->transform()->localRotation = Quaternion::identity();
+  pin->transform()->SetLocalRotation(Quaternion::identity());
   spin->spinSpeed = 9.8f;  // from 5 short to 4.8 past in one frame
   Step();
   EXPECT_FALSE(pin->colliding);
-  EXPECT_GT(Quaternion::Angle(pin->transform()->localRotation, Quaternion::identity()), 5);
+  EXPECT_GT(Quaternion::Angle(pin->transform()->localRotation(), Quaternion::identity()), 5);
 }

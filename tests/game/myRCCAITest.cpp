@@ -30,7 +30,7 @@ struct ScriptedDriverTest : ::testing::Test {
     car = bus->AddComponent<CarController>();
     for (int i = 0; i < 4; ++i) {
       GameObject* w = GameObject::Create("Wheel" + std::to_string(i), bus->transform());
-      w->transform()->localPosition = {i % 2 ? 1.05f : -1.05f, 0.56f, i < 2 ? 3.6f : -3.2f};
+      w->transform()->SetLocalPosition({i % 2 ? 1.05f : -1.05f, 0.56f, i < 2 ? 3.6f : -3.2f});
       auto* wc = w->AddComponent<WheelCollider>();
       wc->suspensionSpring.spring = 8000 * 9.81f / 4 / 0.09f;
       wc->suspensionSpring.damper = 15000;

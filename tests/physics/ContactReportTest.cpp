@@ -85,12 +85,12 @@ TEST_F(ContactTest, TriggerOnAChildOfABodyMovesWithItAndReportsToTheBody) {
   GameObject* zone = MakeBox("Zone", {0, 0, 0}, {2, 2, 2}, 0, true);
   zone->AddComponent<ReportLog>();
   GameObject* car = GameObject::Create("Car");
-  car->transform()->localPosition = {-10, 0, 0};
+  car->transform()->SetLocalPosition({-10, 0, 0});
   auto* rb = car->AddComponent<Rigidbody>();
   rb->useGravity = false;
   car->AddComponent<ReportLog>();
   GameObject* sensor = GameObject::Create("Sensor", car->transform());
-  sensor->transform()->localPosition = {0, 0, 0};
+  sensor->transform()->SetLocalPosition({0, 0, 0});
   auto* box = sensor->AddComponent<BoxCollider>();
   box->isTrigger = true;
   rb->SetVelocity({5, 0, 0});

@@ -44,7 +44,7 @@ GameObject* KinematicCar(const std::string& name, Vector3 at) {
 DriveRun Drive(GameObject* car, float carStep, GameObject* tracked, int steps) {
   DriveRun run;
   for (int i = 0; i < steps; ++i) {
-    car->transform()->localPosition.x += carStep;
+    { auto v = car->transform()->localPosition(); v.x += carStep; car->transform()->SetLocalPosition(v); }
     PhysicsTest::Steps(1);
     run.tracked.push_back(tracked->transform()->position());
     run.mostResting = std::max(run.mostResting, PhysicsWorld::Get().restingBodies());
@@ -119,7 +119,7 @@ TEST_F(PhysicsTest, KinematicRestQueriesSeeTheBodyWhereItIsNow) {
   Steps(3);
   ASSERT_EQ(PhysicsWorld::Get().restingBodies(), 1);
   // Moved less than a rest lets it travel: still at rest, Bullet still has it at x 0.
-  car->transform()->localPosition.x = 4;
+  { auto v = car->transform()->localPosition(); v.x = 4; car->transform()->SetLocalPosition(v); }
   RaycastHit hit;
   int carsOnly = 1 << car->layer;
   EXPECT_TRUE(Physics::Raycast({4, 10, 0}, {0, -1, 0}, &hit, 20, carsOnly));
@@ -163,7 +163,7 @@ TEST_F(PhysicsTest, KinematicRestEndsWhenAnAncestorMoves) {
   // The group carries the car 1 m a step: awake, and from the second step on its
   // velocity is derived from the motion as for any kinematic body.
   for (int i = 0; i < 2; ++i) {
-    group->transform()->localPosition.x += 1;
+    { auto v = group->transform()->localPosition(); v.x += 1; group->transform()->SetLocalPosition(v); }
     Steps(1);
     EXPECT_EQ(PhysicsWorld::Get().restingBodies(), 0);
   }

@@ -228,12 +228,12 @@ TEST_F(LayerMatrixTest, PartsOfABodyFollowTheirOwnLayers) {
   // body comes to rest on the high one.
   MakeGround(0)->AddComponent<ReportLog>();
   GameObject* body = GameObject::Create("Body");
-  body->transform()->localPosition = {0, 0.5f, 0};
+  body->transform()->SetLocalPosition({0, 0.5f, 0});
   body->AddComponent<Rigidbody>()->mass = 1;
   body->AddComponent<ReportLog>();
   auto part = [body](const char* name, float y, int layer) {
     GameObject* go = GameObject::Create(name, body->transform());
-    go->transform()->localPosition = {0, y, 0};
+    go->transform()->SetLocalPosition({0, y, 0});
     go->layer = layer;
     go->AddComponent<BoxCollider>()->size = {1, 1, 1};
     go->AddComponent<ReportLog>();

@@ -30,7 +30,7 @@ TEST_F(PhysicsTest, CollidersLeftWithoutABodyFollowTheirObject) {
     SCOPED_TRACE(c.what);
     Engine::Get().Reset();
     GameObject* car = GameObject::Create("Car");
-    car->transform()->localPosition = {0, 0, 0};
+    car->transform()->SetLocalPosition({0, 0, 0});
     auto* rb = car->AddComponent<Rigidbody>();
     rb->isKinematic = true;
     GameObject* part = MakeBox("Part", {0, 0, 0}, {2, 2, 2}, 0);

@@ -27,14 +27,14 @@ struct PhysicsTest : ::testing::Test {
 inline GameObject* MakeGround(float y = 0) {
   GameObject* g = GameObject::Create("Ground");
   g->layer = NameToLayer("Ground");
-  g->transform()->localPosition = {0, y, 0};
+  g->transform()->SetLocalPosition({0, y, 0});
   g->AddComponent<PlaneCollider>();
   return g;
 }
 
 inline GameObject* MakeBox(const std::string& name, Vector3 pos, Vector3 size, float mass, bool trigger = false) {
   GameObject* go = GameObject::Create(name);
-  go->transform()->localPosition = pos;
+  go->transform()->SetLocalPosition(pos);
   if (mass > 0) go->AddComponent<Rigidbody>()->mass = mass;
   auto* box = go->AddComponent<BoxCollider>();
   box->size = size;
@@ -44,7 +44,7 @@ inline GameObject* MakeBox(const std::string& name, Vector3 pos, Vector3 size, f
 
 inline GameObject* MakeBall(const std::string& name, Vector3 pos, float radius, float mass) {
   GameObject* go = GameObject::Create(name);
-  go->transform()->localPosition = pos;
+  go->transform()->SetLocalPosition(pos);
   go->AddComponent<Rigidbody>()->mass = mass;
   go->AddComponent<SphereCollider>()->radius = radius;
   return go;

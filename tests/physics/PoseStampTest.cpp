@@ -23,11 +23,11 @@ struct Chain {
 
 Chain MakeChain() {
   GameObject* root = GameObject::Create("Root");
-  root->transform()->localPosition = {1, 2, 3};
+  root->transform()->SetLocalPosition({1, 2, 3});
   GameObject* mid = GameObject::Create("Mid", root->transform());
-  mid->transform()->localRotation = Quaternion::Euler({0, 30, 0});
+  mid->transform()->SetLocalRotation(Quaternion::Euler({0, 30, 0}));
   GameObject* leaf = GameObject::Create("Leaf", mid->transform());
-  leaf->transform()->localScale = {2, 2, 2};
+  leaf->transform()->SetLocalScale({2, 2, 2});
   GameObject* spare = GameObject::Create("Spare");
   return {root->transform(), mid->transform(), leaf->transform(), spare->transform()};
 }
@@ -44,15 +44,15 @@ TEST_F(PhysicsTest, PoseStampSeesEveryChangeOnTheChainAndOnlyThose) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
       {"nothing", [](Chain&) {}, false},
-      {"same value written again", [](Chain& c) { c.mid->localRotation = Quaternion::Euler({0, 30, 0}); }, false},
+      {"same value written again", [](Chain& c) { c.mid->SetLocalRotation(Quaternion::Euler({0, 30, 0})); }, false},
       // Compared as floats: a signed zero is the same pose.
-      {"-0 for +0", [](Chain& c) { c.leaf->localPosition.x = -0.0f; }, false},
-      {"leaf position", [](Chain& c) { c.leaf->localPosition.z += 0.5f; }, true},
-      {"leaf scale", [](Chain& c) { c.leaf->localScale.y = 3; }, true},
-      {"middle rotation w", [](Chain& c) { c.mid->localRotation.w = -c.mid->localRotation.w; }, true},
-      {"root scale z", [](Chain& c) { c.root->localScale.z = 0.5f; }, true},
-      {"root position", [](Chain& c) { c.root->localPosition.y = 7; }, true},
-      {"NaN field", [nan](Chain& c) { c.mid->localPosition.x = nan; }, true},
+      {"-0 for +0", [](Chain& c) { auto v = c.leaf->localPosition(); v.x = -0.0f; c.leaf->SetLocalPosition(v); }, false},
+      {"leaf position", [](Chain& c) { auto v = c.leaf->localPosition(); v.z += 0.5f; c.leaf->SetLocalPosition(v); }, true},
+      {"leaf scale", [](Chain& c) { auto v = c.leaf->localScale(); v.y = 3; c.leaf->SetLocalScale(v); }, true},
+      {"middle rotation w", [](Chain& c) { auto v = c.mid->localRotation(); v.w = -c.mid->localRotation().w; c.mid->SetLocalRotation(v); }, true},
+      {"root scale z", [](Chain& c) { auto v = c.root->localScale(); v.z = 0.5f; c.root->SetLocalScale(v); }, true},
+      {"root position", [](Chain& c) { auto v = c.root->localPosition(); v.y = 7; c.root->SetLocalPosition(v); }, true},
+      {"NaN field", [nan](Chain& c) { auto v = c.mid->localPosition(); v.x = nan; c.mid->SetLocalPosition(v); }, true},
       {"chain shorter", [](Chain& c) { c.mid->SetParent(nullptr); }, true},
       {"chain longer", [](Chain& c) { c.root->SetParent(c.spare); }, true},
       {"other parent, same length", [](Chain& c) { c.mid->SetParent(c.spare); }, true},
@@ -71,13 +71,13 @@ TEST_F(PhysicsTest, PoseStampSeesEveryChangeOnTheChainAndOnlyThose) {
     EXPECT_EQ(updated.Update(c.leaf), k.changed);
     // Brought up to date: it matches the chain now (a NaN never matches), and an update
     // right after finds nothing new.
-    const bool finite = std::isfinite(c.mid->localPosition.x);
+    const bool finite = std::isfinite(c.mid->localPosition().x);
     EXPECT_EQ(updated.Matches(c.leaf), finite);
     EXPECT_EQ(updated.Update(c.leaf), !finite);
     // And it is the stamp a fresh Take would give: the next change is seen the same way.
     PoseStamp fresh;
     fresh.Take(c.leaf);
-    c.leaf->localPosition.x += 1;
+    { auto v = c.leaf->localPosition(); v.x += 1; c.leaf->SetLocalPosition(v); }
     EXPECT_FALSE(updated.Matches(c.leaf));
     EXPECT_FALSE(fresh.Matches(c.leaf));
     EXPECT_TRUE(updated.Update(c.leaf));
@@ -107,14 +107,14 @@ TEST_F(PhysicsTest, PoseStampSameBitsSeesEveryBitAndOnlyThose) {
   PoseStamp s;
   s.Take(c.leaf);
   EXPECT_TRUE(s.SameBits(c.leaf));
-  c.leaf->localPosition.x = -0.0f;  // equal as a float, another bit pattern
+  { auto v = c.leaf->localPosition(); v.x = -0.0f; c.leaf->SetLocalPosition(v); }  // equal as a float, another bit pattern
   EXPECT_TRUE(s.Matches(c.leaf));
   EXPECT_FALSE(s.SameBits(c.leaf));
-  c.mid->localPosition.x = std::numeric_limits<float>::quiet_NaN();
+  { auto v = c.mid->localPosition(); v.x = std::numeric_limits<float>::quiet_NaN(); c.mid->SetLocalPosition(v); }
   s.Take(c.leaf);
   EXPECT_FALSE(s.Matches(c.leaf));
   EXPECT_TRUE(s.SameBits(c.leaf)) << "the same NaN bits";
-  c.root->localScale.z = 0.5f;
+  { auto v = c.root->localScale(); v.z = 0.5f; c.root->SetLocalScale(v); }
   EXPECT_FALSE(s.SameBits(c.leaf));
   s.Take(c.leaf);
   c.mid->SetParent(c.spare);

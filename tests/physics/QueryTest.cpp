@@ -50,10 +50,10 @@ TEST_F(PhysicsTest, RaycastHitsTheChildColliderOfABody) {
   GameObject* bus = GameObject::Create("Bus");
   bus->AddComponent<Rigidbody>()->isKinematic = true;
   GameObject* body = GameObject::Create("Body", bus->transform());
-  body->transform()->localPosition = {0, 2, 0};
+  body->transform()->SetLocalPosition({0, 2, 0});
   body->AddComponent<BoxCollider>()->size = {2, 2, 8};
   GameObject* mirror = GameObject::Create("Mirror", bus->transform());
-  mirror->transform()->localPosition = {1.5f, 2.5f, 3};
+  mirror->transform()->SetLocalPosition({1.5f, 2.5f, 3});
   mirror->layer = NameToLayer("Player");
   mirror->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.2f};
   RaycastHit hit;
@@ -116,10 +116,10 @@ TEST_F(PhysicsTest, QueriesSeeMovedStaticCollidersAfterSyncOrAStep) {
   GameObject* wall = MakeBox("Wall", {0, 0, 0}, {1, 1, 1}, 0);
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, Physics::AllLayers, &hit));
-  wall->transform()->localPosition = {50, 0, 0};
+  wall->transform()->SetLocalPosition({50, 0, 0});
   Physics::SyncTransforms();
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, Physics::AllLayers, &hit));
-  wall->transform()->localPosition = {0, 0, 0};
+  wall->transform()->SetLocalPosition({0, 0, 0});
   Steps(1);
   EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, Physics::AllLayers, &hit));
 }
@@ -141,8 +141,8 @@ TEST_F(PhysicsTest, MovedCollidersAreSeenUnlessTheyAreStaticScenery) {
   ASSERT_EQ(hitAt(0), "Wall");
   ASSERT_EQ(hitAt(10), "Door");
 
-  door->transform()->localPosition = {20, 0, 0};
-  scenery->transform()->localPosition = {30, 0, 0};
+  door->transform()->SetLocalPosition({20, 0, 0});
+  scenery->transform()->SetLocalPosition({30, 0, 0});
   Steps(1);
   EXPECT_EQ(hitAt(10), "");
   EXPECT_EQ(hitAt(20), "Door");

@@ -24,7 +24,7 @@ GameObject* MakeKinematicBox(const std::string& name, Vector3 pos, Vector3 size)
 // Moves a kinematic body `dx` metres along x each step for `steps` steps.
 void Drive(GameObject* body, float dx, int steps) {
   for (int i = 0; i < steps; ++i) {
-    body->transform()->localPosition += Vector3{dx, 0, 0};
+    body->transform()->SetLocalPosition(body->transform()->localPosition() + Vector3{dx, 0, 0});
     PhysicsTest::Steps(1);
   }
 }
@@ -88,17 +88,17 @@ TEST_F(PhysicsTest, ColliderParentedUnderABodyMovesWithIt) {
     Engine::Get().Reset();
     GameObject* truck = MakeKinematicBox("Truck", {0, 1, 0}, {2, 2, 6});
     GameObject* front = GameObject::Create("Front", truck->transform());
-    front->transform()->localPosition = {0, 2, 2};
+    front->transform()->SetLocalPosition({0, 2, 2});
     GameObject* rear = GameObject::Create("Rear", truck->transform());
-    rear->transform()->localPosition = {0, 2, -2};
+    rear->transform()->SetLocalPosition({0, 2, -2});
     GameObject* cart = MakeKinematicBox("Cart", {0, 1, 20}, {2, 2, 2});
     GameObject* crate = MakeBox("Crate", {0, 3, -2}, {1, 1, 1}, 0, c.trigger);
     if (c.from == 1) {
       crate->transform()->SetParent(cart->transform(), false);
-      crate->transform()->localPosition = {0, 2, 0};
+      crate->transform()->SetLocalPosition({0, 2, 0});
     } else if (c.from == 2) {
       crate->transform()->SetParent(front->transform(), false);
-      crate->transform()->localPosition = {};
+      crate->transform()->SetLocalPosition({});
     }
     Steps(2);
     auto* truckBody = truck->GetComponent<Rigidbody>();
@@ -108,7 +108,7 @@ TEST_F(PhysicsTest, ColliderParentedUnderABodyMovesWithIt) {
 
     // As a passenger takes a seat: parented, then placed on it.
     crate->transform()->SetParent(rear->transform(), false);
-    crate->transform()->localPosition = {};
+    crate->transform()->SetLocalPosition({});
     Drive(truck, 1.0f, 10);  // to x = 10
     Drive(cart, -1.0f, 5);   // the cart leaves: the crate must not go with it
     EXPECT_EQ(box->attachedRigidbody(), truckBody);

@@ -22,12 +22,12 @@ void MakeGroundOf(GroundKind kind) {
   switch (kind) {
     case GroundKind::Plane: g->AddComponent<PlaneCollider>(); break;
     case GroundKind::Box: {
-      g->transform()->localPosition = {0, -1, 0};
+      g->transform()->SetLocalPosition({0, -1, 0});
       g->AddComponent<BoxCollider>()->size = {40, 2, 40};
       break;
     }
     case GroundKind::HeightField: {
-      g->transform()->localPosition = {-20, 0, -20};
+      g->transform()->SetLocalPosition({-20, 0, -20});
       auto* h = g->AddComponent<HeightFieldCollider>();
       h->resolutionX = h->resolutionZ = 5;
       h->size = {40, 40};
@@ -191,11 +191,11 @@ TEST_F(PhysicsTest, NonFiniteInputsNeverReachTheWorld) {
 TEST_F(PhysicsTest, ChildCollidersMakeOneCompoundBody) {
   MakeGround();
   GameObject* body = GameObject::Create("Cart");
-  body->transform()->localPosition = {0, 3, 0};
+  body->transform()->SetLocalPosition({0, 3, 0});
   body->AddComponent<Rigidbody>()->mass = 10;
   for (float x : {-1.0f, 1.0f}) {
     GameObject* part = GameObject::Create(x < 0 ? "Left" : "Right", body->transform());
-    part->transform()->localPosition = {x, 0, 0};
+    part->transform()->SetLocalPosition({x, 0, 0});
     part->AddComponent<BoxCollider>()->size = {1, 1, 1};
   }
   Steps(150);
@@ -211,7 +211,7 @@ TEST_F(PhysicsTest, BodiesOfDifferentShapesCollideWithEachOther) {
   MakeGround();
   GameObject* base = MakeBox("Base", {0, 0.5f, 0}, {2, 1, 2}, 50);
   GameObject* capsule = GameObject::Create("Capsule");
-  capsule->transform()->localPosition = {0, 4, 0};
+  capsule->transform()->SetLocalPosition({0, 4, 0});
   capsule->AddComponent<Rigidbody>()->mass = 1;
   auto* cap = capsule->AddComponent<CapsuleCollider>();
   cap->radius = 0.25f;
@@ -269,14 +269,14 @@ TEST_F(PhysicsTest, ConvexMeshMovesWithABodyButAConcaveOneIsRefused) {
   MakeGround();
   // A tetrahedron hull, 1 m tall: rests with its flat base on the ground.
   GameObject* rock = GameObject::Create("Rock");
-  rock->transform()->localPosition = {0, 2, 0};
+  rock->transform()->SetLocalPosition({0, 2, 0});
   rock->AddComponent<Rigidbody>()->mass = 5;
   auto* hull = rock->AddComponent<MeshCollider>();
   hull->convex = true;
   hull->vertices = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0, 0, 0.5f}, {0, 1, 0}};
   // The same mesh as triangles cannot move with a dynamic body: ignored (falls through).
   GameObject* bad = GameObject::Create("Bad");
-  bad->transform()->localPosition = {5, 2, 0};
+  bad->transform()->SetLocalPosition({5, 2, 0});
   bad->AddComponent<Rigidbody>()->mass = 5;
   auto* tri = bad->AddComponent<MeshCollider>();
   tri->vertices = hull->vertices;

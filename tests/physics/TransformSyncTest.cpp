@@ -28,15 +28,15 @@ struct ChainChange {
 
 TEST_F(PhysicsTest, MovedThingsReachBulletWhicheverLinkOfTheirChainChanged) {
   const ChainChange cases[] = {
-      {"own position", [](Transform*, Transform*, Transform* t, Transform*) { t->localPosition = {0, 0, 6}; }, 8, 6},
-      {"parent position", [](Transform*, Transform* m, Transform*, Transform*) { m->localPosition = {-7, 0, 0}; }, -5,
+      {"own position", [](Transform*, Transform*, Transform* t, Transform*) { t->SetLocalPosition({0, 0, 6}); }, 8, 6},
+      {"parent position", [](Transform*, Transform* m, Transform*, Transform*) { m->SetLocalPosition({-7, 0, 0}); }, -5,
        0},
       {"grandparent position",
-       [](Transform* h, Transform*, Transform*, Transform*) { h->localPosition = {0, 0, -8}; }, 10, -8},
+       [](Transform* h, Transform*, Transform*, Transform*) { h->SetLocalPosition({0, 0, -8}); }, 10, -8},
       {"grandparent rotation",
-       [](Transform* h, Transform*, Transform*, Transform*) { h->localRotation = Quaternion::Euler({0, 90, 0}); }, 0,
+       [](Transform* h, Transform*, Transform*, Transform*) { h->SetLocalRotation(Quaternion::Euler({0, 90, 0})); }, 0,
        -10},
-      {"parent scale", [](Transform*, Transform* m, Transform*, Transform*) { m->localScale = {3, 1, 3}; }, 14, 0},
+      {"parent scale", [](Transform*, Transform* m, Transform*, Transform*) { m->SetLocalScale({3, 1, 3}); }, 14, 0},
       {"new parent", [](Transform*, Transform*, Transform* t, Transform* o) { t->SetParent(o, false); }, -13, 15},
   };
   for (bool kinematic : {true, false}) {
@@ -45,13 +45,13 @@ TEST_F(PhysicsTest, MovedThingsReachBulletWhicheverLinkOfTheirChainChanged) {
       Engine::Get().Reset();
       GameObject* holder = GameObject::Create("Holder");
       GameObject* mount = GameObject::Create("Mount", holder->transform());
-      mount->transform()->localPosition = {8, 0, 0};
+      mount->transform()->SetLocalPosition({8, 0, 0});
       GameObject* thing = GameObject::Create("Thing", mount->transform());
-      thing->transform()->localPosition = {2, 0, 0};
+      thing->transform()->SetLocalPosition({2, 0, 0});
       thing->AddComponent<BoxCollider>()->size = {2, 2, 2};
       if (kinematic) thing->AddComponent<Rigidbody>()->isKinematic = true;
       GameObject* other = GameObject::Create("Other");
-      other->transform()->localPosition = {-15, 0, 15};
+      other->transform()->SetLocalPosition({-15, 0, 15});
       Steps(3);
       ASSERT_EQ(HitAt(10, 0), thing);
       c.change(holder->transform(), mount->transform(), thing->transform(), other->transform());
@@ -70,12 +70,12 @@ TEST_F(PhysicsTest, AKinematicBodyThatStopsPushesNothingAndMovesAgainWhenAsked) 
   GameObject* mover = MakeBox("Mover", {0, 1, 0}, {2, 2, 2}, 1);
   mover->GetComponent<Rigidbody>()->isKinematic = true;
   Steps(2);
-  mover->transform()->localPosition = {1, 1, 0};
+  mover->transform()->SetLocalPosition({1, 1, 0});
   Steps(1);
   EXPECT_GT(mover->GetComponent<Rigidbody>()->velocity().x, 10);  // 1 m in 0.02 s
   Steps(1);  // not moved since: at rest
   EXPECT_EQ(mover->GetComponent<Rigidbody>()->velocity(), Vector3{});
-  mover->transform()->localPosition = {0, 1, 0};
+  mover->transform()->SetLocalPosition({0, 1, 0});
   Steps(1);
   EXPECT_LT(mover->GetComponent<Rigidbody>()->velocity().x, -10);
 }

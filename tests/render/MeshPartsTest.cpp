@@ -86,7 +86,7 @@ TEST_F(RenderTest, AMeshInPartsDrawsOnlyThePartsInView) {
   Material* m = Material::Create("M", {0, 1, 0, 1});
   m->shader = Material::Shader::Unlit;
   GameObject* go = GameObject::Create("Blocks");
-  go->transform()->localPosition = {0, 0, 1};
+  go->transform()->SetLocalPosition({0, 0, 1});
   auto* p = go->AddComponent<ProceduralMesh>();
   AddBox({0, 0, 10}, {2, 2, 2}, &p->vertices, &p->triangles);
   AddBox({0, 0, -12}, {2, 2, 2}, &p->vertices, &p->triangles);

@@ -30,7 +30,7 @@ struct MapScene {
 
 GameObject* At3(const char* name, Vector3 p) {
   GameObject* go = GameObject::Create(name);
-  go->transform()->localPosition = p;
+  go->transform()->SetLocalPosition(p);
   return go;
 }
 
@@ -42,7 +42,7 @@ MapScene Build() {
   s.rt = GameObject::Create("Tex")->AddComponent<RenderTexture>();
   s.rt->width = s.rt->height = kMap;
   GameObject* mg = At3("MapCam", {0, 40, 0});
-  mg->transform()->localRotation = Quaternion::Euler(90, 0, 0);
+  mg->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   s.map = mg->AddComponent<Camera>();
   s.map->orthographic = true;
   s.map->orthographicSize = 10;
@@ -145,7 +145,7 @@ TEST_F(RenderTest, MapMarkersPointAlongTheirHeadingOrStayUpright) {
       {-90, false, {-1, 0, 0}}, {90, true, {0, 0, 1}},
   };
   for (const Case& c : cases) {
-    m->transform()->localRotation = Quaternion::Euler(0, c.yaw, 0);
+    m->transform()->SetLocalRotation(Quaternion::Euler(0, c.yaw, 0));
     m->upright = c.upright;
     PixelBuffer map = ReadMap(this, s.rt);
     Vector3 side = Vector3::Cross(Vector3::up(), c.tipward);  // along the base
@@ -179,7 +179,7 @@ TEST_F(RenderTest, MapCamerasSeeTheWholeMapThroughTheFog) {
   Material* white = Material::Create("White", {1, 1, 1, 1});
   white->shader = Material::Shader::Unlit;
   GameObject* block = At3("Block", {300, 0, 300});
-  block->transform()->localScale = {40, 40, 40};
+  block->transform()->SetLocalScale({40, 40, 40});
   auto* mr = block->AddComponent<MeshRenderer>();
   mr->mesh = "Box";
   mr->material = white;
@@ -192,7 +192,7 @@ TEST_F(RenderTest, MapCamerasSeeTheWholeMapThroughTheFog) {
   Rgb c = At(map, static_cast<int>(kMap / 2 + 300 * kMap / 800.0f), static_cast<int>(kMap / 2 - 300 * kMap / 800.0f));
   EXPECT_GT(c.g, 0.95f) << "no fog on a map view";
   // The street camera, as far from the block, does fog it.
-  s.street->transform()->localPosition = {300, 0, -150};
+  s.street->transform()->SetLocalPosition({300, 0, -150});
   s.street->transform()->LookAt({300, 0, 300});
   s.street->farClipPlane = 1000;
   PixelBuffer screen = Frame();

@@ -20,7 +20,7 @@ namespace {
 Camera* FrontCamera(Vector3 pos, Vector3 lookAt) {
   GameObject* go = GameObject::Create("Camera");
   go->tag = "MainCamera";
-  go->transform()->localPosition = pos;
+  go->transform()->SetLocalPosition(pos);
   go->transform()->LookAt(lookAt);
   Camera* c = go->AddComponent<Camera>();
   c->clearFlags = Camera::ClearFlags::SolidColor;
@@ -31,7 +31,7 @@ Camera* FrontCamera(Vector3 pos, Vector3 lookAt) {
 // A system that emits in place, still, and lives long: what Emit makes stays put.
 ParticleSystem* Still(const char* name, Vector3 pos, Color c, float size) {
   GameObject* go = GameObject::Create(name);
-  go->transform()->localPosition = pos;
+  go->transform()->SetLocalPosition(pos);
   ParticleSystem* ps = go->AddComponent<ParticleSystem>();
   ps->rate = 0;
   ps->boxSize = {0, 0, 0};
@@ -90,8 +90,8 @@ TEST_F(RenderTest, ParticleColourFollowsItsLifeAndBlendsOverTheScene) {
   Material* white = Material::Create("White", {1, 1, 1, 1});
   white->shader = Material::Shader::Unlit;
   GameObject* wall = GameObject::Create("Wall");
-  wall->transform()->localPosition = {0, 0, 3};
-  wall->transform()->localScale = {20, 20, 0.1f};
+  wall->transform()->SetLocalPosition({0, 0, 3});
+  wall->transform()->SetLocalScale({20, 20, 0.1f});
   auto* mr = wall->AddComponent<MeshRenderer>();
   mr->mesh = "Box";
   mr->material = white;
@@ -121,7 +121,7 @@ TEST_F(RenderTest, ParticlesBehindSceneGeometryAreHidden) {
   Material* blue = Material::Create("Blue", {0, 0, 1, 1});
   blue->shader = Material::Shader::Unlit;
   GameObject* box = GameObject::Create("Box");
-  box->transform()->localPosition = {-2, 0, -3};
+  box->transform()->SetLocalPosition({-2, 0, -3});
   auto* mr = box->AddComponent<MeshRenderer>();
   mr->mesh = "Box";
   mr->material = blue;
@@ -138,7 +138,7 @@ TEST_F(RenderTest, ParticlesDoNotHideTheOnesBehindThem) {
   Camera* cam = FrontCamera({0, 0, -10}, {0, 0, 0});
   ParticleSystem* ps = Still("Layers", {0, 0, -2}, {1, 0, 0, 0.5f}, 1.0f);
   ps->Emit(1);  // the near one first: with depth writes it would hide the far one
-  ps->transform()->localPosition = {0, 0, 2};
+  ps->transform()->SetLocalPosition({0, 0, 2});
   ps->Emit(1);
   PixelBuffer img = Frame();
   // Half red over half red over black: 0.75.
@@ -165,7 +165,7 @@ TEST_F(RenderTest, RainDrawsAsThinStreaksAlongItsFall) {
   EXPECT_EQ(wide, 0) << "and thin";
 
   // Close up a 5 cm streak would be 30 px wide: it stays a couple of pixels.
-  cam->transform()->localPosition = {0, 0, -1};
+  cam->transform()->SetLocalPosition({0, 0, -1});
   img = Frame();
   Pixel(cam, {0, 0, 0}, &x, &y);
   int across = 0;
@@ -190,8 +190,8 @@ TEST_F(RenderTest, ManyRainDropsStayOneDrawCall) {
   RenderTexture* rt = GameObject::Create("Minimap")->AddComponent<RenderTexture>();
   rt->width = rt->height = 256;
   GameObject* mg = GameObject::Create("MapCam");
-  mg->transform()->localPosition = {0, 150, 0};
-  mg->transform()->localRotation = Quaternion::Euler(90, 0, 0);
+  mg->transform()->SetLocalPosition({0, 150, 0});
+  mg->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   Camera* map = mg->AddComponent<Camera>();
   map->orthographic = true;
   map->orthographicSize = 125;

@@ -127,19 +127,19 @@ TEST_F(RenderTest, BackToHighAfterLowDrawsTheSamePixels) {
 
 TEST_F(RenderTest, LowLeavesOutFogOnlyWhereItChangesNoPixel) {
   GameObject* eye = GameObject::Create("Camera");
-  eye->transform()->localPosition = {0, 1, 0};
+  eye->transform()->SetLocalPosition({0, 1, 0});
   eye->transform()->LookAt({0, 1, 1});
   Camera* cam = eye->AddComponent<Camera>();
   cam->farClipPlane = 500;
   cam->backgroundColor = Color::black();
   Light* sun = GameObject::Create("Sun")->AddComponent<Light>();
-  sun->transform()->localRotation = Quaternion::Euler(50, 30, 0);
+  sun->transform()->SetLocalRotation(Quaternion::Euler(50, 30, 0));
   sun->shadows = false;  // the levels then differ in the fog alone
   Material* grey = Material::Create("Grey", {0.6f, 0.65f, 0.7f, 1});
   auto box = [&](Vector3 pos, Vector3 scale) {
     GameObject* go = GameObject::Create("Box");
-    go->transform()->localPosition = pos;
-    go->transform()->localScale = scale;
+    go->transform()->SetLocalPosition(pos);
+    go->transform()->SetLocalScale(scale);
     auto* r = go->AddComponent<MeshRenderer>();
     r->mesh = "Box";
     r->material = grey;

@@ -36,7 +36,7 @@ float MeanAbsDifference(const PixelBuffer& a, const PixelBuffer& b) {
 TEST_F(ScaleTest, ScaledSceneFillsTheScreenWhereItBelongs) {
   GameObject* cg = GameObject::Create("Camera");
   cg->tag = "MainCamera";
-  cg->transform()->localPosition = {0, 0, -10};
+  cg->transform()->SetLocalPosition({0, 0, -10});
   Camera* cam = cg->AddComponent<Camera>();
   cam->clearFlags = Camera::ClearFlags::SolidColor;
   cam->backgroundColor = {0, 0, 1, 1};
@@ -44,8 +44,8 @@ TEST_F(ScaleTest, ScaledSceneFillsTheScreenWhereItBelongs) {
     Material* m = Material::Create("M", c);
     m->shader = Material::Shader::Unlit;
     GameObject* go = GameObject::Create("Box");
-    go->transform()->localPosition = pos;
-    go->transform()->localScale = {3, 3, 1};
+    go->transform()->SetLocalPosition(pos);
+    go->transform()->SetLocalScale({3, 3, 1});
     auto* r = go->AddComponent<MeshRenderer>();
     r->mesh = "Box";
     r->material = m;

@@ -27,7 +27,7 @@ Camera* MakeCamera(Vector3 pos, Vector3 lookAt, Camera::ClearFlags clear = Camer
                    Color bg = Color::black()) {
   GameObject* go = GameObject::Create("Camera");
   go->tag = "MainCamera";
-  go->transform()->localPosition = pos;
+  go->transform()->SetLocalPosition(pos);
   go->transform()->LookAt(lookAt);
   Camera* c = go->AddComponent<Camera>();
   c->clearFlags = clear;
@@ -37,8 +37,8 @@ Camera* MakeCamera(Vector3 pos, Vector3 lookAt, Camera::ClearFlags clear = Camer
 
 MeshRenderer* Object(const char* mesh, Material* m, Vector3 pos, Vector3 scale = Vector3::one()) {
   GameObject* go = GameObject::Create(mesh);
-  go->transform()->localPosition = pos;
-  go->transform()->localScale = scale;
+  go->transform()->SetLocalPosition(pos);
+  go->transform()->SetLocalScale(scale);
   auto* r = go->AddComponent<MeshRenderer>();
   r->mesh = mesh;
   r->material = m;
@@ -47,7 +47,7 @@ MeshRenderer* Object(const char* mesh, Material* m, Vector3 pos, Vector3 scale =
 
 Light* Sun(Vector3 euler, float intensity = 1.0f) {
   GameObject* go = GameObject::Create("Sun");
-  go->transform()->localRotation = Quaternion::Euler(euler);
+  go->transform()->SetLocalRotation(Quaternion::Euler(euler));
   Light* l = go->AddComponent<Light>();
   l->color = Color::white();
   l->intensity = intensity;
@@ -86,7 +86,7 @@ TEST_F(RenderTest, LitBoxIsBrighterOnTheSunFacingSide) {
   EXPECT_LT(top.luma(), lit.luma() - 0.3f) << "the sun is level: the top gets none of it";
 
   // Turn the sun to come from above: now the top is the brightest face.
-  Light::Sun()->transform()->localRotation = Quaternion::Euler(90, 0, 0);
+  Light::Sun()->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   img = Frame();
   lit = Around(img, cam, {-1, 0, 0});
   top = Around(img, cam, {0, 1, 0});
@@ -241,8 +241,8 @@ TEST_F(RenderTest, OrthographicCameraDrawsIntoARenderTexture) {
   rt->width = 64;
   rt->height = 32;
   GameObject* mapCam = GameObject::Create("MapCamera");
-  mapCam->transform()->localPosition = {0, 50, 0};
-  mapCam->transform()->localRotation = Quaternion::Euler(90, 0, 0);
+  mapCam->transform()->SetLocalPosition({0, 50, 0});
+  mapCam->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   Camera* mc = mapCam->AddComponent<Camera>();
   mc->orthographic = true;
   mc->orthographicSize = 5;  // 10 m tall, 20 m wide at 2:1
@@ -325,7 +325,7 @@ TEST_F(RenderTest, SmallOnScreenRoundMeshesDrawTheirCoarseVersion) {
                {150, static_cast<int>(sphere->lod->lod->triangleCount())},
                {1200, 0}};  // under half a pixel across
   for (const auto& c : cases) {
-    ball->transform()->localPosition = {0, 0, c.distance - 4};
+    ball->transform()->SetLocalPosition({0, 0, c.distance - 4});
     Frame();
     EXPECT_EQ(RenderSystem::Stats().triangles, c.triangles) << "at " << c.distance << " m";
   }
@@ -337,7 +337,7 @@ TEST_F(RenderTest, MeshFromVertexListsFacesClockwiseSides) {
   m->shader = Material::Shader::Unlit;
   auto tri = [&](const char* name, float x, std::vector<Vector3> v) {
     GameObject* go = GameObject::Create(name);
-    go->transform()->localPosition = {x, 0, 0};
+    go->transform()->SetLocalPosition({x, 0, 0});
     auto* p = go->AddComponent<ProceduralMesh>();
     p->vertices = std::move(v);
     p->triangles = {0, 1, 2};
@@ -361,8 +361,8 @@ TEST_F(RenderTest, MapOverlaysDrawOnlyForCamerasThatSeeTheirLayer) {
   const int kMapLayer = 13;
   // Top-down orthographic map, 10 x 11.25 m (32 px a metre) in the left half.
   GameObject* mapGo = GameObject::Create("Map");
-  mapGo->transform()->localPosition = {0, 30, 0};
-  mapGo->transform()->localRotation = Quaternion::Euler(90, 0, 0);
+  mapGo->transform()->SetLocalPosition({0, 30, 0});
+  mapGo->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
   Camera* map = mapGo->AddComponent<Camera>();
   map->orthographic = true;
   map->orthographicSize = 5.625f;
@@ -383,7 +383,7 @@ TEST_F(RenderTest, MapOverlaysDrawOnlyForCamerasThatSeeTheirLayer) {
   line->color = {0, 0, 1, 1};
   GameObject* marker = GameObject::Create("Marker");
   marker->layer = kMapLayer;
-  marker->transform()->localPosition = {0, 0, -3};
+  marker->transform()->SetLocalPosition({0, 0, -3});
   SpriteRenderer* dot = marker->AddComponent<SpriteRenderer>();
   dot->sprite = "circle";
   dot->size = {3, 3};

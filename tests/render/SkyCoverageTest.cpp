@@ -94,7 +94,7 @@ TEST(SkyCoverage, APolygonThroughTheFarPlaneCoversOnlyItsNearPart) {
 TEST_F(RenderTest, SkyFillsEveryPixelThatNothingCovers) {
   GameObject* cg = GameObject::Create("Camera");
   cg->tag = "MainCamera";
-  cg->transform()->localPosition = {0, 3, -8};
+  cg->transform()->SetLocalPosition({0, 3, -8});
   cg->transform()->LookAt({1, 2.2f, 10});
   Camera* cam = cg->AddComponent<Camera>();
   cam->clearFlags = Camera::ClearFlags::Skybox;
@@ -111,9 +111,9 @@ TEST_F(RenderTest, SkyFillsEveryPixelThatNothingCovers) {
   grey->shader = Material::Shader::Unlit;
   auto add = [&](const char* mesh, Vector3 pos, Vector3 scale, Vector3 euler) {
     GameObject* go = GameObject::Create(mesh);
-    go->transform()->localPosition = pos;
-    go->transform()->localScale = scale;
-    go->transform()->localRotation = Quaternion::Euler(euler);
+    go->transform()->SetLocalPosition(pos);
+    go->transform()->SetLocalScale(scale);
+    go->transform()->SetLocalRotation(Quaternion::Euler(euler));
     auto* r = go->AddComponent<MeshRenderer>();
     r->mesh = mesh;
     r->material = grey;

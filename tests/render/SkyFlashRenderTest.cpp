@@ -17,7 +17,7 @@ using namespace bw;
 TEST_F(RenderTest, ASuddenlyBrighterSunFlashesTheSkyOnly) {
   GameObject* cg = GameObject::Create("Camera");
   cg->tag = "MainCamera";
-  cg->transform()->localPosition = {0, 0, -10};
+  cg->transform()->SetLocalPosition({0, 0, -10});
   Camera* cam = cg->AddComponent<Camera>();
   cam->clearFlags = Camera::ClearFlags::Skybox;
   Material* sky = Material::Create("Sky", {1, 1, 1, 1});
@@ -32,7 +32,7 @@ TEST_F(RenderTest, ASuddenlyBrighterSunFlashesTheSkyOnly) {
   mr->mesh = "Box";
   mr->material = red;
   GameObject* sg = GameObject::Create("Sun");
-  sg->transform()->localRotation = Quaternion::Euler(50, 0, 0);
+  sg->transform()->SetLocalRotation(Quaternion::Euler(50, 0, 0));
   Light* sun = sg->AddComponent<Light>();
   sun->shadows = false;
   sun->intensity = 0.5f;

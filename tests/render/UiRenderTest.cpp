@@ -49,14 +49,14 @@ struct UiRenderTest : CanvasRenderTest {
   // A camera looking at an unlit green wall that fills the screen behind the canvas.
   void GreenWallBehindTheUi() {
     GameObject* cam = GameObject::Create("Camera");
-    cam->transform()->localPosition = {0, 0, -10};
+    cam->transform()->SetLocalPosition({0, 0, -10});
     Camera* c = cam->AddComponent<Camera>();
     c->clearFlags = Camera::ClearFlags::SolidColor;
     c->backgroundColor = {0, 0, 0, 1};
     Material* green = Material::Create("Green", {0, 1, 0, 1});
     green->shader = Material::Shader::Unlit;
     GameObject* wall = GameObject::Create("Wall");
-    wall->transform()->localScale = {100, 100, 1};
+    wall->transform()->SetLocalScale({100, 100, 1});
     auto* r = wall->AddComponent<MeshRenderer>();
     r->mesh = "Box";
     r->material = green;

@@ -55,7 +55,7 @@ TEST_F(RenderTest, ScreenshotWritesThePngOfTheCurrentFrame) {
 
 TEST_F(RenderTest, TheEngineFrameDrawsThroughTheRenderHook) {
   GameObject* go = GameObject::Create("Camera");
-  go->transform()->localPosition = {0, 0, -5};
+  go->transform()->SetLocalPosition({0, 0, -5});
   go->AddComponent<Camera>();
   GameObject::Create("Box")->AddComponent<MeshRenderer>()->mesh = "Box";
   Engine::Get().Frame(1 / 60.0);

@@ -83,13 +83,13 @@ TEST_F(UiTest, ScaleAndRotationTurnAboutThePivot) {
   Canvas* canvas = MakeCanvas("Canvas");
   GameObject* panel = Box("panel", canvas, {0, 0}, {400, 200});
   GameObject* dot = Box("dot", panel->GetComponent<RectTransform>(), {100, 0}, {10, 10});
-  panel->transform()->localScale = {2, 2, 1};
+  panel->transform()->SetLocalScale({2, 2, 1});
   ExpectRect(panel->GetComponent<RectTransform>()->ScreenRect(), 560, 340, 800, 400);
   Vector2 c = dot->GetComponent<RectTransform>()->ScreenCenter();
   EXPECT_NEAR(c.x, 1160, 1e-3f);
   EXPECT_NEAR(c.y, 540, 1e-3f);
 
-  panel->transform()->localScale = {1, 1, 1};
+  panel->transform()->SetLocalScale({1, 1, 1});
   panel->transform()->SetLocalEulerAngles({0, 0, 90});  // counter-clockwise
   c = dot->GetComponent<RectTransform>()->ScreenCenter();
   EXPECT_NEAR(c.x, 960, 1e-2f);

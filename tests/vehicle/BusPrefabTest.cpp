@@ -133,13 +133,13 @@ TEST_F(BusPrefabTest, DoorsSlideOpenAndShutOnTheAnimatorFlag) {
   Transform* doors = car->transform()->Find("Doors");
   auto* anim = doors->GetComponent<Animator>();
   Transform* front = doors->Find("DoorFront");
-  Vector3 closed = front->localPosition;
+  Vector3 closed = front->localPosition();
   anim->SetBool("open", true);
   Seconds(1.5f);
-  EXPECT_GT(Vector3::Distance(front->localPosition, closed), 0.9f);
+  EXPECT_GT(Vector3::Distance(front->localPosition(), closed), 0.9f);
   anim->SetBool("open", false);
   Seconds(1.5f);
-  EXPECT_LT(Vector3::Distance(front->localPosition, closed), 0.01f);
+  EXPECT_LT(Vector3::Distance(front->localPosition(), closed), 0.01f);
 }
 
 TEST_F(BusPrefabTest, SuspensionTargetPositionLowersAndRaisesTheFront) {
@@ -165,20 +165,20 @@ TEST_F(BusPrefabTest, WheelModelsRollWithTheBusEvenWhenItIsMovedByHand) {
   Seconds(1);
   car->rigid()->isKinematic = true;
   Transform* model = car->wheels()[0]->wheelModel.get();
-  Quaternion before = model->localRotation;
+  Quaternion before = model->localRotation();
   // One wheel circumference along the bus's forward axis: a full turn, back to the start.
   float circumference = 2 * kPi * car->wheels()[0]->radius;
   for (int i = 0; i < 50; ++i) {
     car->rigid()->MovePosition(car->transform()->position() + Vector3{0, 0, circumference / 100});
     Steps(1);
   }
-  float half = Quaternion::Angle(before, model->localRotation);
+  float half = Quaternion::Angle(before, model->localRotation());
   EXPECT_NEAR(half, 180, 5);
   for (int i = 0; i < 50; ++i) {
     car->rigid()->MovePosition(car->transform()->position() + Vector3{0, 0, circumference / 100});
     Steps(1);
   }
-  EXPECT_LT(Quaternion::Angle(before, model->localRotation), 5);
+  EXPECT_LT(Quaternion::Angle(before, model->localRotation()), 5);
 }
 
 namespace {

@@ -15,7 +15,7 @@ float ForwardSpeed(CarController* car) {
 TEST_F(VehicleTest, BusSettlesOnItsSuspension) {
   MakeFlatGround();
   CarController* car = MakeTestBus();
-  car->transform()->localPosition = {0, 0.3f, 0};
+  car->transform()->SetLocalPosition({0, 0.3f, 0});
   Seconds(3);
   float y = car->transform()->position().y;
   EXPECT_NEAR(y, 0, 0.1f);
@@ -271,8 +271,8 @@ TEST_F(VehicleTest, BadInputsAreClamped) {
 TEST_F(VehicleTest, FlippedAndFallenVehiclesAreDetectedAndCanBeReset) {
   MakeFlatGround();
   CarController* car = MakeTestBus();
-  car->transform()->localPosition = {0, 3, 0};
-  car->transform()->localRotation = Quaternion::Euler(0, 0, 180);  // on its roof
+  car->transform()->SetLocalPosition({0, 3, 0});
+  car->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 180));  // on its roof
   Seconds(4);
   EXPECT_TRUE(car->isFlipped());
   car->ResetVehicle({0, 0.2f, 0}, Quaternion::identity());

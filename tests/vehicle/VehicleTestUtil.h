@@ -45,8 +45,8 @@ inline GameObject* MakeFlatGround() {
 inline CarController* MakeTestBus(const std::string& name = "Bus", Vector3 pos = {0, 0, 0}, float yaw = 0) {
   GameObject* bus = GameObject::Create(name);
   bus->tag = "Player";
-  bus->transform()->localPosition = pos;
-  bus->transform()->localRotation = Quaternion::Euler(0, yaw, 0);
+  bus->transform()->SetLocalPosition(pos);
+  bus->transform()->SetLocalRotation(Quaternion::Euler(0, yaw, 0));
   auto* rb = bus->AddComponent<Rigidbody>();
   rb->mass = 8000;
   rb->angularDrag = 0.5f;
@@ -60,7 +60,7 @@ inline CarController* MakeTestBus(const std::string& name = "Bus", Vector3 pos =
   for (int i = 0; i < 4; ++i) {
     bool front = i < 2;
     GameObject* w = GameObject::Create(std::string(front ? "WheelF" : "WheelR") + (i % 2 ? "R" : "L"), bus->transform());
-    w->transform()->localPosition = {i % 2 ? 1.05f : -1.05f, 0.56f, front ? 3.6f : -3.2f};
+    w->transform()->SetLocalPosition({i % 2 ? 1.05f : -1.05f, 0.56f, front ? 3.6f : -3.2f});
     auto* wc = w->AddComponent<WheelCollider>();
     wc->radius = 0.5f;
     wc->suspensionDistance = 0.3f;

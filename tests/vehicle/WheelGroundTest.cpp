@@ -62,7 +62,7 @@ TEST_F(VehicleTest, WheelsStandOnTheNearestSolidThingUnderThem) {
   };
   for (WheelCollider* w : car->wheels()) {
     SCOPED_TRACE(w->gameObject()->name);
-    bool front = w->transform()->localPosition.z > 0;
+    bool front = w->transform()->localPosition().z > 0;
     float y = -1;
     Collider* under = groundOf(w, &y);
     ASSERT_NE(under, nullptr);
@@ -103,7 +103,7 @@ TEST_F(VehicleTest, WheelsStandOnTheNearestSolidThingUnderThem) {
     float y = -1;
     Collider* under = groundOf(w, &y);
     ASSERT_NE(under, nullptr);
-    bool front = w->transform()->localPosition.z > 0;
+    bool front = w->transform()->localPosition().z > 0;
     EXPECT_EQ(under, front ? static_cast<Collider*>(plateBox) : ground->GetComponent<Collider>());
     EXPECT_NEAR(y, front ? 0.2f : 0.0f, 0.01f);
   }
@@ -119,7 +119,7 @@ TEST_F(VehicleTest, WheelsStandOnTheNearestSolidThingUnderThem) {
     float y = -1;
     Collider* under = groundOf(w, &y);
     ASSERT_NE(under, nullptr);
-    if (w->transform()->localPosition.z < 0) {
+    if (w->transform()->localPosition().z < 0) {
       EXPECT_EQ(under, slab);
       EXPECT_NEAR(y, 0.25f, 0.01f);
     }
