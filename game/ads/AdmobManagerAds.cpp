@@ -1,9 +1,6 @@
 // The AdMob adapter's banners, full-screen ads, cool-downs and app-state handling.
-#include <cmath>
-
 #include "game/ads/AdmobManager.h"
 #include "game/ads/AdsController.h"
-#include "game/remote/FirebaseRemoteConfigHandler.h"
 #include "runtime/core/Log.h"
 #include "runtime/platform/Platform.h"
 
@@ -11,7 +8,6 @@ using namespace bw;
 using namespace sdk::admob;
 
 namespace {
-bool InRange(int index, size_t n) { return index >= 0 && index < static_cast<int>(n); }
 std::string I(int i) { return std::to_string(i); }
 }  // namespace
 
@@ -91,16 +87,13 @@ void AdmobManager::Destroy_BannerAd(int index) {
 }
 
 void AdmobManager::HideActiveBanners() {
-  AdsController* c = adsController.get();
-  if (c && c->_LoadingAdStuff.BlackBackgroundImageForBanners)
-    c->_LoadingAdStuff.BlackBackgroundImageForBanners->SetActive(true);
-  const bool all = Advanced.HideAllBannersWhenFullScreenAdShown;
-  const bool topOnly = !all && Advanced.OnlyHideTopBannersWhenAppOpenShown && AdsController::showingAppOpen;
-  if (!all && !topOnly) return;
+  BannerBackdrop(true);
+  const BannersToHide hide = ToHide(Advanced.HideAllBannersWhenFullScreenAdShown, Advanced.OnlyHideTopBannersWhenAppOpenShown);
+  if (!hide.any()) return;
   for (size_t i = 0; i < _bannerViews.size(); ++i) {
     if (!_bannerViews[i] || !_bannerShowing[i]) continue;
     const AdPosition p = _BannerAdUnit[i]._AdPosition;
-    if (topOnly && p != AdPosition::Top && p != AdPosition::TopLeft && p != AdPosition::TopRight) continue;
+    if (hide.topOnly && p != AdPosition::Top && p != AdPosition::TopLeft && p != AdPosition::TopRight) continue;
     _bannerViews[i]->Hide();
     _bannerShowing[i] = false;
     _bannerShowingForAllADs[i] = true;
@@ -108,9 +101,7 @@ void AdmobManager::HideActiveBanners() {
 }
 
 void AdmobManager::ShowActiveBanners() {
-  AdsController* c = adsController.get();
-  if (c && c->_LoadingAdStuff.BlackBackgroundImageForBanners)
-    c->_LoadingAdStuff.BlackBackgroundImageForBanners->SetActive(false);
+  BannerBackdrop(false);
   for (size_t i = 0; i < _bannerViews.size(); ++i) {
     if (!_bannerViews[i] || !_bannerShowingForAllADs[i]) continue;
     _bannerViews[i]->Show();
@@ -152,27 +143,24 @@ void AdmobManager::OnFullScreenClosed(Kind kind, int index) {
     case Kind::Interstitial:
       if (InRange(index, isLoadingInterstitialAd.size())) isLoadingInterstitialAd[index] = false;
       RequestAndLoadInterstitialAd(index);  // drops the shown ad and loads the next
-      AdsController::FullScreenAd_Closed.Raise();
-      StartCoroutine(InterstitialCoolDown());
-      StartAppOpenCooldown();
+      EndInterstitial();
       break;
     case Kind::Rewarded:
       if (InRange(index, isLoadingRewardedAd.size())) isLoadingRewardedAd[index] = false;
       RequestAndLoadRewardedAd(index);
-      AdsController::FullScreenAd_Closed.Raise();
-      StartAppOpenCooldown();
+      EndFullScreen();
       break;
     case Kind::RewardedInterstitial:
       if (InRange(index, isLoadingRewardedInterstitialAd.size())) isLoadingRewardedInterstitialAd[index] = false;
       StartAppOpenCooldown();
       RequestAndLoadRewarded_InterstitalAd(index);
-      AdsController::FullScreenAd_Closed.Raise();
+      RaiseClosed();
       break;
     case Kind::AppOpen:
       if (InRange(index, isLoadingAppopenAd.size())) isLoadingAppopenAd[index] = false;
       isShowingAppopen = false;
       AdsController::showingAppOpen = false;
-      AdsController::FullScreenAd_Closed.Raise();
+      RaiseClosed();
       if (InRange(index, _appOpenAd.size())) _appOpenAd[index] = nullptr;  // emptied, not destroyed
       StartAppOpenCooldown();
       break;
@@ -218,28 +206,18 @@ void AdmobManager::RequestAndLoadInterstitialAd(int index) {
 
 void AdmobManager::ShowInterstitialAd(int index) {
   if (lowDeviceSpecs()) return PrintStatus("lowDeviceSpecs == true so returning");
-  if (UseCoolDown && CoolDownTime_Temp > 0)
-    return PrintStatus(fmt::format("UseCoolDown == true and CoolDownTime_Temp > 0 as it is {0} so returning",
-                                   CoolDownTime_Temp));
+  if (InterstitialCoolingDown()) return;
   if (!InRange(index, _interstitialAd.size())) return PrintStatus("Interstitial index " + I(index) + " is out of range");
   auto& ad = _interstitialAd[index];
   if (ad && ad->CanShowAd()) {
-    if (adsController) adsController->_appOpenCooldownActive = true;
-    AdsController::FullScreenAd_Shown.Raise();
+    HoldAppOpen();
+    RaiseShown();
     ad->Show();
     if (adsController) adsController->OnShowInterstitialAd.Invoke();
     return;
   }
   PrintStatus("Interstitial ad at index " + I(index) + " is not ready yet so Loading it");
   RequestAndLoadInterstitialAd(index);
-}
-
-Coroutine AdmobManager::InterstitialCoolDown() {
-  // A length that is not a usable number becomes half a second, and the cool-down still ends.
-  if (!std::isfinite(CoolDownTime) || CoolDownTime < 0) CoolDownTime = 0.5f;
-  CoolDownTime_Temp = CoolDownTime;
-  co_await WaitForSecondsRealtime(CoolDownTime);
-  CoolDownTime_Temp = 0;
 }
 
 // ---- Rewarded ----
@@ -284,14 +262,10 @@ void AdmobManager::ShowRewardedAd(int index, Action reward, Action failed) {
     RequestAndLoadRewardedAd(index);
     return;
   }
-  if (adsController) adsController->_appOpenCooldownActive = true;
-  AdsController::FullScreenAd_Shown.Raise();
+  HoldAppOpen();
+  RaiseShown();
   // The reward is granted only when the network reports it; closing early grants nothing.
-  _rewardedAd[index]->Show([reward](const Reward&) {
-    if (!reward) return;
-    ++AdsController::rewardActionsRun;
-    reward();
-  });
+  _rewardedAd[index]->Show([reward](const Reward&) { GrantReward(reward); });
   if (adsController) adsController->OnShowRewardedAd.Invoke();
 }
 
@@ -341,14 +315,10 @@ void AdmobManager::ShowRewardedInterstitalAd(int index, Action reward, Action fa
     RequestAndLoadRewarded_InterstitalAd(index);
     return;
   }
-  if (adsController) adsController->_appOpenCooldownActive = true;
-  AdsController::FullScreenAd_Shown.Raise();
+  HoldAppOpen();
+  RaiseShown();
   if (adsController) adsController->OnShowRewardedInterstitialAd.Invoke();
-  _rewardedInterstitialAd[index]->Show([reward](const Reward&) {
-    if (!reward) return;
-    ++AdsController::rewardActionsRun;
-    reward();
-  });
+  _rewardedInterstitialAd[index]->Show([reward](const Reward&) { GrantReward(reward); });
 }
 
 // ---- App-open ----
@@ -386,7 +356,7 @@ void AdmobManager::LoadAppOpenAd(int index) {
 }
 
 void AdmobManager::ShowAppOpenAdIfAvailable(int index) {
-  if (FirebaseRemoteConfigHandler::Value("AppOpen") == "False") return;
+  if (AppOpenSwitchedOff()) return;
   if (_AppOpenAdUnit.empty() || !InRange(index, _AppOpenAdId.size()))
     return PrintStatus("_AppOpenAdUnit index is out of range");
   if (_AppOpenAdId[index].empty())
@@ -404,26 +374,15 @@ void AdmobManager::ShowAppOpenAdIfAvailable(int index) {
     isLoadingAppopenAd[index] = false;
     isShowingAppopen = true;
     AdsController::showingAppOpen = true;
-    AdsController::FullScreenAd_Shown.Raise();
+    RaiseShown();
     if (adsController) adsController->OnShowAppOpen.Invoke();
     ad->Show();
-    if (adsController) adsController->_appOpenCooldownActive = true;
+    HoldAppOpen();
     PrintStatus("Showing AppOpen Ad.");
     return;
   }
   PrintStatus("Cant Showing AppOpen Ad.");
   LoadAppOpenAd(index);
-}
-
-void AdmobManager::StartAppOpenCooldown() { _cooldownRoutine = StartCoroutine(AppOpenCoolDown()); }
-
-Coroutine AdmobManager::AppOpenCoolDown() {
-  if (adsController) adsController->_appOpenCooldownActive = true;
-  if (!std::isfinite(_appOpenCooldownDuration) || _appOpenCooldownDuration < 0) _appOpenCooldownDuration = 5;
-  co_await WaitForSecondsRealtime(_appOpenCooldownDuration);
-  // Each close starts its own cool-down; the earliest to end clears the flag.
-  if (adsController) adsController->_appOpenCooldownActive = false;
-  _cooldownRoutine = {};
 }
 
 void AdmobManager::OnAppStateChanged(AppState state) {
