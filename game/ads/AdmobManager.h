@@ -162,6 +162,26 @@ class AdmobManager : public AdAdapter {
   bw::Coroutine AppOpenAtStartup();
   bw::Coroutine CountryLookupSequence();
   void OnAppStateChanged(sdk::admob::AppState state);
+  // One full-screen kind's unit lists and the lines its loads write: the interstitial,
+  // rewarded and rewarded-interstitial loads are one flow over these.
+  template <class Ad>
+  struct FullScreenUnits {
+    Kind kind;
+    std::vector<std::string> AdmobManager::*ids;
+    std::vector<std::shared_ptr<Ad>> AdmobManager::*slots;
+    std::vector<bool> AdmobManager::*loading;  // set from request until the ad is dropped
+    const char* name;                          // "<name> index i is out of range"
+    const char* alreadyLoading;                // a load of the unit is out already
+    std::string (*failed)(int index, const sdk::admob::LoadAdError* error);  // error may be null
+  };
+  static const FullScreenUnits<sdk::admob::InterstitialAd>& InterstitialUnits();
+  static const FullScreenUnits<sdk::admob::RewardedAd>& RewardedUnits();
+  static const FullScreenUnits<sdk::admob::RewardedInterstitialAd>& RewardedInterstitialUnits();
+  template <class Ad>
+  void LoadFullScreen(const FullScreenUnits<Ad>& u, int index);
+  // Destroys the held ad of the unit; false when none was held.
+  template <class Ad>
+  bool DestroyFullScreen(const FullScreenUnits<Ad>& u, int index);
   void AttachEvents(Kind kind, int index, sdk::admob::FullScreenAd& ad);
   void OnFullScreenClosed(Kind kind, int index);
   void OnPaid(Kind kind, int index, const sdk::admob::AdValue* value);

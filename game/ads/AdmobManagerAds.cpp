@@ -168,41 +168,83 @@ void AdmobManager::OnFullScreenClosed(Kind kind, int index) {
   }
 }
 
-// ---- Interstitials ----
+// ---- Loading the full-screen kinds ----
 
-void AdmobManager::DestroyInterstitialAd(int index) {
-  if (!InRange(index, _interstitialAd.size()) || !_interstitialAd[index]) return;
-  _interstitialAd[index]->Destroy();
-  _interstitialAd[index] = nullptr;
-  isLoadingInterstitialAd[index] = false;
+const AdmobManager::FullScreenUnits<InterstitialAd>& AdmobManager::InterstitialUnits() {
+  static const FullScreenUnits<InterstitialAd> u{
+      Kind::Interstitial, &AdmobManager::InterstitialAdId, &AdmobManager::_interstitialAd,
+      &AdmobManager::isLoadingInterstitialAd, "Interstitial", "_Already Loading Interstitial",
+      [](int index, const LoadAdError* error) {
+        return error ? "Interstitial ad " + I(index) + " failed to load an ad with error : " + error->ToString()
+                     : "Unexpected error: Interstitial ad  " + I(index) + " load event fired with null ad and null error.";
+      }};
+  return u;
 }
 
-void AdmobManager::RequestAndLoadInterstitialAd(int index) {
+const AdmobManager::FullScreenUnits<RewardedAd>& AdmobManager::RewardedUnits() {
+  static const FullScreenUnits<RewardedAd> u{
+      Kind::Rewarded, &AdmobManager::RewardedAdId, &AdmobManager::_rewardedAd, &AdmobManager::isLoadingRewardedAd,
+      "Rewarded", "_RewardedAdUnit Already Loading", [](int, const LoadAdError* error) {
+        return error ? "Rewarded ad failed to load an ad with error : " + error->ToString()
+                     : std::string("Unexpected error: Rewarded load event fired with null ad and null error.");
+      }};
+  return u;
+}
+
+const AdmobManager::FullScreenUnits<RewardedInterstitialAd>& AdmobManager::RewardedInterstitialUnits() {
+  static const FullScreenUnits<RewardedInterstitialAd> u{
+      Kind::RewardedInterstitial, &AdmobManager::RewardedInterstitialAdId, &AdmobManager::_rewardedInterstitialAd,
+      &AdmobManager::isLoadingRewardedInterstitialAd, "Rewarded interstitial",
+      "_RewardedInterstitalAdUnit Already Loading", [](int, const LoadAdError* error) {
+        return error ? "RewardedInterstital ad failed to load with error: " + error->message
+                     : std::string("RewardedInterstital ad failed to load.");
+      }};
+  return u;
+}
+
+template <class Ad>
+bool AdmobManager::DestroyFullScreen(const FullScreenUnits<Ad>& u, int index) {
+  auto& slots = this->*u.slots;
+  if (!InRange(index, slots.size()) || !slots[index]) return false;
+  if (u.kind == Kind::RewardedInterstitial) PrintStatus("Destroying rewardedInterstitial Ad at " + I(index));
+  slots[index]->Destroy();
+  slots[index] = nullptr;
+  (this->*u.loading)[index] = false;  // nothing held any more: a new load may go out
+  return true;
+}
+
+template <class Ad>
+void AdmobManager::LoadFullScreen(const FullScreenUnits<Ad>& u, int index) {
   if (lowDeviceSpecs()) return;
-  if (!InRange(index, InterstitialAdId.size())) return PrintStatus("Interstitial index " + I(index) + " is out of range");
-  if (isLoadingInterstitialAd[index]) return PrintStatus("_Already Loading Interstitial");
-  DestroyInterstitialAd(index);
-  isLoadingInterstitialAd[index] = true;
+  if (!InRange(index, (this->*u.ids).size())) return PrintStatus(std::string(u.name) + " index " + I(index) + " is out of range");
+  if ((this->*u.loading)[index]) return PrintStatus(u.alreadyLoading);
+  DestroyFullScreen(u, index);
+  (this->*u.loading)[index] = true;
   Ref<AdmobManager> self(this);
-  InterstitialAd::Load(InterstitialAdId[index], CreateAdRequest(),
-                       [self, index](std::shared_ptr<InterstitialAd> ad, const LoadAdError* error) {
-                         if (!self) return;
-                         AdmobManager& m = *self;
-                         if (ad && !error) {
-                           m._interstitialAd[index] = ad;  // the loading flag stays set while it is held
-                           m.AttachEvents(Kind::Interstitial, index, *ad);
-                         } else if (error) {
-                           m.isLoadingInterstitialAd[index] = false;
-                           m.PrintStatus("Interstitial ad " + I(index) + " failed to load an ad with error : " +
-                                         error->ToString());
-                           m.LogLoadError(*error);
-                         } else {
-                           m.isLoadingInterstitialAd[index] = false;
-                           m.PrintStatus("Unexpected error: Interstitial ad  " + I(index) +
-                                         " load event fired with null ad and null error.");
-                         }
-                       });
+  Ad::Load((this->*u.ids)[index], CreateAdRequest(), [self, &u, index](std::shared_ptr<Ad> ad, const LoadAdError* error) {
+    if (!self) return;
+    AdmobManager& m = *self;
+    if (ad && !error) {
+      (m.*u.slots)[index] = ad;  // the loading flag stays set while it is held
+      m.AttachEvents(u.kind, index, *ad);
+      return;
+    }
+    (m.*u.loading)[index] = false;
+    m.PrintStatus(u.failed(index, error));
+    if (error) m.LogLoadError(*error);
+  });
 }
+
+void AdmobManager::DestroyInterstitialAd(int index) { DestroyFullScreen(InterstitialUnits(), index); }
+void AdmobManager::RequestAndLoadInterstitialAd(int index) { LoadFullScreen(InterstitialUnits(), index); }
+void AdmobManager::DestroyRewardedAd(int index) { DestroyFullScreen(RewardedUnits(), index); }
+void AdmobManager::RequestAndLoadRewardedAd(int index) { LoadFullScreen(RewardedUnits(), index); }
+void AdmobManager::DestroyRewarded_InterstitalAd(int index) { DestroyFullScreen(RewardedInterstitialUnits(), index); }
+void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
+  LoadFullScreen(RewardedInterstitialUnits(), index);
+}
+
+// ---- Interstitials ----
 
 void AdmobManager::ShowInterstitialAd(int index) {
   if (lowDeviceSpecs()) return PrintStatus("lowDeviceSpecs == true so returning");
@@ -222,38 +264,6 @@ void AdmobManager::ShowInterstitialAd(int index) {
 
 // ---- Rewarded ----
 
-void AdmobManager::DestroyRewardedAd(int index) {
-  if (!InRange(index, _rewardedAd.size()) || !_rewardedAd[index]) return;
-  _rewardedAd[index]->Destroy();
-  _rewardedAd[index] = nullptr;
-  isLoadingRewardedAd[index] = false;
-}
-
-void AdmobManager::RequestAndLoadRewardedAd(int index) {
-  if (lowDeviceSpecs()) return;
-  if (!InRange(index, RewardedAdId.size())) return PrintStatus("Rewarded index " + I(index) + " is out of range");
-  if (isLoadingRewardedAd[index]) return PrintStatus("_RewardedAdUnit Already Loading");
-  DestroyRewardedAd(index);
-  isLoadingRewardedAd[index] = true;
-  Ref<AdmobManager> self(this);
-  RewardedAd::Load(RewardedAdId[index], CreateAdRequest(),
-                   [self, index](std::shared_ptr<RewardedAd> ad, const LoadAdError* error) {
-                     if (!self) return;
-                     AdmobManager& m = *self;
-                     if (ad && !error) {
-                       m._rewardedAd[index] = ad;
-                       m.AttachEvents(Kind::Rewarded, index, *ad);
-                     } else if (error) {
-                       m.isLoadingRewardedAd[index] = false;
-                       m.PrintStatus("Rewarded ad failed to load an ad with error : " + error->ToString());
-                       m.LogLoadError(*error);
-                     } else {
-                       m.isLoadingRewardedAd[index] = false;
-                       m.PrintStatus("Unexpected error: Rewarded load event fired with null ad and null error.");
-                     }
-                   });
-}
-
 void AdmobManager::ShowRewardedAd(int index, Action reward, Action failed) {
   if (lowDeviceSpecs()) return;
   const bool held = InRange(index, _rewardedAd.size()) && _rewardedAd[index] && _rewardedAd[index]->CanShowAd();
@@ -270,39 +280,6 @@ void AdmobManager::ShowRewardedAd(int index, Action reward, Action failed) {
 }
 
 // ---- Rewarded interstitial ----
-
-void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
-  if (!InRange(index, _rewardedInterstitialAd.size()) || !_rewardedInterstitialAd[index]) return;
-  PrintStatus("Destroying rewardedInterstitial Ad at " + I(index));
-  _rewardedInterstitialAd[index]->Destroy();
-  _rewardedInterstitialAd[index] = nullptr;
-  isLoadingRewardedInterstitialAd[index] = false;
-}
-
-void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
-  if (lowDeviceSpecs()) return;
-  if (!InRange(index, RewardedInterstitialAdId.size()))
-    return PrintStatus("Rewarded interstitial index " + I(index) + " is out of range");
-  if (isLoadingRewardedInterstitialAd[index]) return PrintStatus("_RewardedInterstitalAdUnit Already Loading");
-  DestroyRewarded_InterstitalAd(index);
-  isLoadingRewardedInterstitialAd[index] = true;
-  Ref<AdmobManager> self(this);
-  RewardedInterstitialAd::Load(
-      RewardedInterstitialAdId[index], CreateAdRequest(),
-      [self, index](std::shared_ptr<RewardedInterstitialAd> ad, const LoadAdError* error) {
-        if (!self) return;
-        AdmobManager& m = *self;
-        if (ad && !error) {
-          m._rewardedInterstitialAd[index] = ad;
-          m.AttachEvents(Kind::RewardedInterstitial, index, *ad);
-        } else {
-          m.isLoadingRewardedInterstitialAd[index] = false;
-          m.PrintStatus(error ? "RewardedInterstital ad failed to load with error: " + error->message
-                              : std::string("RewardedInterstital ad failed to load."));
-          if (error) m.LogLoadError(*error);
-        }
-      });
-}
 
 void AdmobManager::ShowRewardedInterstitalAd(int index, Action reward, Action failed) {
   if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null");
