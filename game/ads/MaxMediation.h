@@ -141,6 +141,12 @@ class MaxMediation : public AdAdapter {
 
   void OnViewLoaded(std::string id, sdk::max::AdInfo info);
   void OnViewLoadFailed(std::string id, sdk::max::ErrorInfo error);
+  // The steps the full-screen kinds' SDK events share: each unit of `kind` with the id
+  // gets `flags` set; a failed load retries each such unit after 2^min(3, attempts)
+  // seconds of real time and clears its `ready` (and `alsoClear`, when given).
+  void MarkUnits(Kind kind, const std::string& id, std::vector<bool>& flags);
+  void RetryFailedLoads(Kind kind, const std::string& id, const std::vector<int>& attempts, std::vector<bool>& ready,
+                        std::vector<bool>* alsoClear = nullptr);
   void OnInterstitialLoaded(std::string id, sdk::max::AdInfo info);
   void OnInterstitialLoadFailed(std::string id, sdk::max::ErrorInfo error);
   void OnInterstitialDisplayed(std::string id, sdk::max::AdInfo info);

@@ -185,20 +185,28 @@ void MaxMediation::ShowInterstitialAd(int index) {
   if (adsController) adsController->OnShowInterstitialAd.Invoke();
 }
 
-void MaxMediation::OnInterstitialLoaded(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::Interstitial, id)) isInterstitialAdReady[i] = true;
+void MaxMediation::MarkUnits(Kind kind, const std::string& id, std::vector<bool>& flags) {
+  for (int i : UnitsWithId(kind, id)) flags[i] = true;
 }
 
-void MaxMediation::OnInterstitialLoadFailed(std::string id, ErrorInfo error) {
-  for (int i : UnitsWithId(Kind::Interstitial, id)) {
-    StartCoroutine(RetryLoad(Kind::Interstitial, i, std::pow(2.0, std::min(3, interstitialAdAttempt[i]))));
-    isInterstitialAdReady[i] = false;
+void MaxMediation::RetryFailedLoads(Kind kind, const std::string& id, const std::vector<int>& attempts,
+                                    std::vector<bool>& ready, std::vector<bool>* alsoClear) {
+  for (int i : UnitsWithId(kind, id)) {
+    StartCoroutine(RetryLoad(kind, i, std::pow(2.0, std::min(3, attempts[i]))));
+    ready[i] = false;
+    if (alsoClear) (*alsoClear)[i] = false;
   }
+}
+
+void MaxMediation::OnInterstitialLoaded(std::string id, AdInfo) { MarkUnits(Kind::Interstitial, id, isInterstitialAdReady); }
+
+void MaxMediation::OnInterstitialLoadFailed(std::string id, ErrorInfo error) {
+  RetryFailedLoads(Kind::Interstitial, id, interstitialAdAttempt, isInterstitialAdReady);
   PrintStatus("Interstitial failed to load with error code: " + I(error.code), true);
 }
 
 void MaxMediation::OnInterstitialDisplayed(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::Interstitial, id)) isShowingInterstitial[i] = true;
+  MarkUnits(Kind::Interstitial, id, isShowingInterstitial);
 }
 
 void MaxMediation::OnInterstitialHidden(std::string id, AdInfo) {
@@ -253,21 +261,14 @@ void MaxMediation::ShowRewardedAd(int index, Action reward, Action failed) {
   if (adsController) adsController->OnShowRewardedAd.Invoke();
 }
 
-void MaxMediation::OnRewardedLoaded(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::Rewarded, id)) isRewardedAdReady[i] = true;
-}
+void MaxMediation::OnRewardedLoaded(std::string id, AdInfo) { MarkUnits(Kind::Rewarded, id, isRewardedAdReady); }
 
 void MaxMediation::OnRewardedLoadFailed(std::string id, ErrorInfo error) {
-  for (int i : UnitsWithId(Kind::Rewarded, id)) {
-    StartCoroutine(RetryLoad(Kind::Rewarded, i, std::pow(2.0, std::min(3, rewardedAdAttempt[i]))));
-    isRewardedAdReady[i] = false;
-  }
+  RetryFailedLoads(Kind::Rewarded, id, rewardedAdAttempt, isRewardedAdReady);
   PrintStatus("Rewarded ad failed to load with error code: " + I(error.code), true);
 }
 
-void MaxMediation::OnRewardedDisplayed(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::Rewarded, id)) isShowingRewarded[i] = true;
-}
+void MaxMediation::OnRewardedDisplayed(std::string id, AdInfo) { MarkUnits(Kind::Rewarded, id, isShowingRewarded); }
 
 void MaxMediation::OnRewardedClicked(std::string id, AdInfo) { PrintStatus("Rewarded ad clicked: " + id); }
 
@@ -347,16 +348,11 @@ void MaxMediation::OnAppOpenLoaded(std::string id, AdInfo) {
 }
 
 void MaxMediation::OnAppOpenLoadFailed(std::string id, ErrorInfo error) {
-  for (int i : UnitsWithId(Kind::AppOpen, id)) {
-    StartCoroutine(RetryLoad(Kind::AppOpen, i, std::pow(2.0, std::min(3, AppOpenAdAttempt[i]))));
-    isAppOpenAdReady[i] = isLoadingAppopenAd[i] = false;
-  }
+  RetryFailedLoads(Kind::AppOpen, id, AppOpenAdAttempt, isAppOpenAdReady, &isLoadingAppopenAd);
   PrintStatus("AppOpen failed to load with error code: " + I(error.code), true);
 }
 
-void MaxMediation::OnAppOpenDisplayed(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::AppOpen, id)) isShowingAppOpen[i] = true;
-}
+void MaxMediation::OnAppOpenDisplayed(std::string id, AdInfo) { MarkUnits(Kind::AppOpen, id, isShowingAppOpen); }
 
 void MaxMediation::OnAppOpenHidden(std::string id, AdInfo) {
   const auto units = UnitsWithId(Kind::AppOpen, id);
