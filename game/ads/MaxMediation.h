@@ -71,7 +71,8 @@ class MaxMediation : public AdAdapter {
   std::vector<std::string> _BannerAdId;
   std::vector<_bannerAd> _BannerAdUnit;
   std::vector<std::string> InterstitialAdUnitId;
-  // CoolDownTime: the main menu writes it from "AdCoolDownCounter".
+  // CoolDownTime (AdAdapter): the main menu sets it from "AdCoolDownCounter" through the
+  // orchestrator's SetInterstitialCoolDown_Max.
   std::vector<_InterstitialAd> _InterstitialAdUnit;
   std::vector<bool> isShowingInterstitial, isInterstitialAdReady;
   std::vector<int> interstitialAdAttempt;
