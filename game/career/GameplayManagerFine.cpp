@@ -83,7 +83,8 @@ void GameplayManager::PlaceFigure(GameObject* figure, Vector3 offset, float yaw)
   f->SetPositionAndRotation(b->position() + b->rotation() * offset, b->rotation() * Quaternion::Euler(0, yaw, 0));
   RaycastHit hit;
   Vector3 up = f->up();
-  if (Physics::Raycast(f->position() + up * kGroundRayLift, -up, &hit, kGroundRayLength, 1 << NameToLayer("Ground"))) {
+  const int ground = NameToLayer("Ground");  // named by the content (layers.json)
+  if (ground >= 0 && Physics::Raycast(f->position() + up * kGroundRayLift, -up, &hit, kGroundRayLength, 1 << ground)) {
     Vector3 p = f->position();
     f->SetPosition({p.x, hit.point.y, p.z});
   }

@@ -112,6 +112,7 @@ struct CareerTest : ::testing::Test {
     GameplayHooks::offroadBus = nullptr;
     GameplayHooks::offroadCam = nullptr;
     FirebaseRemoteConfigHandler::Instance = nullptr;
+    Content::SetRoot(std::string(BUSWAY_SOURCE_DIR) + "/content");  // the game's layer names
     sdk::AnalyticsLog::Get().ClearRecords();
     sdk::firebase::Settings::SetDataDir(
         (std::filesystem::temp_directory_path() / ("busway-career-" + std::to_string(::getpid()))).string());
