@@ -10,8 +10,8 @@
 //   }
 //
 // A handler refuses with Refuse("why"); the answer is then {"ok": false, "error": ...}.
-// Requests that DESIGN.md lists but that no linked group serves are refused with the
-// reason given in Protocol.cpp's table of planned requests.
+// Requests that docs/architecture.md lists but that no linked group serves are refused
+// with the reason given in Protocol.cpp's table of planned requests.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -13,6 +13,7 @@
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Slider.h"
 #include "runtime/ui/Text.h"
@@ -74,6 +75,8 @@ class AdsController : public bw::Behaviour {
   static inline bool showingAppOpen = false;
   // Reward actions the adapters have run since start (diagnostics for tests and tools).
   static inline int rewardActionsRun = 0;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("AdsController", bw::ResetStage::Values,
+                                                                      [] { Instance = nullptr, showingAppOpen = false, rewardActionsRun = 0; });
 
   bool TestMode = true;
   bool DebugMode = false;

@@ -4,6 +4,7 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Event.h"
+#include "runtime/core/GlobalReset.h"
 
 class AttPermissionRequest : public bw::Behaviour {
   BW_COMPONENT(AttPermissionRequest)
@@ -16,6 +17,7 @@ class AttPermissionRequest : public bw::Behaviour {
   static inline bw::Signal<> OnAttFailed;
   // Read by every ad request: a denied player gets non-personalised ads.
   static inline bool AuthorizationDenied = false;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("AttPermissionRequest", bw::ResetStage::Values, [] { AuthorizationDenied = false; });
 
   bw::UIEvent<> onAttUpdated;
   bool _hasCompleted = false;

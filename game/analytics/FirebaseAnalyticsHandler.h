@@ -8,6 +8,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Event.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/SyncSignal.h"
 
 class FirebaseAnalyticsHandler : public bw::Behaviour {
@@ -17,6 +18,7 @@ class FirebaseAnalyticsHandler : public bw::Behaviour {
   static constexpr double kSessionTimeoutMinutes = 30;
 
   static inline FirebaseAnalyticsHandler* Instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("FirebaseAnalyticsHandler", bw::ResetStage::Values, [] { Instance = nullptr; });
   // Raised once when analytics has been switched on.
   static inline bw::SyncSignal<> OnInitialized;
   // Offered for subscription; nothing raises it.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/GlobalReset.h"
 
 class SolarEngineAnalytics : public bw::Behaviour {
   BW_COMPONENT(SolarEngineAnalytics)
@@ -22,6 +23,7 @@ class SolarEngineAnalytics : public bw::Behaviour {
   // from the settings (or BUSWAY_SOLAR_APP_KEY) instead.
   std::string AppKey;
   static inline std::string AppkeyStatic;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("SolarEngineAnalytics", bw::ResetStage::Values, [] { AppkeyStatic.clear(); });
 
   void Awake() override;
   void Start() override;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "runtime/core/Event.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Object.h"
 
 namespace bw {
@@ -37,6 +38,11 @@ struct GameplayHooks {
   // the career controller's.
   static inline bw::Ref<bw::CarController> offroadBus;
   static inline bw::Ref<bw::VehicleCamera> offroadCam;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("GameplayHooks", bw::ResetStage::Values, [] {
+    gamplayMissionOn = false, activeUnlockBusNumber = 0;
+    PlayCounterTimerCoroutine = StopCounterTimerCoroutine = nullptr;
+    offroadBus = bw::Ref<bw::CarController>(), offroadCam = bw::Ref<bw::VehicleCamera>();
+  });
 
   // The cash pick-ups' own entry handler: raised when a bus enters a volume tagged
   // "CashCollect" (the pick-up subscribes and checks that the volume is its own).

@@ -9,6 +9,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Math.h"
 
 namespace bw {
@@ -77,6 +78,7 @@ class GameplayManager : public bw::Behaviour {
   static constexpr float kLoadDelay = 0.1f;
 
   static inline GameplayManager* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("GameplayManager", bw::ResetStage::Values, [] { instance = nullptr; });
 
   std::vector<bw::Ref<bw::GameObject>> buses;  // inactive bus templates, by bus number
   bw::Ref<bw::RouteDrawer> mmRoutes;

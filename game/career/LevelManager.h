@@ -9,6 +9,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Math.h"
 
 namespace bw {
@@ -49,6 +50,7 @@ class LevelManager : public bw::Behaviour {
   static constexpr float kAlertSeconds = 2;
 
   static inline LevelManager* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("LevelManager", bw::ResetStage::Values, [] { instance = nullptr; });
 
   std::vector<bw::Ref<Level>> Levels;
   std::vector<bw::Ref<Pessenger>> pessengerPrefabs;  // inactive templates in the scene

@@ -8,6 +8,7 @@
 #include "game/career/CutScenes.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 class Button;
@@ -25,6 +26,7 @@ class TimeLineManager : public bw::Behaviour {
   static constexpr int kRestoreLevelB = 3, kRestoreCountB = 7;
 
   static inline TimeLineManager* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("TimeLineManager", bw::ResetStage::Values, [] { instance = nullptr; });
 
   std::vector<CutScenes> cutScenes;  // by career level index
   int level = 0;

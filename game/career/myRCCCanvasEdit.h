@@ -6,6 +6,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 class Animator;
@@ -25,6 +26,7 @@ class myRCCCanvasEdit : public bw::Behaviour {
   static constexpr float kNeedleDegrees = -2.525f;
 
   static inline myRCCCanvasEdit* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("myRCCCanvasEdit", bw::ResetStage::Values, [] { instance = nullptr; });
 
   bw::Ref<bw::Button> openDoor, closeDoor;
   bw::Ref<bw::GameObject> payFineBtn;

@@ -1,6 +1,8 @@
 // The first-run level mark, shared by the menu's hand-off and the level's next button.
 #include "game/core/FirstRunHandOff.h"
 
+#include "runtime/core/GlobalReset.h"
+
 void FirstRunHandOff::Launched(int level) { level_ = level < 0 ? kNone : level; }
 
 void FirstRunHandOff::LevelStarting(int level) {
@@ -14,3 +16,4 @@ bool FirstRunHandOff::TakeForNext(int level) {
 }
 
 void FirstRunHandOff::Clear() { level_ = kNone; }
+BW_RESET_GLOBAL("FirstRunHandOff", Values, [] { FirstRunHandOff::Clear(); });

@@ -6,6 +6,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Coroutine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Scene.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
@@ -27,6 +28,7 @@ class Loading : public bw::Behaviour {
   static inline Loading* instance = nullptr;
   // The scene the splash opens: the main menu, or what --scene asked for.
   static inline int firstSceneIndex = 1;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("Loading", bw::ResetStage::Values, [] { instance = nullptr, firstSceneIndex = 1; });
 
   bw::Ref<bw::GameObject> longPanel;
   bw::Ref<bw::Image> shortPanel;

@@ -3,6 +3,7 @@
 
 #include "runtime/platform/Platform.h"
 #include "runtime/store/PrefStore.h"
+#include "runtime/core/GlobalReset.h"
 
 using namespace bw;
 
@@ -41,6 +42,7 @@ SharedPref::Settings& SharedPref::settings() {
   static Settings s;
   return s;
 }
+BW_RESET_GLOBAL("SharedPref settings", Values, [] { SharedPref::settings() = SharedPref::Settings{}; });
 
 std::string SharedPref::StoreLink(const std::string& appId) {
   return settings().storeHost + "/store/apps/details?id=" + QueryEncode(appId);

@@ -12,12 +12,14 @@
 #include "runtime/core/Operations.h"
 #include "runtime/core/Random.h"
 #include "runtime/ui/Slider.h"
+#include "runtime/core/GlobalReset.h"
 
 using namespace bw;
 
 BW_REGISTER_COMPONENT(SoundManager);
 
 SoundManager* SoundManager::instance = nullptr;
+BW_RESET_GLOBAL("SoundManager", Values, [] { SoundManager::instance = nullptr; });
 
 namespace {
 // Source positions on the manager's object.

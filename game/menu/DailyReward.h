@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Object.h"
 #include "runtime/platform/Platform.h"
 
@@ -32,6 +33,7 @@ class DailyReward : public bw::Behaviour {
   static constexpr const char* kClaim = "CLAIM";
 
   static inline DailyReward* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("DailyReward", bw::ResetStage::Values, [] { instance = nullptr; });
 
   std::vector<bw::Ref<bw::GameObject>> dailyRewardCards;
   bw::Ref<bw::Button> claimBtn;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Object.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Text.h"
@@ -14,6 +15,7 @@ class MMReward : public bw::Behaviour {
   BW_COMPONENT(MMReward)
  public:
   static inline MMReward* Instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("MMReward", bw::ResetStage::Values, [] { Instance = nullptr; });
 
   bw::Ref<bw::Text> titleTxt;
   bw::Ref<bw::Text> bodyTxt;

@@ -12,6 +12,7 @@
 #include "game/career/GameplayHooks.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Coroutine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Object.h"
 #include "runtime/physics/WheelCollider.h"
 
@@ -72,6 +73,8 @@ class MenuManager : public bw::Behaviour {
   // 0 career, 1 open world, 2 offroad; read by the level controllers.
   static inline int& selectedModeNumber = GameplayHooks::selectedModeNumber;
   static inline int selectedCharacterNumber = 0;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("MenuManager", bw::ResetStage::Values,
+                                                                      [] { Instance = nullptr, selectedModeNumber = selectedCharacterNumber = 0; });
 
   // --- Panels.
   bw::Ref<bw::GameObject> namePanel, avatarPanel, countryPanel, exitPanel, mainMenu, settingsPanel, garagePanel,

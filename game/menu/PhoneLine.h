@@ -7,6 +7,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Coroutine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Object.h"
 
 namespace bw {
@@ -20,6 +21,7 @@ class PhoneLine : public bw::Behaviour {
   static constexpr int kMinWait = 11, kMaxWait = 13;  // whole seconds between walkers
 
   static inline PhoneLine* instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("PhoneLine", bw::ResetStage::Values, [] { instance = nullptr; });
 
   std::vector<bw::Ref<bw::PathMover>> sm;  // idle passers-by
   bw::Ref<bw::Animator> door;              // the booth door, boolean "open"

@@ -3,6 +3,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Event.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/SyncSignal.h"
 #include "sdk/firebase/Task.h"
 
@@ -13,6 +14,7 @@ class FirebaseInitializer : public bw::Behaviour {
   static constexpr int kStatusUnchecked = 7;
 
   static inline FirebaseInitializer* Instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("FirebaseInitializer", bw::ResetStage::Values, [] { Instance = nullptr; });
   // Raised once, on the main thread, when the client started successfully.
   static inline bw::SyncSignal<> OnInitialized;
 

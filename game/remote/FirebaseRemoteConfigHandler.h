@@ -11,6 +11,7 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Event.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/SyncSignal.h"
 #include "sdk/firebase/ConfigValue.h"
 #include "sdk/firebase/RemoteConfig.h"
@@ -23,6 +24,7 @@ class FirebaseRemoteConfigHandler : public bw::Behaviour {
   static constexpr const char* kDefault = "default";
 
   static inline FirebaseRemoteConfigHandler* Instance = nullptr;
+  static inline const bool resetRegistered_ = bw::RegisterGlobalReset("FirebaseRemoteConfigHandler", bw::ResetStage::Values, [] { Instance = nullptr; });
   // Values are ready; raised on the main thread. Subscribe from any thread.
   static inline bw::SyncSignal<> OnRemoteConfigUpdated;
   // The last fetch failed; raised on the main thread.

@@ -13,6 +13,7 @@
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 
@@ -87,6 +88,11 @@ void StartOnDevice(int index) {
   if (!v.waiting && (v.paused || S().pauseAll)) S().backend->SetPaused(index, true);
 }
 }  // namespace
+// The listener back to normal even when nothing ever played (so no engine hook exists).
+BW_RESET_GLOBAL("Audio listener", Values, [] {
+  AudioSystem::SetPauseAll(false);
+  AudioSystem::SetMasterVolume(1);
+});
 
 bool AudioSystem::Init(bool headless) {
   EnsureHooks();

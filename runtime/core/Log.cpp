@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include "runtime/core/GlobalReset.h"
+
 namespace bw {
 namespace {
 std::mutex g_mu;
@@ -12,6 +14,11 @@ bool g_enabled = true;
 bool g_verbose = false;
 std::deque<std::string> g_captured;
 constexpr size_t kCaptureCap = 10000;
+BW_RESET_GLOBAL("Debug log", Values, [] {
+  std::lock_guard lk(g_mu);
+  g_enabled = true;  // the loading screen switches it off; --verbose stays as the command line set it
+  g_captured.clear();
+});
 }  // namespace
 
 void Debug::SetLogEnabled(bool enabled) {

@@ -5,12 +5,17 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/GlobalReset.h"
+
 namespace bw {
 namespace {
 std::mutex g_mu;
 std::vector<std::function<void()>> g_queue;
 std::thread::id g_main = std::this_thread::get_id();
 }  // namespace
+
+// Once the workers have stopped, what they handed over runs, as it would next frame.
+BW_RESET_GLOBAL("MainThread queue", Queues, [] { MainThread::Drain(); });
 
 void MainThread::Post(std::function<void()> fn) {
   std::lock_guard lk(g_mu);

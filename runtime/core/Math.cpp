@@ -5,6 +5,7 @@
 
 #include "runtime/core/Math.h"
 #include "runtime/core/Random.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 
@@ -51,7 +52,9 @@ float Grad(int h, float x, float y) {
   }
 }
 
-uint64_t g_state[2] = {0x9E3779B97F4A7C15ull, 0xD1B54A32D192ED03ull};
+constexpr uint64_t kStartState[2] = {0x9E3779B97F4A7C15ull, 0xD1B54A32D192ED03ull};
+uint64_t g_state[2] = {kStartState[0], kStartState[1]};
+BW_RESET_GLOBAL("Random", Values, [] { g_state[0] = kStartState[0], g_state[1] = kStartState[1]; });
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

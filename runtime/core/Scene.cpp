@@ -5,6 +5,7 @@
 #include <map>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
 
@@ -103,6 +104,7 @@ void SceneManager::Register(int buildIndex, const std::string& name, SceneBuilde
   Registry()[buildIndex] = Entry{name, std::move(builder)};
 }
 void SceneManager::ClearRegistry() { Registry().clear(); }
+BW_RESET_GLOBAL("SceneManager registry", Values, [] { SceneManager::ClearRegistry(); });
 int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Registry().size()); }
 int SceneManager::BuildIndexOf(const std::string& name) {
   for (auto& [i, e] : Registry())

@@ -37,10 +37,13 @@ struct Event {
   bool trigger;  // for an exit
 };
 
+constexpr auto ByKey = [](const auto& x, const auto& y) { return x.first < y.first; };
+
 }  // namespace
 
 // What one step's reports are gathered in, kept from step to step so that, once the
-// vectors have grown to a step's size, gathering allocates nothing.
+// vectors have grown to a step's size, gathering allocates nothing. Its member functions
+// are the pass's jobs, in the order CollectAndDeliverReports runs them.
 struct PhysicsWorld::ReportScratch {
   // Touching pairs of this step, by key once sorted; entries past `count` are spare
   // ones whose point vectors keep their room.
@@ -48,6 +51,26 @@ struct PhysicsWorld::ReportScratch {
   size_t count = 0;
   std::vector<Event> events;
   Collision collision;  // filled for each side of a solid report in turn
+
+  // Bullet's manifolds after the step: every touching pair with its points, sorted by key.
+  void GatherTouching(const PhysicsWorld& w);
+  // Sleeping pairs Bullet did not re-examine still touch: carried over, keys kept sorted.
+  void CarrySleepingPairs(const PhysicsWorld& w);
+  // Enter, stay and exit against the last step's pairs, which become this step's.
+  void CompareWithLastStep(std::vector<std::pair<PairKey, PairState>>& pairs);
+  // Each event to both sides, in key order.
+  void Deliver();
+
+ private:
+  // A fresh entry for `key` past the used ones, with the room its points had.
+  Touch& Add(PairKey key);
+  // The entry for `key`, made when the step has none yet.
+  Touch& TouchOf(PairKey key);
+  using Entries = std::vector<std::pair<PairKey, Touch>>::iterator;
+  Entries Used() { return now.begin() + static_cast<std::ptrdiff_t>(count); }
+  static Collider* ColliderOf(const PhysicsProxy* p, int index);
+  static Vector3 VelocityAt(const Collider* c, Vector3 p);
+  static bool Awake(const Collider* c);
 };
 
 void PhysicsWorld::ReportScratchDelete::operator()(ReportScratch* p) const { delete p; }
@@ -100,51 +123,61 @@ void PhysicsWorld::ForgetPairsOf(const Collider* c) {
 }
 
 void PhysicsWorld::CollectAndDeliverReports() {
-  auto colliderOf = [](const PhysicsProxy* p, int index) -> Collider* {
-    if (p->kind != PhysicsProxy::Kind::Body) return p->collider;
-    const auto& cols = p->body->compoundColliders_;
-    if (index >= 0 && index < static_cast<int>(cols.size())) return cols[size_t(index)];
-    return cols.size() == 1 ? cols[0] : nullptr;
-  };
-  // Velocity of a collider's side at a point, as it was before the step.
-  auto velocityAt = [](const Collider* c, Vector3 p) -> Vector3 {
-    Rigidbody* rb = c->owner_;
-    if (!rb || !rb->body_) return {};
-    if (rb->isKinematic) return FromBt(rb->body_->getVelocityInLocalPoint(ToBt(p) - rb->body_->getCenterOfMassPosition()));
-    return rb->preVel_ + Vector3::Cross(rb->preAngVel_, p - rb->preCom_);
-  };
-  // Whether the Bullet object behind a collider is awake.
-  auto awake = [](const Collider* c) -> bool {
-    const btCollisionObject* o = c->object_ ? c->object_.get() : c->owner_ ? c->owner_->body_.get() : nullptr;
-    return o && o->isActive();
-  };
-
   if (!scratch_) scratch_.reset(new ReportScratch());
   ReportScratch& sc = *scratch_;
-  // Touching pairs of this step, by key once sorted. A handful a step: a vector, with
-  // the points of one pair mostly coming one after another.
-  std::vector<std::pair<PairKey, Touch>>& all = sc.now;
-  sc.count = 0;
-  auto add = [&sc](PairKey key) -> Touch& {
-    if (sc.count == sc.now.size()) sc.now.emplace_back();
-    auto& [k, t] = sc.now[sc.count++];
-    k = key;
-    // Fresh, but with the room its points had.
-    std::vector<ContactPoint> points = std::move(t.points);
-    points.clear();
-    t = Touch{};
-    t.points = std::move(points);
-    return t;
-  };
-  auto touchOf = [&sc, &add](PairKey key) -> Touch& {
-    if (sc.count > 0 && sc.now[sc.count - 1].first == key) return sc.now[sc.count - 1].second;
-    for (size_t i = 0; i < sc.count; ++i)
-      if (sc.now[i].first == key) return sc.now[i].second;
-    return add(key);
-  };
-  const int manifolds = dispatcher_->getNumManifolds();
+  sc.GatherTouching(*this);
+  sc.CarrySleepingPairs(*this);
+  sc.CompareWithLastStep(pairs_);
+  sc.Deliver();
+}
+
+Collider* PhysicsWorld::ReportScratch::ColliderOf(const PhysicsProxy* p, int index) {
+  if (p->kind != PhysicsProxy::Kind::Body) return p->collider;
+  const auto& cols = p->body->compoundColliders_;
+  if (index >= 0 && index < static_cast<int>(cols.size())) return cols[size_t(index)];
+  return cols.size() == 1 ? cols[0] : nullptr;
+}
+
+// Velocity of a collider's side at a point, as it was before the step.
+Vector3 PhysicsWorld::ReportScratch::VelocityAt(const Collider* c, Vector3 p) {
+  Rigidbody* rb = c->owner_;
+  if (!rb || !rb->body_) return {};
+  if (rb->isKinematic) return FromBt(rb->body_->getVelocityInLocalPoint(ToBt(p) - rb->body_->getCenterOfMassPosition()));
+  return rb->preVel_ + Vector3::Cross(rb->preAngVel_, p - rb->preCom_);
+}
+
+// Whether the Bullet object behind a collider is awake.
+bool PhysicsWorld::ReportScratch::Awake(const Collider* c) {
+  const btCollisionObject* o = c->object_ ? c->object_.get() : c->owner_ ? c->owner_->body_.get() : nullptr;
+  return o && o->isActive();
+}
+
+Touch& PhysicsWorld::ReportScratch::Add(PairKey key) {
+  if (count == now.size()) now.emplace_back();
+  auto& [k, t] = now[count++];
+  k = key;
+  // Fresh, but with the room its points had.
+  std::vector<ContactPoint> points = std::move(t.points);
+  points.clear();
+  t = Touch{};
+  t.points = std::move(points);
+  return t;
+}
+
+// A handful of pairs a step: a vector, with the points of one pair mostly coming one
+// after another.
+Touch& PhysicsWorld::ReportScratch::TouchOf(PairKey key) {
+  if (count > 0 && now[count - 1].first == key) return now[count - 1].second;
+  for (size_t i = 0; i < count; ++i)
+    if (now[i].first == key) return now[i].second;
+  return Add(key);
+}
+
+void PhysicsWorld::ReportScratch::GatherTouching(const PhysicsWorld& w) {
+  count = 0;
+  const int manifolds = w.dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    btPersistentManifold* m = w.dispatcher_->getManifoldByIndexInternal(i);
     const int n = m->getNumContacts();
     if (n == 0) continue;
     const PhysicsProxy* p0 = ProxyOf(m->getBody0());
@@ -152,15 +185,15 @@ void PhysicsWorld::CollectAndDeliverReports() {
     if (!p0 || !p1) continue;
     for (int j = 0; j < n; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      Collider* c0 = colliderOf(p0, pt.m_index0);
-      Collider* c1 = colliderOf(p1, pt.m_index1);
+      Collider* c0 = ColliderOf(p0, pt.m_index0);
+      Collider* c1 = ColliderOf(p1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       bool trigger = c0->isTrigger || c1->isTrigger;
       if (pt.getDistance() > (trigger ? 0.0f : kContactSlop)) continue;
       bool swap = c0->id_ > c1->id_;
       Collider* a = swap ? c1 : c0;
       Collider* b = swap ? c0 : c1;
-      Touch& t = touchOf({a->id_, b->id_});
+      Touch& t = TouchOf({a->id_, b->id_});
       if (!t.a) {
         t.a = a;
         t.b = b;
@@ -173,47 +206,49 @@ void PhysicsWorld::CollectAndDeliverReports() {
       t.points.push_back({point, normalA, pt.getDistance(), a, b});
       t.impulseOnA += normalA * pt.getAppliedImpulse();
       if (!t.haveVel) {
-        t.relVelForA = velocityAt(b, point) - velocityAt(a, point);
+        t.relVelForA = VelocityAt(b, point) - VelocityAt(a, point);
         t.haveVel = true;
       }
     }
   }
-  auto byKey = [](const auto& x, const auto& y) { return x.first < y.first; };
-  std::sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(sc.count), byKey);
-  // Sleeping pairs are not re-examined by Bullet; they still touch. (Adding them may
-  // grow the vector: no iterator into it is kept across add.)
-  const auto examined = static_cast<std::ptrdiff_t>(sc.count);
-  for (auto& [key, ps] : pairs_) {
-    auto at = std::lower_bound(all.begin(), all.begin() + examined, key,
+  std::sort(now.begin(), Used(), ByKey);
+}
+
+void PhysicsWorld::ReportScratch::CarrySleepingPairs(const PhysicsWorld& w) {
+  // Adding may grow the vector: no iterator into it is kept across Add.
+  const auto examined = static_cast<std::ptrdiff_t>(count);
+  for (const auto& [key, ps] : w.pairs_) {
+    auto at = std::lower_bound(now.begin(), now.begin() + examined, key,
                                [](const auto& x, const PairKey& k) { return x.first < k; });
-    if (at != all.begin() + examined && at->first == key) continue;
+    if (at != now.begin() + examined && at->first == key) continue;
     Collider* a = ps.a.get();
     Collider* b = ps.b.get();
     if (!a || !b || !a->registered_ || !b->registered_) continue;
-    if (awake(a) || awake(b)) continue;
+    if (Awake(a) || Awake(b)) continue;
     // Layers the matrix now keeps apart have lost their pair: they separated.
-    if (!LayersCollide(a->gameObject()->layer, b->gameObject()->layer)) continue;
-    Touch& t = add(key);
+    if (!w.LayersCollide(a->gameObject()->layer, b->gameObject()->layer)) continue;
+    Touch& t = Add(key);
     t.a = a;
     t.b = b;
     t.trigger = ps.trigger;
     t.carried = true;
   }
-  const auto first = all.begin();
   // The keys are distinct: sorting the whole again gives what merging the two runs would.
-  if (static_cast<std::ptrdiff_t>(sc.count) > examined) std::sort(first, first + static_cast<std::ptrdiff_t>(sc.count), byKey);
-  const auto last = first + static_cast<std::ptrdiff_t>(sc.count);
+  if (static_cast<std::ptrdiff_t>(count) > examined) std::sort(now.begin(), Used(), ByKey);
+}
 
-  std::vector<Event>& events = sc.events;
+void PhysicsWorld::ReportScratch::CompareWithLastStep(std::vector<std::pair<PairKey, PairState>>& pairs) {
+  const auto first = now.begin();
+  const auto last = Used();
   events.clear();
-  auto old = pairs_.begin();
+  auto old = pairs.begin();
   auto cur = first;
-  while (old != pairs_.end() || cur != last) {
-    if (cur == last || (old != pairs_.end() && old->first < cur->first)) {
+  while (old != pairs.end() || cur != last) {
+    if (cur == last || (old != pairs.end() && old->first < cur->first)) {
       events.push_back({Phase::Exit, old->second.a, old->second.b, -1, old->second.trigger});
       ++old;
     } else {
-      bool existed = old != pairs_.end() && old->first == cur->first;
+      bool existed = old != pairs.end() && old->first == cur->first;
       if (!cur->second.carried)
         events.push_back({existed ? Phase::Stay : Phase::Enter, cur->second.a, cur->second.b,
                           static_cast<int>(cur - first), cur->second.trigger});
@@ -221,10 +256,11 @@ void PhysicsWorld::CollectAndDeliverReports() {
       ++cur;
     }
   }
+  pairs.clear();
+  for (auto it = first; it != last; ++it) pairs.emplace_back(it->first, PairState{it->second.a, it->second.b, it->second.trigger});
+}
 
-  pairs_.clear();
-  for (auto it = first; it != last; ++it) pairs_.emplace_back(it->first, PairState{it->second.a, it->second.b, it->second.trigger});
-
+void PhysicsWorld::ReportScratch::Deliver() {
   // By index: nothing below adds to the step's pairs, but keep clear of iterators anyway.
   for (size_t i = 0; i < events.size(); ++i) {
     const Event& e = events[i];
@@ -234,9 +270,9 @@ void PhysicsWorld::CollectAndDeliverReports() {
     if (!a || !b || !a->registered_ || !b->registered_) continue;
     Touch exit;
     exit.trigger = e.trigger;
-    const Touch& t = e.touch >= 0 ? sc.now[static_cast<size_t>(e.touch)].second : exit;
-    SendTo(a, b, e.phase, t, true, sc.collision);
-    SendTo(b, a, e.phase, t, false, sc.collision);
+    const Touch& t = e.touch >= 0 ? now[static_cast<size_t>(e.touch)].second : exit;
+    SendTo(a, b, e.phase, t, true, collision);
+    SendTo(b, a, e.phase, t, false, collision);
   }
 }
 

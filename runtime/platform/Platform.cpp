@@ -8,6 +8,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 namespace {
@@ -60,6 +61,7 @@ bool IsWebAddress(const std::string& url) {
 void Platform::SetMode(PlatformMode mode) { S().mode = mode; }
 PlatformMode Platform::mode() { return S().mode; }
 void Platform::Reset() { S() = State{}; }
+BW_RESET_GLOBAL("Platform", Values, [] { Platform::Reset(); });
 
 void Platform::SetDataDirOverride(const std::string& dir) { S().dataDirOverride = dir; }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 
@@ -27,6 +28,7 @@ constexpr QualityLevel kLevels[3] = {
 };
 
 std::atomic<int> g_level{QualitySettings::kHigh};
+BW_RESET_GLOBAL("QualitySettings", Values, [] { g_level = QualitySettings::kHigh; });
 
 int Clamp(int level) { return std::clamp(level, int{QualitySettings::kLow}, int{QualitySettings::kHigh}); }
 

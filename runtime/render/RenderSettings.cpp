@@ -5,6 +5,7 @@
 #include "runtime/core/Fields.h"
 #include "runtime/render/Light.h"
 #include "runtime/render/Material.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 
@@ -24,6 +25,7 @@ void RenderSettings::Reset() {
   SceneRenderSettings defaults;
   defaults.Apply();
 }
+BW_RESET_GLOBAL("RenderSettings", Values, [] { RenderSettings::Reset(); });
 
 void SceneRenderSettings::Fields(FieldVisitor& v) {
   v.Field("ambientLight", ambientLight);

@@ -12,6 +12,7 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/store/PrefDatabase.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 namespace fs = std::filesystem;
@@ -294,5 +295,6 @@ void PrefStore::ResetForTests() {
   s.path.clear();
   s.commitFailing = false;
 }
+BW_RESET_GLOBAL("PrefStore", Values, [] { PrefStore::ResetForTests(); });
 
 }  // namespace bw

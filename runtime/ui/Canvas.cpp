@@ -6,15 +6,18 @@
 
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 BW_REGISTER_COMPONENT(Canvas);
 
 namespace {
-Vector2 g_screen{1920, 1080};
+constexpr Vector2 kStartScreen{1920, 1080};  // pixels, until the window says otherwise
+Vector2 g_screen = kStartScreen;
 std::vector<Canvas*> g_enabled;
 uint64_t g_enableCounter = 0;
 }  // namespace
+BW_RESET_GLOBAL("Canvas screen size", Values, [] { g_screen = kStartScreen; });
 
 void Canvas::SetScreenSize(int width, int height) {
   g_screen = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};

@@ -12,10 +12,17 @@
 #include "runtime/input/Input.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/WheelCollider.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace bw {
 
 BW_REGISTER_COMPONENT(CarController);
+BW_RESET_GLOBAL("CarController settings", Values, [] {
+  CarController::SetControllerType(ControllerType::Keyboard);
+  CarController::SetMobileController(MobileController::TouchScreen);
+  CarController::tiltFullLock = 0.5f;
+  CarController::RegisterPlayerVehicle(nullptr);
+});
 
 namespace {
 
@@ -256,10 +263,37 @@ void CarController::FixedUpdate() {
   float vForward = Vector3::Dot(v, fwd);
   speed_ = v.magnitude() * 3.6f;
 
-  // Gearbox: an automatic box reverses when the player holds the brake at a standstill
-  // and goes forward again on the throttle; a semi-automatic one only by ToggleGear.
-  // A script's brake only ever brakes.
   float drive = throttle_, brake = brake_;
+  ShiftGears(vForward, dt, drive, brake);
+  const float force = EngineForce(vForward, drive);
+  appliedBrake_ = brake;
+  const float angle = SteerWheels(dt);
+  ApplyWheelTorques(force, brake, angle, nSteer, nDrive);
+
+  // Air drag on the body.
+  float vm = v.magnitude();
+  if (vm > 0.01f && dragCoefficient > 0) rb->AddForce(v * (-dragCoefficient * vm));
+  ApplyAntiRoll(rb);
+
+  // Fuel by distance driven with the engine on.
+  if (engineRunning) {
+    float metres = vm * dt;
+    odometer_ += metres;
+    if (fuelConsumptionRate > 0 && std::isfinite(fuelConsumptionRate))
+      fuelTank = std::max(0.0f, fuelTank - metres / 1000.0f * fuelPerKilometre * fuelConsumptionRate);
+  }
+
+  UpdateReadings(vForward, drive);
+
+  // Flip watch: the body's up axis near or below the horizon.
+  if (Vector3::Dot(t->up(), Vector3::up()) < 0.3f) flippedFor_ += dt;
+  else flippedFor_ = 0;
+}
+
+// Gearbox: an automatic box reverses when the player holds the brake at a standstill
+// and goes forward again on the throttle; a semi-automatic one only by ToggleGear.
+// A script's brake only ever brakes. In reverse the pedals swap `drive` and `brake`.
+void CarController::ShiftGears(float vForward, float dt, float& drive, float& brake) {
   if (!semiAutomaticGear && IsPlayerDriven()) {
     neutral_ = false;
     if (direction_ == 1 && brake_ > 0.1f && throttle_ < 0.1f && vForward < kStandingSpeed) {
@@ -277,30 +311,34 @@ void CarController::FixedUpdate() {
     neutral_ = false;
     direction_ = 1;
   }
+}
 
-  // Engine: power-limited pull, none without the engine, fuel or a gear.
+// Engine: power-limited pull (newtons, signed by the driving direction), none without
+// the engine, fuel or a gear.
+float CarController::EngineForce(float vForward, float drive) const {
   const bool canDrive = engineRunning && !neutral_ && !(fuelTankCapacity > 0 && fuelTank <= 0);
-  float force = 0;
-  if (canDrive && drive > 0) {
-    float along = vForward * float(direction_);  // m/s in the driving direction
-    float limit = (direction_ == 1 ? maxspeed : reverseSpeed) / 3.6f;
-    float pull = std::min(std::max(engineForce, 0.0f), std::max(enginePower, 0.0f) * 1000.0f / std::max(std::fabs(along), 1.0f));
-    if (direction_ == -1) pull *= 0.6f;
-    // Soft governor over the last few km/h below the top speed.
-    float band = 0.05f * limit + 0.5f;
-    pull *= std::clamp((limit - along) / band, 0.0f, 1.0f);
-    force = pull * drive * float(direction_);
-  }
-  appliedBrake_ = brake;
+  if (!(canDrive && drive > 0)) return 0;
+  float along = vForward * float(direction_);  // m/s in the driving direction
+  float limit = (direction_ == 1 ? maxspeed : reverseSpeed) / 3.6f;
+  float pull = std::min(std::max(engineForce, 0.0f), std::max(enginePower, 0.0f) * 1000.0f / std::max(std::fabs(along), 1.0f));
+  if (direction_ == -1) pull *= 0.6f;
+  // Soft governor over the last few km/h below the top speed.
+  float band = 0.05f * limit + 0.5f;
+  pull *= std::clamp((limit - along) / band, 0.0f, 1.0f);
+  return pull * drive * float(direction_);
+}
 
-  // Steering: travel-limited, narrower with speed.
+// Steering: travel-limited, narrower with speed. The front wheels' angle in degrees.
+float CarController::SteerWheels(float dt) {
   float target = steer_;
   appliedSteer_ = Mathf::MoveTowards(appliedSteer_, target, std::max(steerSpeed, 0.1f) * dt);
   float speedFrac = maxspeed > 1 ? std::clamp(speed_ / maxspeed, 0.0f, 1.0f) : 0.0f;
   float lock = steerAngle + (highspeedsteerAngle - steerAngle) * speedFrac;
-  float angle = appliedSteer_ * lock;
+  return appliedSteer_ * lock;
+}
 
-  // Wheels.
+// Steer angle, drive and brake torques (newton metres) on each wheel.
+void CarController::ApplyWheelTorques(float force, float brake, float angle, size_t nSteer, size_t nDrive) {
   const float totalBrake = brake * std::max(brakeForce, 0.0f);
   const bool braking = brake > 0.02f;
   for (const auto& r : steered_) {
@@ -327,21 +365,10 @@ void CarController::FixedUpdate() {
       for (const auto& r : *lists)
         if (WheelCollider* w = r.get()) w->brakeTorque = rollingResistance / float(std::max<size_t>(n, 1)) * w->radius;
   }
+}
 
-  // Air drag on the body.
-  float vm = v.magnitude();
-  if (vm > 0.01f && dragCoefficient > 0) rb->AddForce(v * (-dragCoefficient * vm));
-  ApplyAntiRoll(rb);
-
-  // Fuel by distance driven with the engine on.
-  if (engineRunning) {
-    float metres = vm * dt;
-    odometer_ += metres;
-    if (fuelConsumptionRate > 0 && std::isfinite(fuelConsumptionRate))
-      fuelTank = std::max(0.0f, fuelTank - metres / 1000.0f * fuelPerKilometre * fuelConsumptionRate);
-  }
-
-  // Readings: gear and engine speed.
+// Readings: gear and engine speed (rpm).
+void CarController::UpdateReadings(float vForward, float drive) {
   if (neutral_) gear_ = 0;
   else if (direction_ == -1) gear_ = -1;
   else {
@@ -356,10 +383,6 @@ void CarController::FixedUpdate() {
     gearFrac = std::clamp(std::fabs(vForward) * 3.6f / std::max(reverseSpeed, 1.0f), 0.0f, 1.0f);
   }
   rpm_ = engineRunning ? kIdleRpm + (kMaxRpm - kIdleRpm) * std::max(gearFrac, drive * 0.3f) : 0;
-
-  // Flip watch: the body's up axis near or below the horizon.
-  if (Vector3::Dot(t->up(), Vector3::up()) < 0.3f) flippedFor_ += dt;
-  else flippedFor_ = 0;
 }
 
 void CarController::Update() {

@@ -133,6 +133,12 @@ class CarController : public Component {
   void ReadPlayerInputs();
   void ResolveWheels();
   void ApplyAntiRoll(Rigidbody* rb);
+  // The physics step's jobs, in the order FixedUpdate runs them.
+  void ShiftGears(float vForward, float dt, float& drive, float& brake);
+  float EngineForce(float vForward, float drive) const;
+  float SteerWheels(float dt);
+  void ApplyWheelTorques(float force, float brake, float angle, size_t nSteer, size_t nDrive);
+  void UpdateReadings(float vForward, float drive);
   void UpdateLights();
 
   float throttle_ = 0, brake_ = 0, steer_ = 0;

@@ -9,6 +9,7 @@
 #include "sdk/firebase/AnalyticsNames.h"
 #include "sdk/firebase/AnalyticsUploader.h"
 #include "sdk/firebase/App.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk::firebase {
 namespace {
@@ -139,5 +140,6 @@ void Analytics::Reset() {
   std::lock_guard lk(g_mu);
   g_state = State{};
 }
+BW_RESET_GLOBAL("firebase Analytics", Values, [] { Analytics::Reset(); });
 
 }  // namespace sdk::firebase

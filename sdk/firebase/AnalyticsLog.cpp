@@ -10,6 +10,7 @@
 #include "runtime/core/MainThread.h"
 #include "runtime/core/Time.h"
 #include "sdk/firebase/Settings.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk {
 
@@ -31,6 +32,7 @@ AnalyticsLog& AnalyticsLog::Get() {
   static AnalyticsLog log;
   return log;
 }
+BW_RESET_GLOBAL("AnalyticsLog records", Values, [] { AnalyticsLog::Get().ClearRecords(); });
 
 void AnalyticsLog::OpenLocked(const std::string& dir) {
   out_.close();

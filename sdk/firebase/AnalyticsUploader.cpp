@@ -10,6 +10,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/net/Url.h"
 #include "sdk/firebase/Settings.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk::firebase {
 namespace {
@@ -282,5 +283,6 @@ void AnalyticsUploader::Reset() {
   nextAttempt_ = {};
   overflowReported_ = false;
 }
+BW_RESET_GLOBAL("AnalyticsUploader", Workers, [] { AnalyticsUploader::Get().Reset(); });
 
 }  // namespace sdk::firebase

@@ -5,6 +5,7 @@
 
 #include "runtime/net/NetWorker.h"
 #include "sdk/firebase/Settings.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk::firebase {
 namespace {
@@ -55,5 +56,6 @@ void App::Reset() {
   Worker().Stop();
   g_checked.store(-1);
 }
+BW_RESET_GLOBAL("firebase App", Workers, [] { App::Reset(); });
 
 }  // namespace sdk::firebase

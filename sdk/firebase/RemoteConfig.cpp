@@ -12,6 +12,7 @@
 #include "sdk/firebase/App.h"
 #include "sdk/firebase/RemoteConfigTemplate.h"
 #include "sdk/firebase/Settings.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk::firebase {
 namespace {
@@ -103,7 +104,7 @@ Task<> RemoteConfig::FetchAsync(double cacheExpirationSeconds) {
 }
 
 void RemoteConfig::DoFetch(Task<> task, double cacheExpiration, bw::HttpCancel& cancel) {
-  auto now = SysClock::now();
+  auto now = Now();
   ConfigSettings settings;
   bool throttled = false, cached = false;
   std::string until;
@@ -140,7 +141,8 @@ void RemoteConfig::DoFetch(Task<> task, double cacheExpiration, bw::HttpCancel& 
     return;
   }
   if (r.status == 429) {
-    auto until = SysClock::now() + RetryAfter(r.Header("Retry-After"), SysClock::now());
+    auto answered = Now();
+    auto until = answered + RetryAfter(r.Header("Retry-After"), answered);
     {
       std::lock_guard lk(mu_);
       info_.throttledEndTime = until;
@@ -163,7 +165,7 @@ void RemoteConfig::DoFetch(Task<> task, double cacheExpiration, bw::HttpCancel& 
     fetched_ = std::move(t.values);
     ++fetchedSerial_;
     everFetched_ = true;
-    info_.fetchTime = SysClock::now();
+    info_.fetchTime = Now();
   }
   // Skipped parameters are the template author's business; a lone bad one must not
   // cost the others, so they only warn.
@@ -218,6 +220,16 @@ ConfigInfo RemoteConfig::Info() const {
   return info_;
 }
 
+void RemoteConfig::SetClock(WallClock clock) {
+  std::lock_guard lk(clockMu_);
+  clock_ = std::move(clock);
+}
+
+SysClock::time_point RemoteConfig::Now() const {
+  std::lock_guard lk(clockMu_);
+  return clock_ ? clock_() : SysClock::now();
+}
+
 void RemoteConfig::Reset() {
   worker_.Stop();
   std::lock_guard lk(mu_);
@@ -229,6 +241,8 @@ void RemoteConfig::Reset() {
   info_ = ConfigInfo{};
   outstanding_ = 0;
   everFetched_ = false;
+  SetClock(nullptr);
 }
+BW_RESET_GLOBAL("RemoteConfig", Workers, [] { RemoteConfig::DefaultInstance().Reset(); });
 
 }  // namespace sdk::firebase

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -66,7 +67,12 @@ class RemoteConfig {
   ConfigValue GetValue(const std::string& key) const;
   ConfigInfo Info() const;
 
-  // Cancels fetches in flight and forgets every value and setting (tests).
+  // The wall clock the fetch interval and the server's Retry-After are measured on: the
+  // system clock, unless a test sets its own (null goes back to the system clock).
+  using WallClock = std::function<std::chrono::system_clock::time_point()>;
+  void SetClock(WallClock clock);
+
+  // Cancels fetches in flight and forgets every value and setting, the clock included (tests).
   void Reset();
   // Waits until queued fetches have ended (tests).
   void WaitIdle() { worker_.WaitIdle(); }
@@ -74,6 +80,10 @@ class RemoteConfig {
  private:
   void DoFetch(Task<> task, double cacheExpiration, bw::HttpCancel& cancel);
   void Finish(Task<>& task, LastFetchStatus status, FetchFailureReason reason, const std::string& error);
+  std::chrono::system_clock::time_point Now() const;
+
+  mutable std::mutex clockMu_;  // apart from mu_: the clock is read with mu_ held too
+  WallClock clock_;
 
   mutable std::mutex mu_;
   ConfigSettings settings_;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "runtime/platform/Platform.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace sdk::firebase {
 namespace {
@@ -65,5 +66,6 @@ void Settings::Reset() {
   std::lock_guard lk(g_mu);
   g_values = Values{};
 }
+BW_RESET_GLOBAL("firebase Settings", Values, [] { Settings::Reset(); });
 
 }  // namespace sdk::firebase

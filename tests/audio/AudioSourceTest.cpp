@@ -5,6 +5,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Time.h"
 
 using namespace bw;
@@ -14,14 +15,14 @@ constexpr double kFrame = 1.0 / 60;
 
 struct AudioSourceTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     AudioClip::ClearLibrary();
     AudioClip::Add(std::make_shared<AudioClip>("one_second", std::vector<float>(44100, 0.25f)));
     AudioClip::Add(std::make_shared<AudioClip>("half_second", std::vector<float>(22050, 0.25f)));
     AudioSystem::Init(/*headless=*/true);
   }
   void TearDown() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     AudioClip::ClearLibrary();
   }
   AudioSource* Make(const std::string& clip, bool loop = false) {

@@ -11,6 +11,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 
 using namespace bw;
 using nlohmann::json;
@@ -18,7 +19,7 @@ using nlohmann::json;
 namespace {
 struct MixerBackendTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     AudioClip::ClearLibrary();
     AudioClip::Add(std::make_shared<AudioClip>("tone", std::vector<float>(44100 / 2, 0.3f)));
     // A long clip from a recipe: rendered on the worker, so its first Play waits.
@@ -30,7 +31,7 @@ struct MixerBackendTest : ::testing::Test {
     AudioClip::Add(std::make_shared<AudioClip>(std::move(r)));
   }
   void TearDown() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     AudioSystem::Shutdown();
     AudioClip::ClearLibrary();
     unsetenv("SDL_AUDIODRIVER");

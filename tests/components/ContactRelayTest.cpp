@@ -7,6 +7,7 @@
 #include "runtime/components/ParticleSystem.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/Rigidbody.h"
 
@@ -15,8 +16,8 @@ using namespace bw;
 namespace {
 
 struct ContactRelayTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
   static void Steps(int n) {
     for (int i = 0; i < n; ++i) Engine::Get().Frame(0.02);
   }

@@ -8,6 +8,7 @@
 #include "runtime/components/ParticleSystem.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Transform.h"
 
 using namespace bw;
@@ -16,8 +17,8 @@ namespace {
 
 template <class T>
 struct DrawListTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
   static bool Listed(T* t) {
     const auto& l = T::Enabled();
     return std::count(l.begin(), l.end(), t) == 1;

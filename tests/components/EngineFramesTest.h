@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 
 struct EngineFramesTest : ::testing::Test {
-  void SetUp() override { bw::Engine::Get().Reset(); }
-  void TearDown() override { bw::Engine::Get().Reset(); }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
   // Runs frames of 1/60 s until `seconds` of game time have passed (to the nearest frame).
   static void Run(double seconds) {
     int frames = static_cast<int>(seconds * 60 + 0.5);

@@ -5,17 +5,15 @@
 #include "runtime/components/ShineEffect.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Time.h"
 
 using namespace bw;
 
 namespace {
 struct ShineEffectTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override {
-    Time::SetTimeScale(1);
-    Engine::Get().Reset();
-  }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
   static void Run(int frames) {
     for (int i = 0; i < frames; ++i) Engine::Get().Frame(0.1);
   }

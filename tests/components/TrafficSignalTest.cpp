@@ -7,6 +7,7 @@
 
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Time.h"
 
 using namespace bw;
@@ -14,8 +15,8 @@ using namespace bw;
 namespace {
 
 struct TrafficSignalTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
   // Frames of 0.1 s up to `seconds` of game time.
   static void RunTo(double seconds) {
     while (Time::time() + 1e-6 < seconds) Engine::Get().Frame(0.1);

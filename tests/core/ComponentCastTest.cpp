@@ -6,6 +6,7 @@
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace {
 using namespace bw;
@@ -31,8 +32,8 @@ struct Many : Component {
 };
 
 struct ComponentCastTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
 };
 
 template <class T>

@@ -9,6 +9,7 @@
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Scene.h"
 
 using namespace bw;
@@ -27,7 +28,7 @@ struct ContentValidateTest : ::testing::Test {
   fs::path dir;
   std::string oldRoot;
   void SetUp() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     oldRoot = Content::root();
     dir = fs::temp_directory_path() / ("busway-validate-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -40,7 +41,7 @@ struct ContentValidateTest : ::testing::Test {
   }
   void TearDown() override {
     Content::SetRoot(oldRoot);
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     fs::remove_all(dir);
   }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 
 using namespace bw;
 
@@ -14,10 +15,10 @@ class Host : public Component {
 
 struct SeqTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     host = GameObject::Create("Host")->AddComponent<Host>();
   }
-  void TearDown() override { Engine::Get().Reset(); }
+  void TearDown() override { bw::ResetGlobals(); }
   void Run(int frames) {
     for (int i = 0; i < frames; ++i) Engine::Get().Frame(1.0 / 60);
   }

@@ -6,6 +6,7 @@
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 
 namespace {
 using namespace bw;
@@ -42,10 +43,10 @@ struct Killer : Component {
 
 struct Bookkeeping : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     g_calls.clear();
   }
-  void TearDown() override { Engine::Get().Reset(); }
+  void TearDown() override { bw::ResetGlobals(); }
   static void Frame() { Engine::Get().Frame(1.0 / 60); }
   static Ticker* Tick(const std::string& id, Transform* parent = nullptr) {
     auto* t = GameObject::Create(id, parent)->AddComponent<Ticker>();

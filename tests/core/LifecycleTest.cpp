@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Scene.h"
 
 using namespace bw;
@@ -26,10 +27,10 @@ class Probe : public Component {
 
 struct EngineTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     g_log.clear();
   }
-  void TearDown() override { Engine::Get().Reset(); }
+  void TearDown() override { bw::ResetGlobals(); }
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Event.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Operations.h"
 
 using namespace bw;
@@ -28,8 +29,8 @@ class Panel : public Component {
 BW_REGISTER_COMPONENT(Panel);
 
 struct OpsTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
 };
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Scene.h"
 
 using namespace bw;
@@ -38,7 +39,7 @@ struct PrefabInstanceTest : ::testing::Test {
   fs::path dir;
   std::string oldRoot;
   void SetUp() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     oldRoot = Content::root();
     dir = fs::temp_directory_path() /
           ("busway-prefab-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -51,7 +52,7 @@ struct PrefabInstanceTest : ::testing::Test {
   }
   void TearDown() override {
     Content::SetRoot(oldRoot);
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     fs::remove_all(dir);
   }
   std::vector<GameObject*> Load(const std::string& text, std::string* error) {

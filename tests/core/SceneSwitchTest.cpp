@@ -5,6 +5,7 @@
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Scene.h"
 
 using namespace bw;
@@ -21,8 +22,7 @@ class StartProbe : public Component {
 
 struct AsyncCompletedTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
-    SceneManager::ClearRegistry();
+    bw::ResetGlobals();
     g_order.clear();
     SceneManager::Register(0, "A", [](std::string*) { return true; });
     SceneManager::Register(1, "B", [](std::string*) {
@@ -31,8 +31,7 @@ struct AsyncCompletedTest : ::testing::Test {
     });
   }
   void TearDown() override {
-    Engine::Get().Reset();
-    SceneManager::ClearRegistry();
+    bw::ResetGlobals();
   }
 };
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Transform.h"
 
 namespace {
@@ -88,12 +89,12 @@ const Chain kChains[] = {
 class TransformPose : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Get().Reset();
+    bw::ResetGlobals();
     root = GameObject::Create("Root")->transform();
     group = GameObject::Create("Group", root)->transform();
     leaf = GameObject::Create("Leaf", group)->transform();
   }
-  void TearDown() override { Engine::Get().Reset(); }
+  void TearDown() override { bw::ResetGlobals(); }
 
  public:  // the change table below works on these
   Transform* root = nullptr;

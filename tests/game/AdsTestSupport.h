@@ -55,19 +55,6 @@ struct AdsGameTest : AdSimTest {
   bw::Text* display = nullptr;
   int rewards = 0, failures = 0;
 
-  void SetUp() override {
-    AdSimTest::SetUp();
-    bw::PrefStore::ResetForTests();
-    bw::AudioListener::SetVolume(1);
-    AdsController::showingAppOpen = false;
-    sdk::firebase::Analytics::Reset();
-  }
-  void TearDown() override {
-    AdSimTest::TearDown();
-    bw::PrefStore::ResetForTests();
-    bw::Time::SetTimeScale(1);
-  }
-
   // Builds the rig; `configure` runs before anything wakes. Runs one frame (adapters'
   // first frame) unless `start` is false.
   void Build(std::function<void()> configure = nullptr, bool start = true) {

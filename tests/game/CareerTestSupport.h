@@ -29,6 +29,7 @@
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
 #include "game/remote/FirebaseRemoteConfigHandler.h"
+#include "runtime/core/GlobalReset.h"
 #include "tests/game/RemoteFlagsSupport.h"
 #include "runtime/audio/AudioSystem.h"
 #include "runtime/components/Animator.h"
@@ -94,31 +95,12 @@ struct CareerTest : ::testing::Test {
   void TearDown() override { ResetAll(); }
 
   static void ResetAll() {
-    Engine::Get().Reset();
-    SceneManager::ClearRegistry();
-    PrefStore::ResetForTests();
-    Input::Reset();
-    EventSystem::Reset();
+    ResetGlobals();
     Random::InitState(20240501);
-    Time::SetTimeScale(1);
-    CarController::SetControllerType(ControllerType::Keyboard);
-    CarController::SetMobileController(MobileController::TouchScreen);
-    GameplayHooks::selectedModeNumber = 0;
-    GameplayHooks::gamplayMissionOn = false;
-    FirstRunHandOff::Clear();
-    GameplayHooks::activeUnlockBusNumber = 0;
-    GameplayHooks::PlayCounterTimerCoroutine = nullptr;
-    GameplayHooks::StopCounterTimerCoroutine = nullptr;
-    GameplayHooks::offroadBus = nullptr;
-    GameplayHooks::offroadCam = nullptr;
-    FirebaseRemoteConfigHandler::Instance = nullptr;
     Content::SetRoot(std::string(BUSWAY_SOURCE_DIR) + "/content");  // the game's layer names
-    sdk::AnalyticsLog::Get().ClearRecords();
     sdk::firebase::Settings::SetDataDir(
         (std::filesystem::temp_directory_path() / ("busway-career-" + std::to_string(::getpid()))).string());
     std::filesystem::create_directories(sdk::firebase::Settings::dataDirectory());
-    Debug::SetLogEnabled(true);  // the loading screen switches it off
-    Debug::TakeCaptured();
   }
 
   // ---- time -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "game/core/Loading.h"
 #include "game/remote/FirebaseRemoteConfigHandler.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Scene.h"
 #include "runtime/platform/Platform.h"
@@ -59,16 +60,10 @@ struct LoadingBannerTest : ::testing::Test {
   void SetUp() override { Reset(); }
   void TearDown() override {
     g_bottomLeft.reset();
-    Engine::Get().Reset();
-    SceneManager::ClearRegistry();
-    PrefStore::ResetForTests();
-    Debug::SetLogEnabled(true);
+    bw::ResetGlobals();
   }
   static void Reset() {
-    Engine::Get().Reset();
-    SceneManager::ClearRegistry();
-    PrefStore::ResetForTests();
-    Platform::Reset();
+    bw::ResetGlobals();
     SceneManager::Register(0, "Splash", BuildSplash);
     SceneManager::Register(1, "MainMenu", [](std::string*) { return GameObject::Create("Menu") != nullptr; });
     SceneManager::Register(2, "Career", [](std::string*) { return GameObject::Create("Level") != nullptr; });

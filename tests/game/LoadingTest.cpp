@@ -9,6 +9,7 @@
 #include "game/core/SceneLoad.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Time.h"
@@ -59,11 +60,7 @@ bool BuildSplash(std::string*) {
 
 struct LoadingTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
-    SceneManager::ClearRegistry();
-    PrefStore::ResetForTests();
-    Platform::Reset();
-    Loading::firstSceneIndex = 1;
+    bw::ResetGlobals();
     PanelHolder::holdSeconds = 7;
     SceneManager::Register(0, "Splash", BuildSplash);
     SceneManager::Register(1, "MainMenu", [](std::string*) { return GameObject::Create("Menu") != nullptr; });
@@ -75,11 +72,7 @@ struct LoadingTest : ::testing::Test {
     });
   }
   void TearDown() override {
-    Engine::Get().Reset();
-    SceneManager::ClearRegistry();
-    PrefStore::ResetForTests();
-    Platform::Reset();
-    Debug::SetLogEnabled(true);
+    bw::ResetGlobals();
   }
 
   void Launch() {

@@ -373,18 +373,7 @@ struct MenuTest : bwtest::AdsGameTest {
 
   void SetUp() override {
     AdsGameTest::SetUp();
-    SceneManager::ClearRegistry();
     Random::InitState(20240611);
-    Time::SetTimeScale(1);
-    MenuManager::selectedModeNumber = 0;
-    MenuManager::selectedCharacterNumber = 0;
-    FirstRunHandOff::Clear();
-    sdk::AnalyticsLog::Get().ClearRecords();
-  }
-  void TearDown() override {
-    FirebaseRemoteConfigHandler::Instance = nullptr;
-    SceneManager::ClearRegistry();
-    AdsGameTest::TearDown();
   }
 
   static void Step(int n = 1) { Frames(n); }

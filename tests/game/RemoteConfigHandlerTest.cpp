@@ -162,11 +162,9 @@ TEST_F(RemoteConfigHandler, BadServersLeaveTheDefaultsInForce) {
     bw::GameObject::Create("Firebase")->AddComponent<FirebaseInitializer>();
     auto* store = MakeStore(Entries());
     Watch(store);
-    auto t0 = std::chrono::steady_clock::now();
+    // A bad server must not hold the start-up for the client's long timeouts (60 s
+    // fetch): the defaults are in within a few seconds.
     ASSERT_TRUE(FramesUntil([&] { return store->initialized; }, 3)) << c.what;
-    // Not a speed check: a bad server must not hold the start-up for the client's long
-    // timeouts (60 s fetch); the bound is loose so a loaded machine does not trip it.
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0) << c.what;
     for (const remoteData& e : store->RemoteData) EXPECT_EQ(e.value, e.defaultvalue) << c.what << " " << e.key;
     EXPECT_EQ(failed, 1) << c.what;
     EXPECT_EQ(updated, 1) << c.what;
@@ -176,34 +174,45 @@ TEST_F(RemoteConfigHandler, BadServersLeaveTheDefaultsInForce) {
 
 TEST_F(RemoteConfigHandler, SilentServerTimesOutWhileFramesKeepRunning) {
   TemplateServer server(kServerTemplate);
-  server.delay = 10;
+  server.answerUpTo = 0;  // never answers: the fetch can end only by its 400 ms timeout
   sdk::firebase::ConfigSettings cs;
   cs.fetchTimeoutInMilliseconds = 400;
   RemoteConfig::DefaultInstance().SetConfigSettingsAsync(cs);
   auto* store = MakeStore(Entries());
   Watch(store);
-  double slowest = 0;
-  auto t0 = std::chrono::steady_clock::now();
+  // Frames that came back while the server held the fetch: a frame that waited for the
+  // network would return only once the fetch had ended.
+  int framesWhileFetching = 0;
   ASSERT_TRUE(FramesUntil([&] {
-    auto f0 = std::chrono::steady_clock::now();
     Frame();
-    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count());
+    if (server.http.hits > 0 && RemoteConfig::DefaultInstance().Info().lastFetchStatus == sdk::firebase::LastFetchStatus::Pending)
+      ++framesWhileFetching;
     return store->initialized;
   }, 3));
-  EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.3);
-  EXPECT_LT(slowest, 0.2);  // no frame waited for the network (a fetch would wait for its timeout)
+  EXPECT_GT(framesWhileFetching, 0);
+  EXPECT_EQ(RemoteConfig::DefaultInstance().Info().lastFetchFailureReason, sdk::firebase::FetchFailureReason::Error);
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(store->GetRemoteDataValueByString("AdCoolDownCounter"), "10");
 }
 
 TEST_F(RemoteConfigHandler, AFetchThatEndsPendingChangesNothing) {
   TemplateServer server(kServerTemplate);
-  server.delay = 0.2;
+  server.answerUpTo = 0;  // each request waits until the test lets it through
   auto* store = MakeStore({Entry("TopLeftBanner", Type::Bool, "scene", "False")});
   Watch(store);
   // Another fetch is asked for while the store's own is on its way.
   ASSERT_TRUE(FramesUntil([&] { return server.http.hits >= 1; }));
   auto other = RemoteConfig::DefaultInstance().FetchAsync(0);
+  // The store's own fetch ends while the other waits at the server (the client sends
+  // one request after another, so the second arriving means the first has ended).
+  server.answerUpTo = 1;
+  ASSERT_TRUE(FramesUntil([&] { return server.http.hits >= 2; }));
+  Frames(10);
+  EXPECT_FALSE(store->initialized);
+  EXPECT_EQ(store->RemoteData[0].value, "scene");
+  EXPECT_EQ(updated, 0);
+  EXPECT_EQ(failed, 0);
+  server.answerUpTo = std::numeric_limits<int>::max();
   ASSERT_TRUE(FramesUntil([&] { return other.IsCompleted(); }));
   Frames(10);
   EXPECT_FALSE(store->initialized);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MainThread.h"
 #include "runtime/platform/Platform.h"
@@ -33,17 +36,7 @@ struct RemoteGameTest : ::testing::Test {
   void TearDown() override { ResetAll(); }
 
   void ResetAll() {
-    bw::Engine::Get().Reset();
-    sdk::firebase::RemoteConfig::DefaultInstance().Reset();
-    sdk::firebase::AnalyticsUploader::Get().Reset();
-    sdk::firebase::App::Reset();
-    sdk::firebase::Settings::Reset();
-    sdk::firebase::Analytics::Reset();
-    sdk::AnalyticsLog::Get().ClearRecords();
-    bw::Platform::Reset();
-    bw::AudioListener::SetPause(false);
-    bw::MainThread::Drain();
-    bw::Debug::TakeCaptured();
+    bw::ResetGlobals();
     // Nothing from these tests should land in the player's own data directory.
     sdk::firebase::Settings::SetDataDir(
         (std::filesystem::temp_directory_path() / ("busway-game-" + std::to_string(::getpid()))).string());
@@ -93,11 +86,13 @@ struct TemplateServer {
   HttpTestServer http;
   std::string body;
   int status = 200;
-  double delay = 0;  // seconds before answering
+  // Requests past this count wait at the server until the test raises it (or the
+  // server stops): tests order fetches by what they do, never by sleeps.
+  std::atomic<int> answerUpTo{std::numeric_limits<int>::max()};
   TemplateServer(std::string templateJson) : body(std::move(templateJson)) {
     http.server().Get("/rc", [this](const httplib::Request&, httplib::Response& res) {
-      ++http.hits;
-      if (delay > 0) http.Sleep(delay);
+      const int n = ++http.hits;
+      http.WaitFor([&] { return n <= answerUpTo; });
       res.status = status;
       res.set_content(body, "application/json");
     });

@@ -10,6 +10,7 @@
 #include "runtime/audio/AudioSystem.h"
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Operations.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Scene.h"
@@ -26,16 +27,13 @@ constexpr int kSources = 45;
 
 struct SoundManagerTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
-    PrefStore::ResetForTests();
+    bw::ResetGlobals();
     Content::SetRoot(std::string(BUSWAY_SOURCE_DIR) + "/content");
     AudioClip::ClearLibrary();
     AudioSystem::Init(/*headless=*/true);
   }
   void TearDown() override {
-    Engine::Get().Reset();
-    PrefStore::ResetForTests();
-    Time::SetTimeScale(1);
+    bw::ResetGlobals();
   }
 
   // The prefab, awake, past its first frame.

@@ -3,6 +3,7 @@
 
 #include "game/core/myRCCAI.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Operations.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/BoxCollider.h"
@@ -16,8 +17,7 @@ namespace {
 
 struct ScriptedDriverTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
-    Input::Reset();
+    bw::ResetGlobals();
     GameObject::Create("Ground")->AddComponent<PlaneCollider>();
     GameObject* bus = GameObject::Create("Bus");
     auto* rb = bus->AddComponent<Rigidbody>();
@@ -40,8 +40,7 @@ struct ScriptedDriverTest : ::testing::Test {
     CarController::RegisterPlayerVehicle(car);
   }
   void TearDown() override {
-    Engine::Get().Reset();
-    Input::Reset();
+    bw::ResetGlobals();
   }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) Engine::Get().Frame(1.0 / 60);

@@ -8,6 +8,7 @@
 
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PlaneCollider.h"
 #include "runtime/physics/Rigidbody.h"
@@ -17,8 +18,8 @@
 namespace bw::test {
 
 struct PhysicsTest : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
+  void SetUp() override { ResetGlobals(); }
+  void TearDown() override { ResetGlobals(); }
   // Runs `steps` fixed steps (one 0.02 s frame each).
   static void Steps(int steps) {
     for (int i = 0; i < steps; ++i) Engine::Get().Frame(0.02);

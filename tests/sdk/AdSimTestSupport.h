@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MainThread.h"
 #include "runtime/platform/Platform.h"
@@ -37,8 +38,7 @@ inline sdk::ads::AdSimSettings InstantAds(const nlohmann::json& extra = nlohmann
 
 struct AdSimTest : ::testing::Test {
   void SetUp() override {
-    bw::Engine::Get().Reset();
-    bw::Platform::Reset();
+    bw::ResetGlobals();
     dataDir = std::filesystem::temp_directory_path() /
               ("busway-ads-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -48,16 +48,11 @@ struct AdSimTest : ::testing::Test {
     sdk::firebase::Settings::SetDataDir(dataDir.string());
     bw::Platform::SetSystemMemorySize(4096);
     sdk::ads::AdSimulator::Get().Configure(InstantAds());
-    sdk::AnalyticsLog::Get().ClearRecords();
-    bw::MainThread::Drain();
+    bw::MainThread::Drain();  // what configuring handed over, and the lines it logged
     bw::Debug::TakeCaptured();
   }
   void TearDown() override {
-    bw::Engine::Get().Reset();
-    bw::MainThread::Drain();
-    bw::Platform::Reset();
-    sdk::firebase::Settings::Reset();
-    sdk::AnalyticsLog::Get().ClearRecords();
+    bw::ResetGlobals();
     std::filesystem::remove_all(dataDir);
   }
   static void Frame(double dt = 1.0 / 60) { bw::Engine::Get().Frame(dt); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MainThread.h"
 #include "sdk/firebase/Analytics.h"
@@ -39,21 +40,12 @@ inline std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& fi
 
 struct AnalyticsFixture : ::testing::Test {
   void SetUp() override {
-    sdk::firebase::AnalyticsUploader::Get().Reset();
-    sdk::firebase::Settings::Reset();
-    sdk::firebase::App::Reset();
-    sdk::firebase::Analytics::Reset();
+    bw::ResetGlobals();
     dir = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     sdk::firebase::Settings::SetDataDir(dir.string());
-    sdk::AnalyticsLog::Get().ClearRecords();
-    bw::Debug::TakeCaptured();
   }
   void TearDown() override {
-    sdk::firebase::AnalyticsUploader::Get().Reset();
-    sdk::firebase::Settings::Reset();
-    sdk::firebase::Analytics::Reset();
-    sdk::AnalyticsLog::Get().ClearRecords();
-    bw::MainThread::Drain();
+    bw::ResetGlobals();
     std::filesystem::remove_all(dir);
   }
   static bool Captured(const std::string& part) {

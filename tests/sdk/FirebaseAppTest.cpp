@@ -1,6 +1,7 @@
 // The Firebase client's start-up check and its effect on the services.
 #include <gtest/gtest.h>
 
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/MainThread.h"
 #include "sdk/firebase/App.h"
 #include "sdk/firebase/RemoteConfig.h"
@@ -11,16 +12,8 @@ using namespace sdk::firebase;
 
 namespace {
 struct FirebaseApp : ::testing::Test {
-  void SetUp() override {
-    Settings::Reset();
-    App::Reset();
-    bw::MainThread::Drain();
-  }
-  void TearDown() override {
-    Settings::Reset();
-    App::Reset();
-    bw::MainThread::Drain();
-  }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
 };
 }  // namespace
 

@@ -2,10 +2,12 @@
 // cancellation and certificate checks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "runtime/net/Http.h"
 #include "runtime/net/Url.h"
@@ -22,10 +24,6 @@ HttpOptions Quick() {
   o.readTimeout = 0.3;
   o.totalTimeout = 2;
   return o;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 fs::path TempDir(const std::string& name) {
@@ -121,22 +119,25 @@ TEST(HttpClient, DeadAndSilentServersFailWithinTheirTimeouts) {
     ASSERT_TRUE(dead.Start());
     deadPort = dead.port();
   }
-  auto t0 = std::chrono::steady_clock::now();
   HttpResponse r = Http::Get("http://127.0.0.1:" + std::to_string(deadPort) + "/", Quick());
   EXPECT_FALSE(r.answered());
-  EXPECT_LT(SecondsSince(t0), 1.0);
+  EXPECT_NE(r.error.find("Connection"), std::string::npos) << r.error;
 
+  // The server answers only once the test lets it: a client that gave up before that
+  // honoured its read timeout, whatever the machine's speed.
   HttpTestServer silent;
+  std::atomic<bool> release{false}, answered{false};
   silent.server().Get("/", [&](const httplib::Request&, httplib::Response& res) {
-    silent.Sleep(5);
+    silent.WaitFor([&] { return release.load(); });
+    answered = true;
     res.set_content("late", "text/plain");
   });
   ASSERT_TRUE(silent.Start());
-  t0 = std::chrono::steady_clock::now();
   r = Http::Get(silent.Url("/"), Quick());
   EXPECT_FALSE(r.answered());
   EXPECT_FALSE(r.error.empty());
-  EXPECT_LT(SecondsSince(t0), 1.5);
+  EXPECT_FALSE(answered) << "the client waited for the answer";
+  release = true;
 }
 
 TEST(HttpClient, TricklingServerIsCutAtTheTotalTimeout) {
@@ -149,11 +150,12 @@ TEST(HttpClient, TricklingServerIsCutAtTheTotalTimeout) {
   });
   ASSERT_TRUE(s.Start());
   HttpOptions o = Quick();
+  o.readTimeout = 5;  // far above the trickle's gaps: only the total timeout can cut it
   o.totalTimeout = 0.5;
-  auto t0 = std::chrono::steady_clock::now();
   HttpResponse r = Http::Get(s.Url("/"), o);
   EXPECT_FALSE(r.answered());
-  EXPECT_LT(SecondsSince(t0), 1.5);
+  // Cut by the total timeout, not by the server or the read timeout.
+  EXPECT_NE(r.error.find("no complete answer within"), std::string::npos) << r.error;
 }
 
 TEST(HttpClient, OversizedAnswersAreRefusedNotTruncated) {
@@ -173,26 +175,31 @@ TEST(HttpClient, OversizedAnswersAreRefusedNotTruncated) {
 }
 
 TEST(HttpClient, CancelAbortsARequestInFlight) {
+  // The server holds the request until the test ends and the client's timeouts are an
+  // hour: the call can only come back through the cancel, which comes once the request
+  // has reached the server, so it is in flight whatever the timing.
   HttpTestServer s;
+  std::atomic<bool> arrived{false}, answered{false};
   s.server().Get("/", [&](const httplib::Request&, httplib::Response& res) {
-    s.Sleep(5);
+    arrived = true;
+    s.WaitFor([] { return false; });
+    answered = true;
     res.set_content("late", "text/plain");
   });
   ASSERT_TRUE(s.Start());
   HttpOptions o;
   o.connectTimeout = 2;
-  o.readTimeout = 10;
-  o.totalTimeout = 10;
+  o.readTimeout = 3600;
+  o.totalTimeout = 3600;
   HttpCancel cancel;
   std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     cancel.Cancel();
   });
-  auto t0 = std::chrono::steady_clock::now();
   HttpResponse r = Http::Get(s.Url("/"), o, &cancel);
   canceller.join();
   EXPECT_EQ(r.error, "cancelled");
-  EXPECT_LT(SecondsSince(t0), 2.0);
+  EXPECT_FALSE(answered) << "the request ran to its end instead of being aborted";
   // A cancelled token refuses further requests at once.
   EXPECT_EQ(Http::Get(s.Url("/"), o, &cancel).error, "cancelled");
 }

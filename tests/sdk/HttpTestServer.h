@@ -52,6 +52,12 @@ class HttpTestServer {
     while (!stopping_ && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // Waits until `ready()` (another thread opens a gate), returning early when the
+  // server stops: lets a test order requests by what it does, not by sleeps.
+  template <class F>
+  void WaitFor(F ready) {
+    while (!stopping_ && !ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   std::atomic<int> hits{0};
 
  private:

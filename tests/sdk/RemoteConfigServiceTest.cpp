@@ -2,8 +2,10 @@
 // activation, sources, throttling, failures and timeouts against loopback servers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/MainThread.h"
 #include "sdk/firebase/App.h"
 #include "sdk/firebase/RemoteConfig.h"
@@ -35,16 +37,11 @@ bool Wait(const Task<T>& t, double seconds = 5) {
 }
 
 struct RemoteConfigService : ::testing::Test {
-  void SetUp() override {
-    Settings::Reset();
-    App::Reset();
-    rc.Reset();
-    bw::MainThread::Drain();
-  }
+  void SetUp() override { bw::ResetGlobals(); }
+  // This fixture's own service first: its worker stops before the globals reset.
   void TearDown() override {
     rc.Reset();
-    Settings::Reset();
-    bw::MainThread::Drain();
+    bw::ResetGlobals();
   }
   // Fetch with a short timeout and wait for the outcome.
   Task<> FetchNow(double timeoutSeconds = 2) {
@@ -139,11 +136,12 @@ TEST_F(RemoteConfigService, FetchActivateAndValueSources) {
   EXPECT_EQ(rc.GetValue("TopLeftBanner").Source(), ValueSource::DefaultValue);
   EXPECT_EQ(rc.Info().lastFetchStatus, LastFetchStatus::Pending);  // nothing fetched yet
 
-  auto before = Clock::now();
+  const Clock::time_point fetchedAt = Clock::from_time_t(1767225600);
+  rc.SetClock([fetchedAt] { return fetchedAt; });
   Task<> f = FetchNow();
   EXPECT_TRUE(f.IsCompletedSuccessfully()) << f.Error();
   EXPECT_EQ(rc.Info().lastFetchStatus, LastFetchStatus::Success);
-  EXPECT_GE(rc.Info().fetchTime, before - std::chrono::seconds(1));
+  EXPECT_EQ(rc.Info().fetchTime, fetchedAt);
   // Fetched values wait for activation.
   EXPECT_EQ(rc.GetValue("TopLeftBanner").StringValue(), "false");
 
@@ -206,11 +204,9 @@ TEST_F(RemoteConfigService, FailedFetchesKeepTheValuesAndSayWhy) {
   rc.SetDefaultsAsync({{"A", "default"}});
   for (const Case& c : cases) {
     Settings::SetRemoteConfigUrl(c.url);
-    auto t0 = std::chrono::steady_clock::now();
     Task<> f = FetchNow();
     EXPECT_TRUE(f.IsFaulted()) << c.url;
     EXPECT_NE(f.Error().find(c.errorPart), std::string::npos) << c.url << ": " << f.Error();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0) << c.url;
     ConfigInfo info = rc.Info();
     EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure) << c.url;
     EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Error) << c.url;
@@ -225,8 +221,14 @@ TEST_F(RemoteConfigService, TooManyRequestsThrottlesUntilRetryAfter) {
     std::string retryAfter;
     int seconds;
   } cases[] = {{"120", 120}, {"", 60}, {"soon", 60}, {"999999999999", 24 * 3600}};
+  // The service's wall clock stands still unless the test moves it (whole seconds, so an
+  // HTTP date reads back exactly).
+  const Clock::time_point start = Clock::from_time_t(1767225600);  // 2026-01-01 00:00:00 UTC
+  Clock::time_point now = start;
   for (const Case& c : cases) {
     rc.Reset();
+    now = start;
+    rc.SetClock([&now] { return now; });
     HttpTestServer s;
     s.server().Get("/rc", [&](const httplib::Request&, httplib::Response& res) {
       ++s.hits;
@@ -235,25 +237,30 @@ TEST_F(RemoteConfigService, TooManyRequestsThrottlesUntilRetryAfter) {
     });
     ASSERT_TRUE(s.Start());
     Settings::SetRemoteConfigUrl(s.Url("/rc"));
-    auto before = Clock::now();
     Task<> f = FetchNow();
     EXPECT_TRUE(f.IsFaulted());
     ConfigInfo info = rc.Info();
     EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure);
     EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Throttled);
-    double left = std::chrono::duration<double>(info.throttledEndTime - before).count();
-    EXPECT_NEAR(left, c.seconds, 2) << c.retryAfter;
-    // While throttled the server is not asked again.
+    EXPECT_EQ(info.throttledEndTime - start, std::chrono::seconds(c.seconds)) << c.retryAfter;
+    // While throttled the server is not asked again, up to the last second.
+    now = start + std::chrono::seconds(c.seconds) - std::chrono::seconds(1);
     Task<> second = FetchNow();
     EXPECT_TRUE(second.IsFaulted());
     EXPECT_EQ(rc.Info().lastFetchFailureReason, FetchFailureReason::Throttled);
     EXPECT_EQ(s.hits, 1);
+    // Once the window has passed it is.
+    now = start + std::chrono::seconds(c.seconds);
+    FetchNow();
+    EXPECT_EQ(s.hits, 2) << c.retryAfter;
   }
   // An HTTP date.
   rc.Reset();
+  now = start;
+  rc.SetClock([&now] { return now; });
   HttpTestServer s;
-  s.server().Get("/rc", [](const httplib::Request&, httplib::Response& res) {
-    std::time_t at = std::time(nullptr) + 300;
+  s.server().Get("/rc", [&](const httplib::Request&, httplib::Response& res) {
+    std::time_t at = Clock::to_time_t(start) + 300;
     std::tm tm{};
     gmtime_r(&at, &tm);
     char buf[64];
@@ -264,13 +271,17 @@ TEST_F(RemoteConfigService, TooManyRequestsThrottlesUntilRetryAfter) {
   ASSERT_TRUE(s.Start());
   Settings::SetRemoteConfigUrl(s.Url("/rc"));
   FetchNow();
-  EXPECT_NEAR(std::chrono::duration<double>(rc.Info().throttledEndTime - Clock::now()).count(), 300, 3);
+  EXPECT_EQ(rc.Info().throttledEndTime - start, std::chrono::seconds(300));
 }
 
 TEST_F(RemoteConfigService, SilentServerTimesOutOffTheCallingThread) {
+  // The server answers only once the test lets it, after the fetch has ended: the
+  // fetch can end only by its own 300 ms timeout.
   HttpTestServer s;
+  std::atomic<bool> release{false}, answered{false};
   s.server().Get("/rc", [&](const httplib::Request&, httplib::Response& res) {
-    s.Sleep(10);
+    s.WaitFor([&] { return release.load(); });
+    answered = true;
     res.set_content(kTemplate, "application/json");
   });
   ASSERT_TRUE(s.Start());
@@ -278,22 +289,24 @@ TEST_F(RemoteConfigService, SilentServerTimesOutOffTheCallingThread) {
   ConfigSettings cs;
   cs.fetchTimeoutInMilliseconds = 300;
   rc.SetConfigSettingsAsync(cs);
-  auto t0 = std::chrono::steady_clock::now();
   Task<> f = rc.FetchAsync(0);
-  double callSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(callSeconds, 0.2);  // returned before the 300 ms fetch could end
+  // Back on the calling thread while the server still holds the request.
   EXPECT_FALSE(f.IsCompleted());
   EXPECT_EQ(rc.Info().lastFetchStatus, LastFetchStatus::Pending);
   ASSERT_TRUE(Wait(f, 3));
   EXPECT_TRUE(f.IsFaulted());
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.5);
+  EXPECT_FALSE(answered);
   EXPECT_EQ(rc.Info().lastFetchFailureReason, FetchFailureReason::Error);
+  release = true;
 }
 
 TEST_F(RemoteConfigService, AFetchEndingBehindAnotherReadsPending) {
+  // The first request is answered at once, the second only when the test says: the
+  // first fetch surely ends while the second is on its way.
   HttpTestServer s;
+  std::atomic<bool> releaseSecond{false};
   s.server().Get("/rc", [&](const httplib::Request&, httplib::Response& res) {
-    s.Sleep(0.15);
+    if (++s.hits > 1) s.WaitFor([&] { return releaseSecond.load(); });
     res.set_content(kTemplate, "application/json");
   });
   ASSERT_TRUE(s.Start());
@@ -303,6 +316,8 @@ TEST_F(RemoteConfigService, AFetchEndingBehindAnotherReadsPending) {
   ASSERT_TRUE(Wait(first));
   EXPECT_TRUE(first.IsCompletedSuccessfully());
   EXPECT_EQ(rc.Info().lastFetchStatus, LastFetchStatus::Pending);
+  EXPECT_FALSE(second.IsCompleted());
+  releaseSecond = true;
   ASSERT_TRUE(Wait(second));
   EXPECT_EQ(rc.Info().lastFetchStatus, LastFetchStatus::Success);
 }

@@ -3,20 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/platform/Platform.h"
 
 using namespace bw;
 
 namespace {
 struct PlatformTest : ::testing::Test {
-  void SetUp() override {
-    Engine::Get().Reset();
-    Platform::Reset();
-  }
-  void TearDown() override {
-    Platform::Reset();
-    Engine::Get().Reset();
-  }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
 };
 
 class PauseProbe : public Component {

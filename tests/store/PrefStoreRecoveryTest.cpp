@@ -9,6 +9,7 @@
 #include <set>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Log.h"
 #include "runtime/store/PrefStore.h"
 #include "tests/store/TempDir.h"
@@ -19,15 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PrefStoreRecovery : ::testing::Test {
-  void SetUp() override {
-    Engine::Get().Reset();
-    PrefStore::ResetForTests();
-    Debug::TakeCaptured();
-  }
-  void TearDown() override {
-    PrefStore::ResetForTests();
-    Engine::Get().Reset();
-  }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
   std::string Errors() {
     std::string all;
     for (auto& l : Debug::TakeCaptured()) all += l + "\n";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/store/PrefStore.h"
 #include "tests/store/TempDir.h"
 
@@ -9,14 +10,8 @@ using namespace bw;
 
 namespace {
 struct PrefStoreTest : ::testing::Test {
-  void SetUp() override {
-    Engine::Get().Reset();
-    PrefStore::ResetForTests();
-  }
-  void TearDown() override {
-    PrefStore::ResetForTests();
-    Engine::Get().Reset();
-  }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
   // Forgets the memory and loads the file again, as a new launch would.
   void Relaunch() {
     PrefStore::ResetForTests();

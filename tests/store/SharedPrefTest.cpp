@@ -4,6 +4,7 @@
 #include "game/core/SharedPref.h"
 #include "game/core/SharedPrefLinks.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Operations.h"
 #include "runtime/platform/Platform.h"
 #include "runtime/store/PrefStore.h"
@@ -12,18 +13,8 @@ using namespace bw;
 
 namespace {
 struct SharedPrefTest : ::testing::Test {
-  void SetUp() override {
-    Engine::Get().Reset();
-    PrefStore::ResetForTests();
-    Platform::Reset();
-    SharedPref::settings() = SharedPref::Settings{};
-  }
-  void TearDown() override {
-    PrefStore::ResetForTests();
-    Platform::Reset();
-    SharedPref::settings() = SharedPref::Settings{};
-    Engine::Get().Reset();
-  }
+  void SetUp() override { bw::ResetGlobals(); }
+  void TearDown() override { bw::ResetGlobals(); }
 };
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/core/Scene.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
@@ -22,14 +23,8 @@ namespace uitest {
 using namespace bw;
 
 struct UiTest : ::testing::Test {
-  void SetUp() override {
-    Engine::Get().Reset();
-    Canvas::SetScreenSize(1920, 1080);
-  }
-  void TearDown() override {
-    Engine::Get().Reset();
-    Canvas::SetScreenSize(1920, 1080);
-  }
+  void SetUp() override { ResetGlobals(); }
+  void TearDown() override { ResetGlobals(); }
 
   static Canvas* MakeCanvas(const std::string& name, int sortOrder = 0) {
     GameObject* go = GameObject::Create(name);

@@ -26,7 +26,6 @@ struct TrackTest : VehicleTest {
   void SetUp() override {
     VehicleTest::SetUp();
     Content::SetRoot(BUSWAY_SOURCE_DIR "/content");
-    SceneManager::ClearRegistry();
     SceneManager::Register(0, "track", [](std::string* error) {
       Content::Load("scenes/Track.json", nullptr, error);
       return error->empty();
@@ -35,10 +34,6 @@ struct TrackTest : VehicleTest {
     SceneManager::LoadScene("track");
     SceneManager::ProcessPending();
     ASSERT_TRUE(SceneManager::lastError().empty()) << SceneManager::lastError();
-  }
-  void TearDown() override {
-    SceneManager::ClearRegistry();
-    VehicleTest::TearDown();
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/GlobalReset.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PlaneCollider.h"
@@ -19,16 +20,8 @@
 namespace bw::test {
 
 struct VehicleTest : ::testing::Test {
-  void SetUp() override {
-    Engine::Get().Reset();
-    Input::Reset();
-    CarController::SetControllerType(ControllerType::Keyboard);
-    CarController::SetMobileController(MobileController::TouchScreen);
-  }
-  void TearDown() override {
-    Engine::Get().Reset();
-    Input::Reset();
-  }
+  void SetUp() override { ResetGlobals(); }
+  void TearDown() override { ResetGlobals(); }
   static void Steps(int n) {
     for (int i = 0; i < n; ++i) Engine::Get().Frame(0.02);
   }

@@ -3,7 +3,8 @@
 this file (menu.src.json) and the builders in this folder.
 
     python3 tools/menugen/menugen.py          # writes content/scenes/Menu.json
-    python3 tools/menugen/menugen.py --check  # fails when the file is out of date
+    python3 tools/menugen/menugen.py --check  # regenerates into a temporary folder and
+                                              # fails, naming the file, when content/ differs
 
 The JSON is what the game loads; edit the source and the builders, then run this."""
 
@@ -13,7 +14,10 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+import gencheck  # noqa: E402
 
 from nodes import Node, MM, bind  # noqa: E402
 from ui import *  # noqa: E402,F401,F403
@@ -181,17 +185,23 @@ HEADER = ("Main menu scene, written by tools/menugen/menugen.py from tools/menug
           "edit those and run the tool instead of editing this file.")
 
 
-def main():
+def generate(content):
+    """Writes the menu scene under the content folder `content`; returns its path."""
     doc = build()
-    out = os.path.join(ROOT, "content", "scenes", "Menu.json")
+    out = os.path.join(content, "scenes", "Menu.json")
     text = "// " + HEADER + "\n" + json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-    if "--check" in sys.argv:
-        with open(out) as f:
-            if f.read() != text:
-                sys.exit("content/scenes/Menu.json is out of date: run tools/menugen/menugen.py")
-        return
+    os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w") as f:
         f.write(text)
+    return out, text
+
+
+def main():
+    content = os.path.join(ROOT, "content")
+    if "--check" in sys.argv:
+        gencheck.check(generate, content, "tools/menugen/menugen.py")
+        return
+    out, text = generate(content)
     print(f"wrote {os.path.relpath(out, ROOT)} ({len(text) // 1024} KiB)")
 
 
