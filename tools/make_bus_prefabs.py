@@ -84,6 +84,11 @@ def handling(i):
         # The wheel's top of travel sits where the loaded wheel centre is at radius
         # height: the bus settles with its origin on the ground.
         "wheelTop": WHEEL_RADIUS + REST * (1 - sag),
+        # Fuel units a km, heavier buses burning more. A level starts the tank at 30 and
+        # warns below 12.5; the fuel stops of the longer levels lie some 330 m down the
+        # route, so the gauge is in its warning zone when one comes, and a tank lasts
+        # about half a kilometre: a player who wanders off the route runs dry.
+        "fuelPerKilometre": 55 + 0.5 * i,
     }
 
 
@@ -207,7 +212,7 @@ def bus(i):
         "fuelTank": 100,
         "fuelTankCapacity": 100,
         "fuelConsumptionRate": 1,
-        "fuelPerKilometre": 10,
+        "fuelPerKilometre": r(h["fuelPerKilometre"], 1),
         "leftIndicators": [lamp("IndicatorFL"), lamp("IndicatorRL"), lamp("IndicatorSideL")],
         "rightIndicators": [lamp("IndicatorFR"), lamp("IndicatorRR"), lamp("IndicatorSideR")],
         "brakeLights": [lamp("BrakeL"), lamp("BrakeR")],

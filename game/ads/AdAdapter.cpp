@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "game/ads/AdmobManager.h"
 #include "game/ads/AdsController.h"
 #include "game/remote/FirebaseRemoteConfigHandler.h"
 #include "runtime/core/Log.h"
+#include "runtime/store/PrefStore.h"
 
 using namespace bw;
 
@@ -31,6 +33,12 @@ bool AdAdapter::InterstitialCoolingDown() {
 }
 
 bool AdAdapter::AppOpenSwitchedOff() { return FirebaseRemoteConfigHandler::Value("AppOpen") == "False"; }
+
+std::string AdAdapter::StoredCountry() {
+  PrefType type;
+  if (!PrefStore::TypeOfKey(AdmobManager::kUserCountryKey, &type) || type != PrefType::Text) return "";
+  return PrefStore::GetString(AdmobManager::kUserCountryKey);
+}
 
 void AdAdapter::HoldAppOpen() {
   if (adsController) adsController->_appOpenCooldownActive = true;

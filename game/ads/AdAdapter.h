@@ -51,6 +51,9 @@ class AdAdapter : public bw::Behaviour {
   bool InterstitialCoolingDown();
   // The remote "AppOpen" switch is explicitly "False".
   static bool AppOpenSwitchedOff();
+  // The two-letter country the AdMob adapter's look-up stored under "UserCountry"
+  // ("" before any look-up succeeded), for the revenue reports of both networks.
+  static std::string StoredCountry();
   // The orchestrator refuses app-open ads from now (a full-screen ad is starting).
   void HoldAppOpen();
   // A full-screen ad starts / has ended: the orchestrator's notifications, which both

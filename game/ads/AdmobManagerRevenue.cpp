@@ -82,7 +82,7 @@ Coroutine AdmobManager::SendImpressionData_AdMob(sdk::admob::AdValue adValue, st
     r.currencyType = "USD";
     r.rendered = true;
     r.customProperties["precision"] = sdk::admob::PrecisionName(adValue.precision);
-    r.customProperties["country"] = SolarEngineAnalytics::SystemLanguageName();
+    r.customProperties["country"] = StoredCountry();
     Debug::Log("[Solar AdMob] Unit=" + adUnitId + ", " + fmt::format("Type={0}, ", adType) +
                fmt::format("eCPM={0}, ", r.ecpm) + "Mediation=");
     sdk::solarengine::SolarEngine::TrackAdImpression(r);

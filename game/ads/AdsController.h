@@ -245,6 +245,8 @@ class AdsController : public bw::Behaviour {
   void LoadingType();
   bw::Coroutine UpdateLoadingBar();
   void Check();
+  // The no-internet notice's close button: hides it until the network is back.
+  void DismissInternetPanel();
   bw::Coroutine Repeat();
   void PrintStatus(const std::string& _string, bool errorLog = false);
   void HideActiveBanners_All();
@@ -301,4 +303,5 @@ class AdsController : public bw::Behaviour {
   static void SetActive(const bw::Ref<bw::GameObject>& go, bool on);
 
   int shownSub_ = 0, closedSub_ = 0;
+  bool internetPanelDismissed_ = false;  // the player closed the no-internet notice while offline
 };

@@ -174,8 +174,16 @@ void AdsController::Check() {
   if (!CheckInternetConnectivity) return PrintStatus("CheckInternetConnectivity is false");
   if (!InternetCheck.panel) return Debug::LogWarning("No Internet Panel assigned!");
   const bool none = Platform::internetReachability() == NetworkReachability::NotReachable;
-  InternetCheck.panel->SetActive(none);
+  // The notice is informational: once the player closed it, it stays away until the
+  // network has been back (a later loss shows it again).
+  if (!none) internetPanelDismissed_ = false;
+  InternetCheck.panel->SetActive(none && !internetPanelDismissed_);
   Debug::Log(none ? "No internet!" : "Internet connected");
+}
+
+void AdsController::DismissInternetPanel() {
+  internetPanelDismissed_ = true;
+  SetActive(InternetCheck.panel, false);
 }
 
 Coroutine AdsController::Repeat() {
@@ -286,6 +294,7 @@ void AdsController::Operations(OperationVisitor& o) {
   o.Op("SetDefaultLoadingValues", this, &AdsController::SetDefaultLoadingValues);
   o.Op("LoadingType", this, &AdsController::LoadingType);
   o.Op("Check", this, &AdsController::Check);
+  o.Op("DismissInternetPanel", this, &AdsController::DismissInternetPanel);
   o.Op("HideActiveBanners_All", this, &AdsController::HideActiveBanners_All);
   o.Op("ShowActiveBanners_All", this, &AdsController::ShowActiveBanners_All);
   o.Op("scenechange", this, &AdsController::scenechange);

@@ -68,7 +68,7 @@ Coroutine MaxMediation::SendImpressionData(sdk::max::AdInfo adInfo, int AdType) 
     r.currencyType = "USD";
     r.rendered = true;
     r.customProperties["placement"] = adInfo.placement;
-    r.customProperties["country"] = SolarEngineAnalytics::SystemLanguageName();
+    r.customProperties["country"] = StoredCountry();
     Debug::Logf("[SendImpressionData] Platform={0}, AdID={1}, AdType={2}, Revenue={3}, Currency={4}",
                 adInfo.networkName, adInfo.adUnitIdentifier, AdType, r.ecpm, "USD");
     sdk::solarengine::SolarEngine::TrackAdImpression(r);

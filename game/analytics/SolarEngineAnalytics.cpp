@@ -33,6 +33,3 @@ void SolarEngineAnalytics::Start() {
 }
 
 void SolarEngineAnalytics::Fields(FieldVisitor& v) { v.Field("AppKey", AppKey); }
-
-// The platform layer does not report the system language yet; the game ships in English.
-std::string SolarEngineAnalytics::SystemLanguageName() { return "English"; }

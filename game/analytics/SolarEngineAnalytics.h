@@ -16,8 +16,6 @@ class SolarEngineAnalytics : public bw::Behaviour {
   static constexpr int kInterstitial = 3;
   static constexpr int kBanner = 5;
   static constexpr int kMediumRectangle = 6;
-  // The name of the device's system language ("English", ...), sent with each record.
-  static std::string SystemLanguageName();
 
   // The SolarEngine app key. Left empty in scene data: the key is a secret and comes
   // from the settings (or BUSWAY_SOLAR_APP_KEY) instead.

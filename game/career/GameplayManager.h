@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/career/LevelPay.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GlobalReset.h"
@@ -42,10 +43,10 @@ class GameplayManager : public bw::Behaviour {
   static constexpr int kFinePrice = 500;
   static constexpr int kFineRefund = 100;
   static constexpr int kRefillPrice = 500;
-  static constexpr int kRewardPerLevel = 100;
-  static constexpr int kRewardBase = 100;
-  static constexpr int kBonusMin = 100;  // inclusive
-  static constexpr int kBonusMax = 999;  // inclusive
+  static constexpr int kRewardPerLevel = LevelPay::kPerLevel;
+  static constexpr int kRewardBase = LevelPay::kBase;
+  static constexpr int kBonusMin = LevelPay::kBonusMin;  // inclusive
+  static constexpr int kBonusMax = LevelPay::kBonusMax;  // inclusive
   // Level-state values.
   static constexpr int kLevelCompleted = 2;
   static constexpr int kLevelUnlocked = 1;
@@ -197,6 +198,7 @@ class GameplayManager : public bw::Behaviour {
   void FixedUpdate() override;
 
  private:
+  bool slidersFromStore_ = false;  // the pause menu is showing the stored volumes
   void MakeBus();
   void AddMinimapTo(bw::GameObject* bus);
   void Refill();

@@ -28,8 +28,13 @@ void GameplayManager::pausefun() {
   isPaused = !isPaused;
   SoundManager* sound = Services::Sound();
   if (isPaused) {
+    // The sliders show the stored volumes; their handlers (which store both sliders)
+    // only draw meanwhile, so a stale slider never overwrites a stored volume.
+    slidersFromStore_ = true;
     if (Slider* m = musicSlider.get()) m->SetValue(SharedPref::Get(SharedPref::music, 1.0f));
     if (Slider* s = soundSlider.get()) s->SetValue(SharedPref::Get(SharedPref::sfx, 1.0f));
+    slidersFromStore_ = false;
+    if (sound) sound->ApplyStoredVolumes();
     CareerServices::SetShown(pausePanel, true);
     Time::SetTimeScale(0);
     HoldBusInputs();
@@ -67,7 +72,10 @@ void GameplayManager::pausefun() {
 }
 
 void GameplayManager::CompleteFun(int lvl) {
-  pausefun();
+  // Paused as the pause button would (time, sounds, banners), but the complete panel
+  // stands alone: the pause menu is not left showing under it.
+  if (!isPaused) pausefun();
+  CareerServices::SetShown(pausePanel, false);
   if (CarController* bus = myBus.get())
     if (Rigidbody* rb = bus->rigid()) rb->SetKinematic(true);
   CareerServices::SetShown(completePanel, true);

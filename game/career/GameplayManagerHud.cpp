@@ -109,6 +109,7 @@ void GameplayManager::ActualNextMusic() {
 }
 
 void GameplayManager::SaveAudio() {
+  if (slidersFromStore_) return;
   if (Slider* m = musicSlider.get()) SharedPref::Set(SharedPref::music, m->value());
   if (Slider* s = soundSlider.get()) SharedPref::Set(SharedPref::sfx, s->value());
 }
@@ -116,7 +117,8 @@ void GameplayManager::SaveAudio() {
 void GameplayManager::MusicBar(Image* img) {
   Slider* slider = musicSlider.get();
   if (!slider) return;
-  if (SoundManager* s = Services::Sound()) s->MusicBar(slider);
+  SoundManager* s = slidersFromStore_ ? nullptr : Services::Sound();
+  if (s) s->MusicBar(slider);
   if (img) img->fillAmount = slider->value();
   if (GameObject* toggle = musicToggle.get()) {
     Transform* t = toggle->transform();
@@ -128,7 +130,8 @@ void GameplayManager::MusicBar(Image* img) {
 void GameplayManager::SoundBar(Image* img) {
   Slider* slider = soundSlider.get();
   if (!slider) return;
-  if (SoundManager* s = Services::Sound()) s->SoundBar(slider);
+  SoundManager* s = slidersFromStore_ ? nullptr : Services::Sound();
+  if (s) s->SoundBar(slider);
   if (img) img->fillAmount = slider->value();
 }
 

@@ -6,6 +6,7 @@
 #include "game/career/GameplayManager.h"
 #include "game/career/Level.h"
 #include "game/career/LevelManager.h"
+#include "game/career/myRCCCanvasEdit.h"
 #include "game/core/Loading.h"
 #include "game/core/SoundManager.h"
 #include "game/services/Services.h"
@@ -25,6 +26,20 @@ void DrivingHud(bool on) {
     CareerServices::SetShown(gm->rccCanvas, on);
     CareerServices::SetShown(gm->mmRenderer, on);
   }
+}
+
+// The driving controls, the minimap and the dashboard: what a shot with a tip hides (the
+// tip bar stays).
+void HudButTheTip(bool on) {
+  DrivingHud(on);
+  if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(hud->myDash, on);
+}
+
+// The whole HUD for a scene without words: the driving controls, the minimap and the
+// HUD panel (dashboard, gauges, tip bar).
+void WholeHud(bool on) {
+  DrivingHud(on);
+  if (GameplayManager* gm = GameplayManager::instance) CareerServices::SetShown(gm->myCanvas, on);
 }
 
 void Brain(bool on) {
@@ -55,7 +70,7 @@ Coroutine LevelManager::Act1() {
   Level* l = CurrentLevel();
   Ref<VirtualCamera> cam = l ? l->actionCam : Ref<VirtualCamera>();
   stopBus = true;
-  DrivingHud(false);
+  HudButTheTip(false);
   CareerServices::SetShown(cam, true);
   Brain(true);
   co_await WaitForSeconds(1);
@@ -66,14 +81,14 @@ Coroutine LevelManager::Act1() {
   stopBus = false;
   Brain(false);
   CareerServices::SetShown(cam, false);
-  DrivingHud(true);
+  HudButTheTip(true);
 }
 
 Coroutine LevelManager::Act3(std::vector<Ref<GameObject>> objects) {
   Level* l = CurrentLevel();
   Ref<VirtualCamera> cam = l ? l->actionCam : Ref<VirtualCamera>();
   stopBus = true;
-  DrivingHud(false);
+  WholeHud(false);
   CareerServices::SetShown(objects[0], true);
   CareerServices::SetShown(cam, true);
   Brain(true);
@@ -109,5 +124,5 @@ Coroutine LevelManager::Act3(std::vector<Ref<GameObject>> objects) {
   stopBus = false;
   Brain(false);
   CareerServices::SetShown(cam, false);
-  DrivingHud(true);
+  WholeHud(true);
 }

@@ -57,11 +57,13 @@ void WeatherSystem::Operations(OperationVisitor& o) {
   o.Op("ActualReward", this, &WeatherSystem::ActualReward);
 }
 
-void WeatherSystem::ShowBadge(size_t i, bool on) {
+void WeatherSystem::ShowBadge(size_t i, bool on) { ShowImage(i, kBadgeImage, on); }
+
+void WeatherSystem::ShowImage(size_t i, int image, bool on) {
   Button* b = btns[i].get();
   if (!b) return;
   auto imgs = b->gameObject()->GetComponentsInChildren<Image>(true);
-  if (imgs.size() > static_cast<size_t>(kBadgeImage)) CareerServices::SetShown(imgs[kBadgeImage]->gameObject(), on);
+  if (imgs.size() > static_cast<size_t>(image)) CareerServices::SetShown(imgs[static_cast<size_t>(image)]->gameObject(), on);
 }
 
 void WeatherSystem::Start() {
@@ -164,6 +166,7 @@ Coroutine WeatherSystem::UpdateWeatherReward() {
   for (size_t i = 0; i < btns.size(); ++i) {
     bool other = static_cast<int>(i) != currentIndex;
     if (paid) ShowBadge(i, other);
+    ShowImage(i, kMarkImage, !other);  // the pause menu marks the weather in force
     if (Button* b = btns[i].get()) b->interactable = other;  // the weather in force cannot be chosen again
   }
   if (Loading* l = Services::LoadingScreen()) l->allowOff = true;

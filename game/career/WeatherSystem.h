@@ -31,6 +31,8 @@ class WeatherSystem : public bw::Behaviour {
   static constexpr float kFlashTimeMin = 0.1f, kFlashTimeMax = 0.3f;
   // The ad badge of a weather button: its third image (own image first, then children).
   static constexpr int kBadgeImage = 2;
+  // Its second image marks the weather in force (the underline).
+  static constexpr int kMarkImage = 1;
 
   bw::Ref<bw::Light> directional;
   bw::Ref<bw::GameObject> rain, leaves;
@@ -52,5 +54,6 @@ class WeatherSystem : public bw::Behaviour {
 
  private:
   void ShowBadge(size_t i, bool on);
+  void ShowImage(size_t i, int image, bool on);
   void Carry(bw::GameObject* effect, float height);
 };

@@ -34,7 +34,9 @@ void HideLoadingBanner() {
 
 void Loading::Awake() {
   if (instance && instance != this) {
-    // The splash was entered again: the first loading screen stays in charge.
+    // The splash was entered again: the first loading screen stays in charge and, as at
+    // launch, opens the first scene after the splash's 8 s (its own wait ended long ago).
+    instance->LeaveSplashLater();
     Object::Destroy(gameObject());
     return;
   }
@@ -45,6 +47,12 @@ void Loading::Awake() {
   Debug::SetLogEnabled(false);
 }
 
+void Loading::LeaveSplashLater() {
+  wokeAt_ = Time::time();
+  if (splashWait_) StopCoroutine(splashWait_);
+  splashWait_ = StartCoroutine(LoadSceneAfterDelay());
+}
+
 void Loading::Start() {
   if (instance != this) return;
   Platform::SetSleepTimeout(SleepTimeout::NeverSleep);
@@ -53,7 +61,7 @@ void Loading::Start() {
   SharedPref::Set(SharedPref::garage, 0);
   // The only coin seed: a player who spent down to 0 is not topped up.
   if (!SharedPref::Check(SharedPref::coin)) SharedPref::Set(SharedPref::coin, kStartCoins);
-  StartCoroutine(LoadSceneAfterDelay());
+  splashWait_ = StartCoroutine(LoadSceneAfterDelay());
 }
 
 void Loading::OnDestroy() {

@@ -62,4 +62,6 @@ class Loading : public bw::Behaviour {
  private:
   static void SetShown(const bw::Ref<bw::GameObject>& panel, bool on);
   double wokeAt_ = 0;  // game seconds
+  bw::CoroutineHandle splashWait_;  // LoadSceneAfterDelay
+  void LeaveSplashLater();
 };

@@ -213,6 +213,12 @@ void SoundManager::HalfMusic() {
   if (AudioSource* music = Source(kMusic)) music->volume = 0;
 }
 
+void SoundManager::ApplyStoredVolumes() {
+  const float music = SharedPref::Get(SharedPref::music, 1.0f), sfx = SharedPref::Get(SharedPref::sfx, 1.0f);
+  for (size_t i = 0; i < audios.size(); ++i)
+    if (audios[i]) audios[i]->volume = i == kMusic ? music : sfx;
+}
+
 void SoundManager::ResumeMusic() {
   if (AudioSource* music = Source(kMusic)) music->volume = SharedPref::Get(SharedPref::music, 0.0f);
 }

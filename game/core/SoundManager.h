@@ -49,6 +49,9 @@ class SoundManager : public bw::Component {
   void SoundBar(bw::Slider* bar);
   void HalfMusic();
   void ResumeMusic();
+  // Puts the stored "MUSIC" and "SFX" on the sources (1 when absent) and stores nothing:
+  // for screens that show the stored volumes on their sliders.
+  void ApplyStoredVolumes();
 
   // Plain plays and stops.
   void PlayClick();

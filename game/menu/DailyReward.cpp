@@ -95,6 +95,7 @@ void DailyReward::OnDestroy() {
 void DailyReward::Fields(FieldVisitor& v) {
   v.Field("claimable", claimable);
   v.Field("dailyRewardCards", dailyRewardCards);
+  v.Field("dueMark", dueMark);
   v.Field("activeText", activeText);
   v.Field("claimBtn", claimBtn);
 }
@@ -136,6 +137,7 @@ void DailyReward::CheckDailyReward() {
       if (Image* holder = MenuUi::Picture(card, kCountdownPicture))
         activeText = holder->gameObject()->GetComponentInChildren<Text>(true);
   }
+  MenuUi::Show(dueMark.get(), claimable >= 0);
   if (claimable >= 0) {
     if (Button* b = claimBtn.get()) MenuUi::Shine(b->gameObject(), true);
     if (claimable < static_cast<int>(dailyRewardCards.size())) MenuUi::Shine(dailyRewardCards[claimable].get(), true);

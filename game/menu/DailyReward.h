@@ -37,6 +37,7 @@ class DailyReward : public bw::Behaviour {
 
   std::vector<bw::Ref<bw::GameObject>> dailyRewardCards;
   bw::Ref<bw::Button> claimBtn;
+  bw::Ref<bw::GameObject> dueMark;  // the dot on the menu's daily button: shown while a reward is due
 
   void CheckDailyReward();
   void ClaimDaily();

@@ -87,6 +87,9 @@ void MMCutScene::Drive(CarController* bus) {
 }
 
 Coroutine MMCutScene::Intro() {
+  // The menu's curtain is raised by another object's first frame (the menu weather);
+  // looking at the end of this frame sees it whatever order the scene's objects start in.
+  co_await WaitForEndOfFrame();
   if (Loading* l = Services::LoadingScreen(); l && l->longPanel && l->longPanel->activeSelf()) {
     Ref<Loading> lr(l);
     co_await WaitUntil([lr] { return !lr || !lr->longPanel || !lr->longPanel->activeSelf(); });

@@ -2,6 +2,8 @@
 // choice, settings, the free-coins offer, unlock-all and the outbound links.
 #include "game/menu/MenuManager.h"
 
+#include "game/career/LevelPay.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -104,9 +106,12 @@ void MenuManager::Start() {
   if (SharedPref::Check(SharedPref::playerName)) UpdateCard();
 
   SharedPref::Set(SharedPref::controls, SharedPref::Get(SharedPref::controls, 0));
+  MarkControls(SharedPref::Get(SharedPref::controls, 0));
   GraphicsSelect(SharedPref::Get(SharedPref::graphics, 0));
   if (LevelState(0) == 0) SharedPref::Set(LevelKey(0), 1);
-  AudioDefaults();
+  // The stored volumes, not the defaults: entering the menu must not overwrite the
+  // player's settings.
+  ShowStoredVolumes();
 
   Button* small = ButtonIn(smallPanel.get());
   if (small) small->interactable = false;
@@ -239,10 +244,10 @@ void MenuManager::PanelHooks(GameObject* menu) {
   } else if (menu == careerLevelSelection.get()) {
     CheckLevels(careerLevels);
   } else if (menu == settingsPanel.get()) {
-    if (Slider* s = musicSlider.get()) s->SetValue(SharedPref::Get(SharedPref::music, 1.0f));
-    if (Slider* s = soundSlider.get()) s->SetValue(SharedPref::Get(SharedPref::sfx, 1.0f));
+    ShowStoredVolumes();
   } else if (menu == mainMenu.get()) {
     if (cam) cam->MainMenu();
+    if (DailyReward::instance) DailyReward::instance->CheckDailyReward();  // its dot on the daily button
     StartCoroutine(EnableAdBtn(getfreeCoins));
     if (carIndex == -1) {
       CarScroll();
@@ -343,7 +348,9 @@ void MenuManager::CheckLevels(const std::vector<Ref<Button>>& levels) {
     Button* b = levels[i].get();
     if (!b) continue;
     GameObject* go = b->gameObject();
-    MenuUi::SetText(go, 3, kLevelRewardPrefix + std::to_string(kLevelRewardStep * (static_cast<int>(i) + 1)));
+    const int level = static_cast<int>(i);
+    MenuUi::SetText(go, 3, kLevelRewardPrefix + std::to_string(LevelPay::Least(level)) + "-" +
+                               std::to_string(LevelPay::Most(level)));
     int state = LevelState(static_cast<int>(i));
     if (state < 0 || state > 2) continue;  // not written by the game: left as the scene made it
     b->interactable = state != 0;
@@ -379,20 +386,37 @@ void MenuManager::GraphicsSelect(int index) {
 
 void MenuManager::ControlsSelect(int index) {
   Click2();
-  SharedPref::Set(SharedPref::controls, index);
+  ControlsReward(index);
 }
 
-void MenuManager::ControlsReward(int index) { SharedPref::Set(SharedPref::controls, index); }
+void MenuManager::ControlsReward(int index) {
+  SharedPref::Set(SharedPref::controls, index);
+  MarkControls(index);
+}
+
+void MenuManager::MarkControls(int index) {
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (Button* b = controls[i].get()) MenuUi::ShowPicture(b->gameObject(), 1, static_cast<int>(i) == index);
+}
+
+void MenuManager::ShowStoredVolumes() {
+  // A slider's handler stores its value; while the sliders show the store they only draw.
+  slidersFromStore_ = true;
+  if (Slider* s = musicSlider.get()) s->SetValue(SharedPref::Get(SharedPref::music, 1.0f));
+  if (Slider* s = soundSlider.get()) s->SetValue(SharedPref::Get(SharedPref::sfx, 1.0f));
+  slidersFromStore_ = false;
+  if (SoundManager* s = Services::Sound()) s->ApplyStoredVolumes();
+}
 
 void MenuManager::MusicBar(Image* img) {
   Slider* s = musicSlider.get();
-  if (SoundManager* sm = Services::Sound(); sm && s) sm->MusicBar(s);
+  if (SoundManager* sm = Services::Sound(); sm && s && !slidersFromStore_) sm->MusicBar(s);
   if (img && s) img->fillAmount = s->value();
 }
 
 void MenuManager::SoundBar(Image* img) {
   Slider* s = soundSlider.get();
-  if (SoundManager* sm = Services::Sound(); sm && s) sm->SoundBar(s);
+  if (SoundManager* sm = Services::Sound(); sm && s && !slidersFromStore_) sm->SoundBar(s);
   if (img && s) img->fillAmount = s->value();
 }
 

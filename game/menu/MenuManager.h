@@ -35,7 +35,6 @@ class MenuManager : public bw::Behaviour {
  public:
   // --- Constants of the menu.
   static constexpr int kAdCoins = 500;            // the free-coins ad
-  static constexpr int kLevelRewardStep = 1000;   // the level list shows 1000 x (position + 1)
   static constexpr float kPanelOutSeconds = 0.5f; // the closing animation of a panel
   static constexpr float kShakeSeconds = 0.5f;    // the alert shake
   static constexpr float kNoticeSeconds = 2;      // purchase notices stay this long
@@ -58,7 +57,9 @@ class MenuManager : public bw::Behaviour {
   static constexpr const char* kAdRewardTitle = "AD REWARD";
   static constexpr const char* kAdRewardBody = "YOU GOT 500 COINS";
   static constexpr const char* kClaim = "CLAIM";
-  static constexpr const char* kLevelRewardPrefix = "     REWARD                 ";
+  // A level card's reward line: the leading spaces hold the coin icon, then the range
+  // the level pays ("     REWARD   200-1099").
+  static constexpr const char* kLevelRewardPrefix = "     REWARD   ";
   static constexpr const char* kUnlocked = "UNLOCKED";
   static constexpr const char* kOpenedPrefix = "OPENED_";
   static constexpr const char* kCareerEvent = "USER ENTERD IN CAREER LEVEL MODE GAMEPLAY";
@@ -104,6 +105,7 @@ class MenuManager : public bw::Behaviour {
   int carIndex = -1;
   // --- Settings.
   std::vector<bw::Ref<bw::Button>> graphics;
+  std::vector<bw::Ref<bw::Button>> controls;  // steering buttons; picture 1 marks the choice
   bw::Ref<bw::Slider> soundSlider, musicSlider;
   // --- Garage buttons and notices.
   bw::Ref<bw::Button> buy, BusbuyAD, customizeBtn, next;
@@ -149,6 +151,9 @@ class MenuManager : public bw::Behaviour {
   void SoundBar(bw::Image* img);
   void SaveSetting();
   void AudioDefaults();
+  // The sliders show the stored volumes (the store is not written).
+  void ShowStoredVolumes();
+  void MarkControls(int index);
   void MenuCoinRewardAsk();
   void CoinsAd();
   void UnlockAllLevels();
@@ -247,6 +252,7 @@ class MenuManager : public bw::Behaviour {
   void Operations(bw::OperationVisitor& o) override;
 
  private:
+  bool slidersFromStore_ = false;  // ShowStoredVolumes is moving the sliders
   std::vector<bw::GameObject*> Panels() const;
   void PanelHooks(bw::GameObject* menu);
   void WeatherContinue();

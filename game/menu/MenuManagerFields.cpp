@@ -53,6 +53,7 @@ void MenuManager::Fields(FieldVisitor& v) {
   v.Field("specsText", specsText);
   v.Field("carIndex", carIndex);
   v.Field("graphics", graphics);
+  v.Field("controls", controls);
   v.Field("soundSlider", soundSlider);
   v.Field("musicSlider", musicSlider);
   v.Field("buy", buy);

@@ -360,9 +360,17 @@ void MenuManager::BuyCharacter() {
       if (SoundManager* s = Services::Sound()) s->NoMoney();
       StartNotice();
     } else {
+      // As for a bus: the notice, the fanfare and the coin bar counting down to the new
+      // balance; the panel drops its price and buy button.
+      CancelNotice();
+      MenuUi::Show(purchaseText.get(), true);
       PrefStore::SetInt(CharacterKey(i), 1);
       PrefStore::Save();
       SharedPref::Set(SharedPref::coin, balance - price);
+      if (SoundManager* s = Services::Sound()) s->BuyCongrats();
+      UpdateCoin(balance, balance - price);
+      UpdateBuyedCharacter();
+      StartNotice();
     }
   }
   Services::LogEvent(kCharacterBuyEvent);

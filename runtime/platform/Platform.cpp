@@ -4,6 +4,11 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -23,13 +28,11 @@ struct State {
   std::vector<PlatformRequest> requests;
   std::string notice;
   std::string clipboard;
-  NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
-  bool reachabilitySet = false;
-  std::function<NetworkReachability()> probe;
   bool quit = false;
   double clockShift = 0;            // seconds
   std::optional<double> pinnedBase;  // epoch seconds at real time 0
   bool paused = false;
+  std::optional<std::string> locale;
   int sleepTimeout = SleepTimeout::SystemSetting;
   std::string identifier = "com.busway.citybus";
   std::string productName = "Busway";
@@ -42,6 +45,20 @@ struct State {
 State& S() {
   static State s;
   return s;
+}
+
+// Reachability is read by the network services' worker threads too (their requests
+// wait while the device is offline), so it is kept apart from the main-thread state.
+struct Reachability {
+  std::atomic<NetworkReachability> value{NetworkReachability::ViaLocalAreaNetwork};
+  std::atomic<bool> set{false};
+  std::mutex probeMu;
+  std::function<NetworkReachability()> probe;
+};
+
+Reachability& R() {
+  static Reachability r;
+  return r;
 }
 
 bool Windowed() { return S().mode == PlatformMode::Windowed; }
@@ -60,7 +77,13 @@ bool IsWebAddress(const std::string& url) {
 
 void Platform::SetMode(PlatformMode mode) { S().mode = mode; }
 PlatformMode Platform::mode() { return S().mode; }
-void Platform::Reset() { S() = State{}; }
+void Platform::Reset() {
+  S() = State{};
+  R().value = NetworkReachability::ViaLocalAreaNetwork;
+  R().set = false;
+  std::lock_guard lock(R().probeMu);
+  R().probe = nullptr;
+}
 BW_RESET_GLOBAL("Platform", Values, [] { Platform::Reset(); });
 
 void Platform::SetDataDirOverride(const std::string& dir) { S().dataDirOverride = dir; }
@@ -125,23 +148,59 @@ std::string Platform::GetClipboardText() {
 }
 
 NetworkReachability Platform::internetReachability() {
-  State& s = S();
-  if (!s.reachabilitySet && s.probe) return s.probe();
-  return s.reachability;
+  Reachability& s = R();
+  if (!s.set.load()) {
+    std::function<NetworkReachability()> probe;
+    {
+      std::lock_guard lock(s.probeMu);
+      probe = s.probe;
+    }
+    if (probe) return probe();
+  }
+  return s.value.load();
 }
 void Platform::SetNetworkReachable(bool reachable) {
   SetInternetReachability(reachable ? NetworkReachability::ViaLocalAreaNetwork : NetworkReachability::NotReachable);
 }
 void Platform::SetInternetReachability(NetworkReachability r) {
-  S().reachability = r;
-  S().reachabilitySet = true;
+  R().value = r;
+  R().set = true;
 }
+std::string Platform::RegionOfLocale(const std::string& locale) {
+  const size_t sep = locale.find('_');
+  if (sep == std::string::npos || sep + 3 > locale.size()) return "";
+  const std::string region = locale.substr(sep + 1, 2);
+  const bool ends = sep + 3 == locale.size() || locale[sep + 3] == '.' || locale[sep + 3] == '@';
+  if (!ends) return "";
+  std::string out;
+  for (char c : region) {
+    if (!std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127) return "";
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+std::string Platform::localeRegion() {
+  if (S().locale) return RegionOfLocale(*S().locale);
+  // The first variable that is set decides, as for the C library's message locale.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return RegionOfLocale(v);
+  }
+  return "";
+}
+
+void Platform::SetLocaleOverride(std::optional<std::string> locale) { S().locale = std::move(locale); }
+
 void Platform::Quit() {
   S().quit = true;
   S().requests.push_back(PlatformRequest{"quit", "", "", ""});
 }
 bool Platform::quitRequested() { return S().quit; }
-void Platform::SetReachabilityProbe(std::function<NetworkReachability()> probe) { S().probe = std::move(probe); }
+void Platform::SetReachabilityProbe(std::function<NetworkReachability()> probe) {
+  std::lock_guard lock(R().probeMu);
+  R().probe = std::move(probe);
+}
 
 Platform::Clock::time_point Platform::Now() {
   using namespace std::chrono;

@@ -67,11 +67,21 @@ class Platform {
 
   // What the system reports: a value set here (the control protocol's network request)
   // wins; otherwise the probe's answer (windowed runs install one that reads the
-  // machine's network interfaces); otherwise reachable over a local network.
+  // machine's network interfaces); otherwise reachable over a local network. Safe to
+  // call from any thread (the network services' workers ask before each request).
   static NetworkReachability internetReachability();
+  static bool networkReachable() { return internetReachability() != NetworkReachability::NotReachable; }
   static void SetNetworkReachable(bool reachable);
   static void SetInternetReachability(NetworkReachability r);
   static void SetReachabilityProbe(std::function<NetworkReachability()> probe);
+
+  // The two-letter region of the system's locale, upper case ("US" for en_US.UTF-8), or
+  // "" when the locale names none ("C", "POSIX", "C.UTF-8"). Read from LC_ALL, then
+  // LC_MESSAGES, then LANG, unless a locale was set here (tests; nullopt clears it).
+  static std::string localeRegion();
+  static void SetLocaleOverride(std::optional<std::string> locale);
+  // The region part of a locale name such as "pt_BR.UTF-8@euro"; "" when it has none.
+  static std::string RegionOfLocale(const std::string& locale);
 
   // The game asks to quit (the menu's exit button); the drivers end the run after the
   // frame in which it was asked.

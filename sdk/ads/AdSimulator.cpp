@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "runtime/core/Engine.h"
+#include "runtime/core/MainThread.h"
 #include "runtime/core/Time.h"
+#include "runtime/platform/Platform.h"
 
 namespace sdk::ads {
 using nlohmann::json;
@@ -49,6 +51,7 @@ void AdSimulator::Reset() {
     banners_.clear();
     ++bannersRevision_;
     debugger_ = false;
+    appPausedByAd_ = false;
     listeners = resetListeners_;
   }
   for (auto& fn : listeners) fn();
@@ -166,6 +169,7 @@ void AdSimulator::Present(Network net, Format f, const std::string& unitId, Full
   const uint64_t token = nextToken_++;
   screen_ = Screen{FullscreenInfo{net, f, unitId, Now(), fs, false}, std::move(cbs), token};
   screenUp_ = true;
+  PauseAppForAd(true);
   auto opened = screen_->cbs.opened;
   After(0, [opened] {
     if (opened) opened();
@@ -203,11 +207,29 @@ double AdSimulator::ShowingFor() const {
   return screen_ ? Now() - screen_->info.shownAt : 0;
 }
 
+// A full-screen ad is another screen over the game, as on a phone: the app hears the
+// system's pause when it opens and the resume when it closes, through the platform's own
+// notification (on the main thread, before the network's own callbacks for the same
+// moment). A pause the system had already reported is left to the system.
+void AdSimulator::PauseAppForAd(bool paused) {
+  bw::MainThread::Post([this, paused] {
+    if (paused) {
+      if (bw::Platform::appPaused()) return;
+      appPausedByAd_ = true;
+      bw::Platform::SetAppPaused(true);
+    } else if (appPausedByAd_) {
+      appPausedByAd_ = false;
+      bw::Platform::SetAppPaused(false);
+    }
+  });
+}
+
 // Takes the ad off screen and schedules what the network hears. Call under the lock.
 void AdSimulator::CloseScreen(FinishAction action) {
   Screen s = std::move(*screen_);
   screen_.reset();
   screenUp_ = false;
+  PauseAppForAd(false);
   if (action == FinishAction::Fail) {
     auto failed = s.cbs.failed;
     After(0, [failed] {

@@ -141,6 +141,7 @@ class AdSimulator {
   };
   bool PopDue(double now, Task* out);
   void CloseScreen(FinishAction action);
+  void PauseAppForAd(bool paused);
 
   mutable std::recursive_mutex mu_;
   AdSimSettings settings_;
@@ -156,6 +157,7 @@ class AdSimulator {
   std::atomic<uint64_t> bannersRevision_{1};
   std::atomic<bool> debugger_{false};  // written under the lock
   std::vector<std::function<void()>> resetListeners_;
+  bool appPausedByAd_ = false;  // main thread only: the open ad reported the pause
 };
 
 }  // namespace sdk::ads

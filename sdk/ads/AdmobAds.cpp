@@ -33,11 +33,11 @@ void FullScreenAd::LoadErased(Format format, const std::string& id, const AdRequ
   const double latency = sim.Uniform(fs.latencyMin, fs.latencyMax);
   sim.After(latency, [format, id, fs, make, done] {
     AdSimulator& sim = AdSimulator::Get();
-    if (id.empty() || !sim.Chance(fs.fill)) {
+    LoadAdError err;
+    const bool refused = MobileAds::LoadRefused(id, &err);
+    if (refused || !sim.Chance(fs.fill)) {
       sim.CountResult(Network::AdMob, format, id, false);
-      LoadAdError err;
-      err.code = id.empty() ? 1 : 3;
-      err.message = id.empty() ? "Invalid request: the ad unit id is empty." : "No fill.";
+      if (!refused) err = {3, "No fill."};
       MobileAds::Deliver([done, err] { done(nullptr, &err); });
       return;
     }

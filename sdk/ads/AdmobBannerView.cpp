@@ -73,7 +73,9 @@ void BannerView::StartLoad(uint64_t gen) {
     std::shared_ptr<BannerView> self = weak.lock();
     if (!self || self->destroyed_ || self->gen_ != gen) return;
     AdSimulator& sim = AdSimulator::Get();
-    const bool filled = !self->adUnitId_.empty() && sim.Chance(fs.fill);
+    LoadAdError err;
+    const bool refused = MobileAds::LoadRefused(self->adUnitId_, &err);
+    const bool filled = !refused && sim.Chance(fs.fill);
     sim.CountResult(Network::AdMob, f, self->adUnitId_, filled);
     if (filled) {
       self->loaded_ = true;
@@ -85,7 +87,7 @@ void BannerView::StartLoad(uint64_t gen) {
       });
       self->PayImpressionIfDue();
     } else {
-      LoadAdError err{3, self->adUnitId_.empty() ? "Invalid request: the ad unit id is empty." : "No fill."};
+      if (!refused) err = {3, "No fill."};
       MobileAds::Deliver([self, err] {
         if (self->OnBannerAdLoadFailed) self->OnBannerAdLoadFailed(err);
       });

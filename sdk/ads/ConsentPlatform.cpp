@@ -113,7 +113,9 @@ void ConsentInformation::Update(const ConsentRequestParameters& params, FormCall
   }
   const ads::ConsentSettings cs = AdSimulator::Get().settings().consent;
   AdSimulator::Get().After(cs.latency, [params, done, cs] {
-    if (cs.updateFails) return Answer(done, FormError{2, "Network error: the consent server did not answer."});
+    // The consent server is out of reach without a network, as when it does not answer.
+    if (cs.updateFails || !bw::Platform::networkReachable())
+      return Answer(done, FormError{2, "Network error: the consent server did not answer."});
     DebugGeography geo = DeviceGeography();
     if (params.consentDebugSettings && params.consentDebugSettings->debugGeography != DebugGeography::Disabled)
       geo = params.consentDebugSettings->debugGeography;
@@ -167,7 +169,8 @@ void PresentForm(bool privacyOptions, FormCallback done) {
       std::lock_guard lock(S().mu);
       p = S().presenter;
     }
-    if (cs.formFails) return Answer(done, FormError{1, "The consent form could not be loaded."});
+    if (cs.formFails || !bw::Platform::networkReachable())
+      return Answer(done, FormError{1, "The consent form could not be loaded."});
     if (!p) return Answer(done, FormError{3, "No consent form view is available."});
     {
       std::lock_guard lock(S().mu);

@@ -1,6 +1,7 @@
 // Country look-up over HTTP(S) or from the simulator's settings.
 #include "sdk/ads/CountryLookup.h"
 
+#include "runtime/platform/Platform.h"
 #include "sdk/ads/AdSimulator.h"
 
 namespace sdk::geo {
@@ -29,15 +30,28 @@ void CountryLookup::Start() {
   started_ = true;
   const ads::GeoSettings geo = ads::AdSimulator::Get().settings().geo;
   if (!geo.country.empty()) {
-    // Simulated service: answers after a short round trip, in the simulator's time.
+    // Simulated service: answers after a short round trip, in the simulator's time; like
+    // the real one it cannot be reached without a network.
     std::weak_ptr<bool> alive = alive_;
     ads::AdSimulator::Get().After(0.2, [this, alive, geo] {
-      if (auto a = alive.lock(); a && *a) Finish({true, geo.country, ""});
+      auto a = alive.lock();
+      if (!a || !*a) return;
+      if (bw::Platform::networkReachable()) Finish({true, geo.country, ""});
+      else Finish({false, "", kOffline});
     });
+    return;
+  }
+  // The device's own region first: it needs no network and no outside service.
+  if (const std::string region = bw::Platform::localeRegion(); !region.empty()) {
+    Finish({true, region, ""});
     return;
   }
   if (geo.url.empty()) {
     Finish({false, "", "no country service is configured"});
+    return;
+  }
+  if (!bw::Platform::networkReachable()) {
+    Finish({false, "", kOffline});
     return;
   }
   thread_ = std::thread([this, geo] {

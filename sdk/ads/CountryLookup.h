@@ -1,6 +1,7 @@
-// The IP-geolocation look-up: one GET to the configured country endpoint (settings
-// "geo.url"), bounded in time, on its own thread; or, with "geo.country" set, a
-// simulated answer without any network. The answer is handed over as it came: the
+// The country look-up: with "geo.country" set, the simulated service's answer; otherwise
+// the region of the system's locale; otherwise one GET to the configured IP-geolocation
+// endpoint (settings "geo.url"), bounded in time, on its own thread. Without a network
+// only the locale answers. The answer is handed over as it came: the
 // caller decides what it accepts.
 #pragma once
 
@@ -22,7 +23,8 @@ struct CountryAnswer {
 
 class CountryLookup {
  public:
-  static constexpr size_t kMaxBody = 64;  // a country code is two letters; anything long is refused
+  static constexpr size_t kMaxBody = 64;
+  static constexpr const char* kOffline = "the device has no network";  // a country code is two letters; anything long is refused
 
   CountryLookup() = default;
   ~CountryLookup();  // cancels a request in flight and waits for its thread

@@ -107,6 +107,17 @@ void PayViewImpressionIfDue(Format f, const std::string& id, Unit& u) {
 
 void LoadView(Format f, const std::string& id);
 
+// Why a load answering now brings no ad whatever the dice say, as the real SDK's codes:
+// -1 before or after a failed start-up, 204 for an empty unit id, -1009 while the device
+// has no network. False when the load may fill.
+bool LoadRefused(bool initOk, const std::string& id, ErrorInfo* error) {
+  if (!initOk) *error = {-1, "SDK not initialized"};
+  else if (id.empty()) *error = {204, "No Fill"};
+  else if (!bw::Platform::networkReachable()) *error = {-1009, "No network connection"};
+  else return false;
+  return true;
+}
+
 void ArmRefresh(Format f, const std::string& id, uint64_t gen) {
   const double every = AdSimulator::Get().For(Network::Max, f, id).refresh;
   AdSimulator::Get().After(every, [f, id, gen] {
@@ -132,6 +143,7 @@ void LoadView(Format f, const std::string& id) {
     AdInfo info;
     bool filled;
     bool initOk;
+    ErrorInfo error{204, "No Fill"};
     {
       std::lock_guard lock(S().mu);
       auto it = S().units.find({f, id});
@@ -139,7 +151,7 @@ void LoadView(Format f, const std::string& id) {
       Unit& u = it->second;
       u.loading = false;
       initOk = S().initOk;
-      filled = initOk && !id.empty() && AdSimulator::Get().Chance(fs.fill);
+      filled = !LoadRefused(initOk, id, &error) && AdSimulator::Get().Chance(fs.fill);
       AdSimulator::Get().CountResult(Network::Max, f, id, filled);
       if (filled) {
         u.loaded = true;
@@ -156,7 +168,7 @@ void LoadView(Format f, const std::string& id) {
       auto it = S().units.find({f, id});
       if (it != S().units.end() && it->second.gen == gen) PayViewImpressionIfDue(f, id, it->second);
     } else {
-      EventsOf(f).OnAdLoadFailedEvent.Raise(id, ErrorInfo{initOk ? 204 : -1, initOk ? "No Fill" : "SDK not initialized"});
+      EventsOf(f).OnAdLoadFailedEvent.Raise(id, error);
     }
   });
 }
@@ -210,13 +222,14 @@ void LoadFullscreen(Format f, const std::string& id) {
     AdInfo info;
     bool filled;
     bool initOk;
+    ErrorInfo error{204, "No Fill"};
     {
       std::lock_guard lock(S().mu);
       Unit& u = S().units[{f, id}];
       if (!u.loading) return;
       u.loading = false;
       initOk = S().initOk;
-      filled = initOk && !id.empty() && AdSimulator::Get().Chance(fs.fill);
+      filled = !LoadRefused(initOk, id, &error) && AdSimulator::Get().Chance(fs.fill);
       AdSimulator::Get().CountResult(Network::Max, f, id, filled);
       if (filled) {
         u.ready = true;
@@ -225,7 +238,7 @@ void LoadFullscreen(Format f, const std::string& id) {
       }
     }
     if (filled) EventsOf(f).OnAdLoadedEvent.Raise(id, info);
-    else EventsOf(f).OnAdLoadFailedEvent.Raise(id, ErrorInfo{initOk ? 204 : -1, initOk ? "No Fill" : "SDK not initialized"});
+    else EventsOf(f).OnAdLoadFailedEvent.Raise(id, error);
   });
 }
 
@@ -310,12 +323,14 @@ void MaxSdk::InitializeSdk() {
   const ads::InitSettings init = AdSimulator::Get().settings().networks[int(Network::Max)].init;
   if (init.never) return;
   AdSimulator::Get().After(init.latency, [init] {
+    // The start-up fetches the mediation configuration: without a network it fails.
+    const bool ok = !init.fails && bw::Platform::networkReachable();
     {
       std::lock_guard lock(S().mu);
       S().init = State::Init::Done;
-      S().initOk = !init.fails;
+      S().initOk = ok;
     }
-    MaxSdkCallbacks::OnSdkInitializedEvent().Raise(SdkConfiguration{!init.fails, ""});
+    MaxSdkCallbacks::OnSdkInitializedEvent().Raise(SdkConfiguration{ok, ""});
   });
 }
 

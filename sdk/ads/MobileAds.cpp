@@ -113,16 +113,17 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus*)> done
   AdSimulator::Get().After(init.latency, [&s, init] {
     std::vector<std::function<void(const InitializationStatus*)>> waiting;
     InitializationStatus status;
+    // The start-up reaches the network's servers: without a network it fails.
+    const bool ok = !init.fails && bw::Platform::networkReachable();
     {
       std::lock_guard lock(s.mu);
       s.init = State::Init::Done;
-      s.initOk = !init.fails;
+      s.initOk = ok;
       for (auto& [name, ready] : init.adapters)
         s.status.adapters[name] = {ready, ready ? "Ready" : "Adapter not ready", int(init.latency * 1000)};
       status = s.status;
       waiting.swap(s.waiting);
     }
-    const bool ok = !init.fails;
     for (auto& fn : waiting)
       Deliver([fn, ok, status] { fn(ok ? &status : nullptr); });
   });
@@ -167,6 +168,19 @@ void MobileAds::Deliver(std::function<void()> fn) {
   if (raiseAdEventsOnMainThread()) bw::MainThread::Post(std::move(fn));
   else if (bw::MainThread::IsMainThread()) AdSimulator::Get().After(0, std::move(fn));  // never re-entrant
   else fn();
+}
+
+bool MobileAds::LoadRefused(const std::string& adUnitId, LoadAdError* err) {
+  bool startFailed;
+  {
+    std::lock_guard lock(S().mu);
+    startFailed = S().init == State::Init::Done && !S().initOk;
+  }
+  if (adUnitId.empty()) *err = {1, "Invalid request: the ad unit id is empty."};
+  else if (startFailed) *err = {0, "Internal error: the Mobile Ads SDK failed to initialize."};
+  else if (!bw::Platform::networkReachable()) *err = {2, "Network error: the device is offline."};
+  else return false;
+  return true;
 }
 
 void MobileAds::RecordRequest(const std::string& adUnitId, const std::string& format, const AdRequest& request) {

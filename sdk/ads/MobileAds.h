@@ -101,6 +101,10 @@ class MobileAds {
   // SDK internals shared by the ad classes.
   static void Deliver(std::function<void()> fn);
   static void RecordRequest(const std::string& adUnitId, const std::string& format, const AdRequest& request);
+  // Why a load answering now brings no ad whatever the dice say, as the real SDK's error
+  // codes: 1 an empty unit id, 0 after a failed start-up, 2 while the device has no
+  // network. False when the load may fill.
+  static bool LoadRefused(const std::string& adUnitId, LoadAdError* err);
 };
 
 }  // namespace sdk::admob

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "runtime/core/Log.h"
+#include "runtime/platform/Platform.h"
 
 namespace sdk::ads {
 
@@ -69,6 +70,12 @@ void ServiceUploader::Run() {
   while (!stopping_) {
     cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) break;
+    if (!bw::Platform::networkReachable()) {
+      // Offline: the records wait (the device tells when it is back; it is asked again
+      // each half second, which costs nothing).
+      cv_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopping_; });
+      continue;
+    }
     const size_t n = std::min(kBatch, queue_.size());
     nlohmann::json body = {{"service", service_}, {"events", nlohmann::json::array()}};
     for (size_t i = 0; i < n; ++i) body["events"].push_back(queue_[i]);

@@ -9,6 +9,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/net/Url.h"
+#include "runtime/platform/Platform.h"
 #include "sdk/firebase/Settings.h"
 #include "runtime/core/GlobalReset.h"
 
@@ -197,6 +198,11 @@ void AnalyticsUploader::Run() {
     auto ready = oldest_ + Seconds(options_.gatherSeconds);
     if (queue_.size() < options_.batchSize && now < ready) {
       cv_.wait_until(lk, ready);
+      continue;
+    }
+    if (!bw::Platform::networkReachable()) {
+      // Offline: the events wait in the outbox; the device is asked again each half second.
+      cv_.wait_for(lk, std::chrono::milliseconds(500));
       continue;
     }
     size_t count = std::min(queue_.size(), options_.batchSize);

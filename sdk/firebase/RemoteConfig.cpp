@@ -9,6 +9,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/net/Http.h"
+#include "runtime/platform/Platform.h"
 #include "sdk/firebase/App.h"
 #include "sdk/firebase/RemoteConfigTemplate.h"
 #include "sdk/firebase/Settings.h"
@@ -122,6 +123,11 @@ void RemoteConfig::DoFetch(Task<> task, double cacheExpiration, bw::HttpCancel& 
   }
   if (cached) {
     Finish(task, LastFetchStatus::Success, FetchFailureReason::Invalid, "");
+    return;
+  }
+  // A fetch needs the network; a cached answer above does not.
+  if (!bw::Platform::networkReachable()) {
+    Finish(task, LastFetchStatus::Failure, FetchFailureReason::Error, kOfflineError);
     return;
   }
   std::string url = Settings::remoteConfigUrl();

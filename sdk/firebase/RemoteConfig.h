@@ -43,6 +43,8 @@ std::string FormatUtc(std::chrono::system_clock::time_point t);
 class RemoteConfig {
  public:
   static RemoteConfig& DefaultInstance();
+  // The error of a fetch while the device has no network (its status is Failure, reason Error).
+  static constexpr const char* kOfflineError = "The client is offline.";
   RemoteConfig() = default;
   ~RemoteConfig() { Reset(); }
   RemoteConfig(const RemoteConfig&) = delete;

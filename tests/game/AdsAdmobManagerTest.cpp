@@ -144,6 +144,35 @@ TEST_F(AdsGameTest, AdmobPaidImpressionReachesAllThreeServices) {
   EXPECT_EQ(solar[0].params["custom_properties"]["precision"], "Estimated");
 }
 
+// Without simulator settings the country comes from the device's locale: stored as its
+// two-letter code, it picks the consent region and the US-only request extra, and the
+// revenue reports of both networks carry it (they once said "English" whatever the country).
+TEST_F(AdsGameTest, LocaleCountryIsStoredAndReported) {
+  bw::Platform::SetLocaleOverride(std::string("en_US.UTF-8"));
+  FirebaseReady();
+  Build();
+  Advance(1);
+  ASSERT_TRUE(admob->isCountryChecked);
+  EXPECT_EQ(admob->userCountryCode, "US");
+  EXPECT_EQ(bw::PrefStore::GetString("UserCountry"), "US");
+  Advance(20);
+  auto sent = sdk::admob::MobileAds::sentRequests();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().request.extras.count("rdp"), 1u);
+  for (auto show : {+[](AdsController* a) { a->ShowInterstitialAd_Admob(0); },
+                    +[](AdsController* a) { a->ShowInterstitialAd_Max(0); }}) {
+    sdk::AnalyticsLog::Get().ClearRecords();
+    show(ads);
+    Frames(4);
+    auto solar = Records("solarengine");
+    ASSERT_EQ(solar.size(), 1u);
+    EXPECT_EQ(solar[0].params["custom_properties"]["country"], "US");
+    std::string why;
+    AdSimulator::Get().Finish(sdk::ads::FinishAction::Close, &why);
+    Advance(8);
+  }
+}
+
 TEST_F(AdsGameTest, AdmobRewardedInterstitialIsReportedAsRewardedVideo) {
   Build();
   Advance(20);

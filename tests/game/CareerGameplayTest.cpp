@@ -94,9 +94,21 @@ TEST_F(CareerGameplayTest, CompletionPaysLevelTimesHundredPlusBonusAndUnlocksThe
   EXPECT_EQ(SharedPref::Get("0Level2", 0), 2);
   EXPECT_EQ(SharedPref::Get("0Level3", 0), 1);
   EXPECT_TRUE(gm->completePanel->activeSelf());
+  EXPECT_FALSE(gm->pausePanel->activeSelf()) << "the complete panel opened over the pause menu";
   EXPECT_TRUE(Bus()->rigid()->isKinematic);
   EXPECT_EQ(Time::timeScale(), 0);
   EXPECT_TRUE(HasEvent("LEVEL COMPLETE"));
+}
+
+TEST_F(CareerGameplayTest, CompletionWhilePausedStaysPausedWithoutThePauseMenu) {
+  Start(/*level=*/1, 4);
+  gm->pausefun();
+  ASSERT_TRUE(gm->isPaused);
+  gm->CompleteFun(1);
+  EXPECT_TRUE(gm->isPaused);
+  EXPECT_EQ(Time::timeScale(), 0);
+  EXPECT_TRUE(gm->completePanel->activeSelf());
+  EXPECT_FALSE(gm->pausePanel->activeSelf());
 }
 
 TEST_F(CareerGameplayTest, MissionCompletionPaysButWritesNoLevelKeys) {

@@ -231,6 +231,7 @@ TEST_F(CareerLevelTest, FirstLevelActHoldsTheBusForTheTip) {
   EXPECT_TRUE(lm->Levels[0]->actionCam->gameObject()->activeSelf());
   EXPECT_TRUE(gm->brain->enabled());
   EXPECT_FALSE(gm->rccCanvas->activeSelf());
+  EXPECT_FALSE(hud->myDash->activeSelf()) << "the dashboard would cover the warden and the signal";
   Seconds(1.1);
   EXPECT_TRUE(hud->tipBar->activeSelf());
   EXPECT_EQ(hud->tipText->text, "Follow Traffic Signals for safer journey and to avoid fine tickets.");
@@ -241,6 +242,7 @@ TEST_F(CareerLevelTest, FirstLevelActHoldsTheBusForTheTip) {
   EXPECT_FALSE(lm->Levels[0]->actionCam->gameObject()->activeSelf());
   EXPECT_TRUE(gm->rccCanvas->activeSelf());
   EXPECT_TRUE(gm->mmRenderer->activeSelf());
+  EXPECT_TRUE(hud->myDash->activeSelf());
 }
 
 TEST_F(CareerLevelTest, ThirdLevelActRidesTheCameraOverTheActObjects) {
@@ -250,6 +252,9 @@ TEST_F(CareerLevelTest, ThirdLevelActRidesTheCameraOverTheActObjects) {
   for (int i = 0; i < 7; ++i) objects.push_back(Child("act" + std::to_string(i), nullptr, {float(10 * i), 2, 0}, false));
   lm->LevelAct(objects);
   EXPECT_TRUE(objects[0]->activeSelf());
+  // A scene without words: no HUD at all over it (the dashboard stayed up once).
+  EXPECT_FALSE(gm->myCanvas->activeSelf());
+  EXPECT_FALSE(gm->rccCanvas->activeSelf());
   Transform* cam = lm->Levels[2]->actionCam->transform();
   Seconds(3.1);  // half way along 2 -> 3
   EXPECT_NEAR(cam->position().x, 25, 1.0f);
@@ -266,6 +271,8 @@ TEST_F(CareerLevelTest, ThirdLevelActRidesTheCameraOverTheActObjects) {
   EXPECT_TRUE(objects[1]->activeSelf());
   EXPECT_FALSE(lm->stopBus);
   EXPECT_FALSE(gm->brain->enabled());
+  EXPECT_TRUE(gm->myCanvas->activeSelf());
+  EXPECT_TRUE(gm->rccCanvas->activeSelf());
 }
 
 }  // namespace

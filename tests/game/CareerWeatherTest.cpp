@@ -67,6 +67,8 @@ struct CareerWeatherTest : CareerTest {
   }
   const Weather& W(int i) const { return ws->weathers[size_t(i)]; }
   bool Badge(int i) const { return ws->btns[size_t(i)]->transform()->GetChild(1)->gameObject()->activeSelf(); }
+  // The weather in force is marked: the button's second image (its first child's).
+  bool Marked(int i) const { return ws->btns[size_t(i)]->transform()->GetChild(0)->gameObject()->activeSelf(); }
   bool Applied(int i) const {
     return RenderSettings::skybox.get() == W(i).skyBox.get() && RenderSettings::ambientLight == W(i).aColor &&
            sun->color == W(i).dColor && sun->shadowStrength == W(i).dShadowStrength;
@@ -89,6 +91,7 @@ TEST_F(CareerWeatherTest, TheMenusWeatherIsAppliedBehindTheLoadingPanel) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(ws->btns[size_t(i)]->interactable, i != 4) << i;
     EXPECT_FALSE(Badge(i)) << i;  // no ads: no badges
+    EXPECT_EQ(Marked(i), i == 4) << i;
   }
 }
 
@@ -135,6 +138,7 @@ TEST_F(CareerWeatherTest, FreeChangeFreezesTheGameTwoRealSecondsBehindTheCurtain
   ws->UpdateWeather(1);
   Seconds(2.1);
   EXPECT_TRUE(Applied(1));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Marked(i), i == 1) << i;
   EXPECT_FALSE(ws->rain->activeSelf());
   EXPECT_FALSE(sound->isRaining);
   EXPECT_TRUE(gm->rccCam->useTopCameraMode);

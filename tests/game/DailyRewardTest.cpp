@@ -21,6 +21,7 @@ double LocalEpoch(int y, int mo, int d, int h, int mi, int s) {
 
 struct DailyRewardTest : MenuTest {
   DailyReward* daily = nullptr;
+  GameObject* dot = nullptr;  // the daily button's "reward due" dot
   std::vector<GameObject*> cards;
   Button* claim = nullptr;
 
@@ -44,6 +45,8 @@ struct DailyRewardTest : MenuTest {
     WithAnimator(b);
     claim = b->AddComponent<Button>();
     daily->claimBtn = claim;
+    dot = Child("Dot", rig.panel("mainMenu"));
+    daily->dueMark = dot;
     holder->SetActive(true);
     Step();
   }
@@ -105,6 +108,7 @@ TEST_F(DailyRewardTest, NextCardComesTwentyFourHoursAfterTheClaimNotAtMidnight) 
     At(2024, 3, c.d, c.h, c.mi, c.s);
     daily->CheckDailyReward();
     EXPECT_EQ(daily->claimableCard(), c.claimable) << c.d << " " << c.h;
+    EXPECT_EQ(dot->activeSelf(), c.claimable >= 0) << c.d << " " << c.h;
     EXPECT_EQ(CountdownShown(4), c.countdown != nullptr);
     if (c.countdown) {
       Step();

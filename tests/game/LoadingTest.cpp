@@ -314,3 +314,20 @@ TEST_F(LoadingTest, BootstrapLoaderOpensTheMenuOnItsFirstFrame) {
   EXPECT_EQ(SceneIndex(), 1);
   EXPECT_EQ(SceneLoad::Instance, nullptr);
 }
+
+TEST_F(LoadingTest, SplashEnteredAgainLeadsOnToTheFirstSceneAfterEightSeconds) {
+  LaunchToMenu();
+  Loading* first = L();
+  for (int visit = 0; visit < 2; ++visit) {  // twice: the second wait is armed anew too
+    SCOPED_TRACE(visit);
+    SceneManager::LoadScene(0);
+    SceneManager::ProcessPending();
+    Frames(1);
+    EXPECT_EQ(SceneIndex(), 0);
+    EXPECT_EQ(L(), first) << "the first loading screen stays in charge";
+    Step(Loading::kSplashSeconds - 0.5);
+    EXPECT_EQ(SceneIndex(), 0) << "the splash shows its full time again";
+    Step(1);
+    EXPECT_EQ(SceneIndex(), 1) << "left on the splash for good";
+  }
+}

@@ -212,8 +212,13 @@ TEST_F(MenuGarageTest, CharacterBrowsingBuyingAndSelecting) {
   EXPECT_FALSE(rig.panel("weatherSelection")->activeSelf());
 
   SetCoins(1500);
+  rig.coinText->text = "1500";
+  rig.noCoin->SetActive(false);
   rig.menu->BuyCharacter();
   EXPECT_EQ(Coins(), 500);
+  Step(3);
+  EXPECT_EQ(rig.coinText->text, "500") << "the coin bar shows the balance after the purchase";
+  EXPECT_TRUE(rig.purchase->activeSelf()) << "a purchase notice, as for a bus";
   EXPECT_EQ(PrefStore::GetInt("Character1CharacterIsUnlock", 0), 1);
   EXPECT_EQ(EventCount(MenuManager::kCharacterBuyEvent), 2);
   rig.menu->BuyCharacter();  // owned now: nothing to pay

@@ -246,7 +246,10 @@ TEST_F(MenuTest, LevelListShowsRewardsAndStates) {
   rig.menu->EnableMenu(rig.panel("careerLevelSelection"));
   Step();
   for (int i = 0; i < rig.levels; ++i)
-    EXPECT_EQ(Txt(rig.levelButtons[i]->gameObject(), 3)->text, Name("     REWARD                 ", 1000 * (i + 1)));
+    // The card tells what the level pays: level x 100 + 100 plus 100 to 999 (it once
+    // promised 1000 x (position + 1)).
+    EXPECT_EQ(Txt(rig.levelButtons[i]->gameObject(), 3)->text,
+              "     REWARD   " + std::to_string(i * 100 + 200) + "-" + std::to_string(i * 100 + 1099));
 
   struct Expect {
     int level;
@@ -311,12 +314,20 @@ TEST_F(MenuTest, EnteringTheMenuEndsTheFirstRunLevel) {
 
 TEST_F(MenuTest, SettingsGraphicsControlsAndVolumes) {
   SharedPref::Set("Graphics", 2);
+  SharedPref::Set("MUSIC", 0.25f);
+  SharedPref::Set("SFX", 0.6f);
   BuildMenu();
   EXPECT_FALSE(PicShown(rig.graphics[0]->gameObject(), 1));
   EXPECT_TRUE(PicShown(rig.graphics[2]->gameObject(), 1));
-  EXPECT_FLOAT_EQ(rig.music->value(), 0.5f);  // the menu's audio defaults
-  EXPECT_FLOAT_EQ(rig.sound->value(), 1);
+  // Entering the menu shows the stored volumes and leaves them stored as they were
+  // (it once reset them to its defaults 0.5 and 1 at every entry).
+  EXPECT_FLOAT_EQ(rig.music->value(), 0.25f);
+  EXPECT_FLOAT_EQ(rig.sound->value(), 0.6f);
+  EXPECT_FLOAT_EQ(SharedPref::Get("MUSIC", 0.0f), 0.25f);
+  EXPECT_FLOAT_EQ(SharedPref::Get("SFX", 0.0f), 0.6f);
   EXPECT_EQ(SharedPref::Get("Controls", -1), 0);
+  EXPECT_TRUE(PicShown(rig.controls[0]->gameObject(), 1));  // the stored steering is marked
+  EXPECT_FALSE(PicShown(rig.controls[2]->gameObject(), 1));
 
   rig.menu->GraphicsSelect(1);
   EXPECT_TRUE(PicShown(rig.graphics[1]->gameObject(), 1));
@@ -324,6 +335,8 @@ TEST_F(MenuTest, SettingsGraphicsControlsAndVolumes) {
   EXPECT_EQ(SharedPref::Get("Graphics", -1), 1);
   rig.menu->ControlsSelect(2);
   EXPECT_EQ(SharedPref::Get("Controls", -1), 2);
+  EXPECT_TRUE(PicShown(rig.controls[2]->gameObject(), 1));
+  EXPECT_FALSE(PicShown(rig.controls[0]->gameObject(), 1));
 
   rig.music->SetValue(0.3f);
   rig.sound->SetValue(0.7f);

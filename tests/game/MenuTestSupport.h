@@ -104,7 +104,7 @@ struct MenuRig {
   GameObject *locked = nullptr, *purchase = nullptr, *noCoin = nullptr;
   std::vector<Image*> bars;
   std::vector<Text*> barTexts;
-  std::vector<Button*> graphics;
+  std::vector<Button*> graphics, controls;
   Slider *music = nullptr, *sound = nullptr;
   Button* freeCoins = nullptr;
   GameObject *spinEntry = nullptr, *storeEntry = nullptr, *storeBtn = nullptr, *card = nullptr;
@@ -235,6 +235,9 @@ struct MenuRig {
       GameObject* g = Entry(Name("Graphics", i), panel("settingsPanel"), 2, 0);
       graphics.push_back(g->AddComponent<Button>());
       menu->graphics.push_back(graphics.back());
+      GameObject* c = Entry(Name("Controls", i), panel("settingsPanel"), 2, 0);
+      controls.push_back(c->AddComponent<Button>());
+      menu->controls.push_back(controls.back());
     }
     music = Child("musicSlider", panel("settingsPanel"))->AddComponent<Slider>();
     sound = Child("soundSlider", panel("settingsPanel"))->AddComponent<Slider>();

@@ -139,3 +139,32 @@ TEST(CareerLevelScenario, TheOtherLevelsPlayToTheRewardWithoutAFine) {
     EXPECT_EQ(play.Quit(), 0) << play.session().stderrText();
   }
 }
+
+// Fuel matters: on the levels with a fuel stop the gauge is in its warning zone (below
+// 12.5 of the 30 a level starts with) by the time the stop comes; the levels without one
+// are driven to the end on a tank, with so little left that a detour of a quarter of the
+// route would run it dry (and bring up the refill choice).
+TEST(CareerLevelScenario, FuelRunsLowBeforeTheFuelStopAndOutForAWanderer) {
+  constexpr float kStart = 30, kWarning = 12.5f;
+  for (int level : {1, 2, 3, 4}) {
+    SCOPED_TRACE("level index " + std::to_string(level));
+    TempDir data;
+    CareerPlay play(data.path(), level, kStartCoins);
+    ASSERT_TRUE(play.WaitForHud());
+    LevelRun run = play.Play(900);
+    ASSERT_TRUE(run.completed) << run.failure;
+    EXPECT_EQ(run.refills, 0) << "the route itself is driven on a tank";
+    int fuelStops = 0;
+    for (const StopVisit& v : run.visits) {
+      if (!v.fuel) continue;
+      ++fuelStops;
+      EXPECT_LT(v.fuelBefore, kWarning) << v.stop << ": the gauge is not in its warning zone at the fuel stop";
+    }
+    EXPECT_EQ(fuelStops, level == 1 || level == 3 ? 1 : 0);
+    if (fuelStops == 0) {
+      const float left = play.Send({{"cmd", "vehicle"}})["fuel"].get<float>();
+      EXPECT_LT(left, (kStart - left) / 4) << "a wanderer would still reach the terminal";
+    }
+    EXPECT_EQ(play.Quit(), 0) << play.session().stderrText();
+  }
+}

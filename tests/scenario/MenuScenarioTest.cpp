@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "BuswayProcess.h"
+#include "CareerPlay.h"
 
 using namespace scenario;
 
@@ -500,7 +501,7 @@ TEST(MenuScenario, TypicalRoadThroughACareerLevelAndBackWithTheCoinsAtEachStep) 
   EXPECT_EQ(s.Send({{"cmd", "find"}, {"path", levels + "Level0"}})["interactable"], true);
   EXPECT_EQ(s.Send({{"cmd", "find"}, {"path", levels + "Level1"}})["interactable"], false);
   EXPECT_TRUE(m.Active(levels + "Level1/Lock"));
-  EXPECT_EQ(m.Text(levels + "Level1/Reward"), "     REWARD                 2000");
+  EXPECT_EQ(m.Text(levels + "Level1/Reward"), "     REWARD   300-1199");  // what the second level pays
 
   m.Press("MenuManager.LevelSelect", 0);
   ASSERT_TRUE(m.WaitSceneReady(kCareerScene));
@@ -547,5 +548,81 @@ TEST(MenuScenario, TypicalRoadThroughACareerLevelAndBackWithTheCoinsAtEachStep) 
   EXPECT_TRUE(m.Active(levels + "Level1/Unlocked"));
   EXPECT_FALSE(m.Active(levels + "Level1/Lock"));
   EXPECT_EQ(m.Coins(), afterLevel);
+  EXPECT_EQ(s.Quit(), 0) << s.stderrText();
+}
+
+// Volumes saved in the settings survive the menu's next entry, a relaunch and the pause
+// menu of a level (whose sliders store both volumes whenever one of them moves).
+TEST(MenuScenario, SavedVolumesSurviveTheMenuARelaunchAndThePauseMenu) {
+  TempDir data;
+  const std::string settings = Panel("settingsPanel");
+  auto volume = [](Menu& m, const char* key) { return m.Pref(key).is_number() ? m.Pref(key).get<float>() : -1.0f; };
+  {
+    ControlSession s({"--data-dir", data.path()});
+    Menu m(s);
+    StoreProfile(m);
+    OpenMainMenu(m);
+    m.Press("MenuManager.EnableMenu", settings);
+    ASSERT_TRUE(m.WaitShown(settings));
+    m.Send({{"cmd", "slide"}, {"path", settings + "/Card/musicSlider"}, {"value", 0.3}});
+    m.Send({{"cmd", "slide"}, {"path", settings + "/Card/soundSlider"}, {"value", 0.6}});
+    m.Press("MenuManager.SaveSetting");
+    ASSERT_TRUE(m.WaitShown(Panel("mainMenu")));
+    EXPECT_FLOAT_EQ(volume(m, "MUSIC"), 0.3f);
+    EXPECT_FLOAT_EQ(volume(m, "SFX"), 0.6f);
+    m.Press("MenuManager.EnableMenu", settings);  // shown again: the sliders show the store
+    ASSERT_TRUE(m.WaitShown(settings));
+    EXPECT_FLOAT_EQ(m.Send({{"cmd", "find"}, {"path", settings + "/Card/soundSlider"}})["value"].get<float>(), 0.6f);
+    EXPECT_FLOAT_EQ(volume(m, "MUSIC"), 0.3f);
+    EXPECT_FLOAT_EQ(volume(m, "SFX"), 0.6f);
+    ASSERT_EQ(s.Quit(), 0) << s.stderrText();
+  }
+  {
+    ControlSession s({"--data-dir", data.path()});  // relaunch: the menu is entered anew
+    Menu m(s);
+    OpenMainMenu(m);
+    EXPECT_FLOAT_EQ(volume(m, "MUSIC"), 0.3f);
+    EXPECT_FLOAT_EQ(volume(m, "SFX"), 0.6f);
+    ASSERT_EQ(s.Quit(), 0) << s.stderrText();
+  }
+  CareerPlay level(data.path(), 0, 500);
+  ASSERT_TRUE(level.WaitForHud());
+  Menu m(level.session());
+  for (int i = 0; i < 2; ++i) {  // pause (the sliders are set from the store) and resume
+    m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.pausefun"}});
+    level.Advance(0.5);
+    EXPECT_FLOAT_EQ(volume(m, "MUSIC"), 0.3f);
+    EXPECT_FLOAT_EQ(volume(m, "SFX"), 0.6f);  // not the sound slider's stale 1
+    m.Send({{"cmd", "invoke"}, {"target", "GameplayManager.pausefun"}});
+    level.Advance(0.5);
+  }
+  EXPECT_EQ(level.Quit(), 0);
+}
+
+// The intro's first title card shows only once the loading curtain of the first menu
+// visit is down (the curtain is raised by the menu weather's first frame, which another
+// object's first frame may precede).
+TEST(MenuScenario, IntroStartsOnlyWhenTheCurtainIsDown) {
+  TempDir data;
+  ControlSession s({"--data-dir", data.path()});
+  Menu m(s);
+  ASSERT_TRUE(m.WaitScene(kMenuScene));
+  const std::string title = kIntro + "/IntroCanvas/Title";
+  for (int i = 0; i < 10 && !m.Active(kLongPanel); ++i) {
+    EXPECT_FALSE(m.Active(title));
+    s.Send({{"cmd", "advance"}, {"seconds", 0.1}});
+  }
+  ASSERT_TRUE(m.Active(kLongPanel)) << "the first visit raises the curtain";
+  double curtainDownAt = -1, titleAt = -1, t = 0;
+  for (; t < 20 && titleAt < 0; t += 0.1) {
+    const bool curtain = m.Active(kLongPanel), shown = m.Active(title);
+    EXPECT_FALSE(curtain && shown) << "the title card is behind the curtain at " << t << " s";
+    if (!curtain && curtainDownAt < 0) curtainDownAt = t;
+    if (shown) titleAt = t;
+    s.Send({{"cmd", "advance"}, {"seconds", 0.1}});
+  }
+  ASSERT_GE(curtainDownAt, 4.0) << "the first visit's curtain stays up about five seconds";
+  ASSERT_GE(titleAt, 0) << "the intro plays";
+  EXPECT_GE(titleAt, curtainDownAt + 0.8);  // the card comes a second into the intro
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }

@@ -39,6 +39,7 @@ inline sdk::ads::AdSimSettings InstantAds(const nlohmann::json& extra = nlohmann
 struct AdSimTest : ::testing::Test {
   void SetUp() override {
     bw::ResetGlobals();
+    bw::Platform::SetLocaleOverride(std::string("C"));  // the machine's locale must not pick the tests' country
     dataDir = std::filesystem::temp_directory_path() /
               ("busway-ads-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

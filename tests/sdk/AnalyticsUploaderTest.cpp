@@ -2,6 +2,7 @@
 // retries, refused batches, the durable queue across restarts and its bound.
 #include <mutex>
 
+#include "runtime/platform/Platform.h"
 #include "sdk/firebase/AnalyticsNames.h"
 #include "tests/sdk/AnalyticsTestSupport.h"
 #include "tests/sdk/HttpTestServer.h"
@@ -186,4 +187,22 @@ TEST_F(AnalyticsUpload, UnwritableQueueStillUploadsAndSaysSo) {
   ASSERT_TRUE(AnalyticsUploader::Get().WaitUntilSent(5));
   EXPECT_EQ(c.Names(), (std::vector<std::string>{"LEVEL_COMPLETE"}));
   EXPECT_TRUE(Captured("upload queue"));
+}
+
+TEST_F(AnalyticsUpload, OfflineEventsWaitAndGoOutWhenTheNetworkIsBack) {
+  struct BackOnline {
+    ~BackOnline() { bw::Platform::SetNetworkReachable(true); }
+  } backOnline;  // whatever the outcome, the next test has a network
+  Collector c;
+  ASSERT_TRUE(c.server.Start());
+  Settings::SetAnalyticsUrl(c.server.Url("/mp/collect"));
+  AnalyticsUploader::Get().SetOptions(Fast());
+  bw::Platform::SetNetworkReachable(false);
+  for (const char* n : {"GAME PAUSED", "LEVEL COMPLETE"}) ASSERT_TRUE(Analytics::LogEvent(n));
+  EXPECT_FALSE(AnalyticsUploader::Get().WaitUntilSent(1)) << "an offline device sent its events";
+  EXPECT_TRUE(c.Names().empty());
+  EXPECT_EQ(bwtest::ReadJsonLines(dir / AnalyticsUploader::kOutboxFile).size(), 2u) << "kept for later";
+  bw::Platform::SetNetworkReachable(true);
+  ASSERT_TRUE(AnalyticsUploader::Get().WaitUntilSent(5));
+  EXPECT_EQ(c.Names(), (std::vector<std::string>{"GAME_PAUSED", "LEVEL_COMPLETE"}));
 }

@@ -128,3 +128,12 @@ TEST_F(AdSimTest, TrackingStatusComesFromTheSettings) {
   Frame();
   EXPECT_EQ(answer, TrackingStatus::Authorized);
 }
+
+TEST_F(AdSimTest, ConsentUpdateFailsWithoutANetwork) {
+  bw::Platform::SetNetworkReachable(false);
+  EXPECT_TRUE(Update(DebugGeography::EEA));
+  EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
+  bw::Platform::SetNetworkReachable(true);
+  EXPECT_FALSE(Update(DebugGeography::EEA));
+  EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Required);
+}

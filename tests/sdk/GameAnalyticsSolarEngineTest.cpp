@@ -1,5 +1,6 @@
 // GameAnalytics and SolarEngine stand-ins write their records to the durable analytics
 // log under their own service names; keys come from settings and are never logged.
+#include <atomic>
 #include <mutex>
 
 #include "sdk/ads/GameAnalyticsSdk.h"
@@ -108,4 +109,27 @@ TEST_F(AdSimTest, RecordsAreUploadedWhenAnAddressIsConfigured) {
   }
   EXPECT_EQ(gaEvents, 3u);
   EXPECT_EQ(seEvents, 1u);
+}
+
+TEST_F(AdSimTest, OfflineRecordsWaitForTheNetwork) {
+  HttpTestServer server;
+  std::atomic<int> posts{0};
+  server.server().Post("/upload", [&](const httplib::Request&, httplib::Response& res) {
+    ++posts;
+    res.status = 200;
+  });
+  ASSERT_TRUE(server.Start());
+  sdk::ads::AdSimSettings s = InstantAds();
+  s.gaGameKey = "game-key";
+  s.gaSecretKey = "secret-key";
+  s.gaUploadUrl = server.Url("/upload");
+  sdk::ads::AdSimulator::Get().Configure(s);
+  bw::Platform::SetNetworkReachable(false);  // the fixture's TearDown resets it
+  GameAnalytics::Initialize();
+  GameAnalytics::NewAdEvent(GAAdAction::Show, GAAdType::Banner, "ADMOB", "b");
+  EXPECT_FALSE(sdk::ads::ServiceUploader::GameAnalytics().WaitUntilSent(1));
+  EXPECT_EQ(posts, 0) << "an offline device sent its records";
+  bw::Platform::SetNetworkReachable(true);
+  EXPECT_TRUE(sdk::ads::ServiceUploader::GameAnalytics().WaitUntilSent(5));
+  EXPECT_EQ(posts, 1);
 }

@@ -7,6 +7,7 @@
 
 #include "runtime/core/GlobalReset.h"
 #include "runtime/core/MainThread.h"
+#include "runtime/platform/Platform.h"
 #include "sdk/firebase/App.h"
 #include "sdk/firebase/RemoteConfig.h"
 #include "sdk/firebase/RemoteConfigTemplate.h"
@@ -335,4 +336,29 @@ TEST_F(RemoteConfigService, ContinuationsRunOnTheMainThreadOnly) {
   bw::MainThread::Drain();
   EXPECT_TRUE(ran);
   EXPECT_TRUE(onMain);
+}
+
+TEST_F(RemoteConfigService, OfflineFetchFailsAsTheClientIsOfflineWithoutARequest) {
+  struct BackOnline {
+    ~BackOnline() { bw::Platform::SetNetworkReachable(true); }
+  } backOnline;  // whatever the outcome, the next test has a network
+  HttpTestServer s;
+  int hits = 0;
+  s.server().Get("/rc", [&](const httplib::Request&, httplib::Response& res) {
+    ++hits;
+    res.set_content(kTemplate, "application/json");
+  });
+  ASSERT_TRUE(s.Start());
+  Settings::SetRemoteConfigUrl(s.Url("/rc"));
+  rc.SetDefaultsAsync({{"AdCoolDownCounter", "5"}});
+  bw::Platform::SetNetworkReachable(false);
+  Task<> f = FetchNow();
+  EXPECT_TRUE(f.IsFaulted());
+  EXPECT_EQ(f.Error(), RemoteConfig::kOfflineError);
+  EXPECT_EQ(rc.Info().lastFetchStatus, LastFetchStatus::Failure);
+  EXPECT_EQ(rc.Info().lastFetchFailureReason, FetchFailureReason::Error);
+  EXPECT_EQ(hits, 0);
+  bw::Platform::SetNetworkReachable(true);
+  EXPECT_FALSE(FetchNow().IsFaulted());
+  EXPECT_EQ(hits, 1);
 }

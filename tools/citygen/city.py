@@ -427,6 +427,15 @@ class City:
         self.signal_objects[name] = o
         return o
 
+    def signal_pole(self, at, frm):
+        """Ground position of the pole of the signal at junction `at` facing traffic from
+        `frm`, and the unit heading of that traffic."""
+        p = self.net.pos(at)
+        h = norm([p[0] - self.net.pos(frm)[0], p[2] - self.net.pos(frm)[2]])
+        rt = right_of(h)
+        back = -(self.half + 1.2)
+        return [p[0] + h[0] * back + rt[0] * (self.half + 1.0), 0, p[2] + h[1] * back + rt[1] * (self.half + 1.0)], h
+
     def signal_head(self, at, frm):
         """World position of the lamps of the signal at junction `at` facing traffic from `frm`."""
         p = self.net.pos(at)

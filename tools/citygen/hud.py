@@ -113,10 +113,11 @@ def dashboard():
         comp("Animator", motions=[{"parameter": "reverse", "target": "./Text", "property": "localScale",
                                    "off": [1, 1, 1], "on": [1.15, 1.15, 1], "duration": 0.15}]),
     ], [label("Text", "D / R", (0.5, 0.5), (0, 0), (130, 76), 38, TEXT, True)])
+    # The label starts right of the icon: icon 10..46 px, label 50..146 px of the 150.
     start = node("StartBusBtn", rect((0.5, 0), (390, 60), (150, 84)), [
         image("pill", SUCCESS), comp("Button", onClick=[binding(GM, "StartMyBus")])], [
-        icon("Icon", "icon:power", (0, 0.5), (36, 0), (40, 40), TEXT_ON_ACCENT),
-        label("Text", "START", (0, 0.5), (92, 0), (100, 70), 30, TEXT_ON_ACCENT, True),
+        icon("Icon", "icon:power", (0, 0.5), (28, 0), (36, 36), TEXT_ON_ACCENT),
+        label("Text", "START", (0, 0.5), (50, 0), (96, 70), 28, TEXT_ON_ACCENT, True, pivot=(0, 0.5)),
         badge("StartEngineAdIcon", active=False),
     ], active=False)
     return node("myDash", stretch(), [], [speedometer(), fuel_gauge(), gear, start])

@@ -49,8 +49,25 @@ def _walk(node_, path, rect, shown, hidden, out, top):
         _walk(ch, f"{path}/{ch['name']}" if path else ch["name"], rr, shown, hidden, out, False)
 
 
+def _overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def _labels_clear_icons(node_, path, rect, problems):
+    """A button's "Icon" and its label ("Text" or "Label") must not overlap."""
+    rr = _rect(node_, rect)
+    kids = {ch["name"]: _rect(ch, rr) for ch in node_.get("children", []) or []}
+    if any(c["type"] == "Button" for c in node_.get("components", [])) and "Icon" in kids:
+        for name in ("Text", "Label"):
+            if name in kids and _overlap(kids["Icon"], kids[name]):
+                problems.append(f"{path}: its {name} overlaps its Icon")
+    for ch in node_.get("children", []) or []:
+        _labels_clear_icons(ch, f"{path}/{ch['name']}" if path else ch["name"], rr, problems)
+
+
 def check(hud_root):
     problems = []
+    _labels_clear_icons(hud_root, "", (0, 0, W, H), problems)
     for state, (shown, hidden) in STATES.items():
         targets = []
         for ch in hud_root["children"]:

@@ -376,14 +376,26 @@ class Levels:
         the crash on the lane, the cleared road, four camera points and the police car."""
         lane = self.city.net.lane_offset
         if p.act and p.act.kind == "Act1":
-            # Looks at the signal ahead that the tip is about.
+            # The warden whose voice gives the tip stands at the signal ahead that the tip is
+            # about. The camera looks at both from down the street, aimed above them so they
+            # show in the lower half of the picture, under the tip bar across its middle (the
+            # act hides the dashboard below).
             j = p.route[p.act.k + 1]
             frm = p.route[p.act.k]
             head = self.city.signal_head(j, frm)
-            pos = add(p.act.lateral(-2.5, 3.2), mul([p.act.dir[0], 0, p.act.dir[1]], 14))
+            pole, h = self.city.signal_pole(j, frm)
+            spot = [pole[0] - h[0] * 2.0, 0, pole[2] - h[1] * 2.0]
+            warden = people.warden()
+            warden["name"] = "SignalWarden"
+            warden["active"] = True
+            warden["position"] = [round(v, 3) for v in spot]
+            warden["rotation"] = [0, round(yaw_of([-h[0], -h[1]]), 2), 0]
+            rt = right_of(h)
+            pos = [spot[0] - h[0] * 16 - rt[0] * 4.5, 3.0, spot[2] - h[1] * 16 - rt[1] * 4.5]
+            aim = [(spot[0] + head[0]) / 2, 6.4, (spot[2] + head[2]) / 2]
             cam = obj("ActCam", [comp("VirtualCamera", priority=CAM_PRIORITY_ACT, fieldOfView=50)], pos=pos,
-                      rot=look_euler(pos, head), active=False)
-            return [cam]
+                      rot=look_euler(pos, aim), active=False)
+            return [cam, warden]
         if p.act and p.act.kind == "Act3":
             crash = p.point_at(p.act.s + 45)
             y = crash.yaw

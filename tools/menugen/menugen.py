@@ -93,8 +93,8 @@ def build():
     canvas.add(img("DragSurface", "", CLEAR, fill=True, raycast=True)).comps.append({"type": "CameraDrag"})
     panels_root = canvas.add(Node("Panels", [stretch()]))
     card = home.player_card(src["avatars"])
-    main, free = home.main_menu(P)
-    settings, graphics, sliders = home.settings_panel(P, src)
+    main, free, daily_dot = home.main_menu(P)
+    settings, graphics, controls, sliders = home.settings_panel(P, src)
     name_p, name_bar, age_bar, genders = profile.name_panel(P)
     avatar_p, avatars = profile.avatar_panel(src)
     country_p, countries = profile.country_panel(src)
@@ -107,7 +107,7 @@ def build():
     built = {
         "namePanel": name_p, "avatarPanel": avatar_p, "countryPanel": country_p, "exitPanel": home.exit_panel(P),
         "mainMenu": main, "settingsPanel": settings, "garagePanel": garage_p, "view360": garage.view360_panel(P),
-        "customizationPanel": custom_p, "dailyRewardPanel": play.daily_panel(P, src), "weatherSelection": weather_p,
+        "customizationPanel": custom_p, "dailyRewardPanel": play.daily_panel(P, src, daily_dot), "weatherSelection": weather_p,
         "modeSelection": play.mode_panel(P, src), "careerLevelSelection": level_p,
         "spinPanel": play.spin_panel(P, src), "storePanel": play.store_panel(P, src),
         "speedoPanel": speedo_p, "companyPanel": company_p,
@@ -125,7 +125,7 @@ def build():
     canvas.add(store_holder)
     bar, coin_text = home.coin_bar()
     canvas.add(bar)
-    purchase = canvas.add(home.toast("purchaseText", "BUS PURCHASED!", SUCCESS, "icon:check"))
+    purchase = canvas.add(home.toast("purchaseText", "PURCHASED!", SUCCESS, "icon:check"))
     no_coins = canvas.add(home.toast("noCoinText", "NOT ENOUGH COINS", DANGER, "icon:coin"))
     blocker = canvas.add(img("uiBlocker", "", CLEAR, fill=True, raycast=True, active=False))
     canvas.add(home.reward_popup())
@@ -136,7 +136,7 @@ def build():
     manager.comp("MenuManager", **{name: built[name] for name in PANEL_NAMES},
                  smallPanel=main.child("smallPanel"), uiBlocker=blocker, coinBar=bar, coinText=coin_text,
                  careerLevels=levels, Cars=cars, carsScroll=gar["carsScroll"], spawn=spawn,
-                 specsUI=gar["specsUI"], specsText=gar["specsText"], graphics=graphics,
+                 specsUI=gar["specsUI"], specsText=gar["specsText"], graphics=graphics, controls=controls,
                  soundSlider=sliders["sound"], musicSlider=sliders["music"], buy=gar["buy"], BusbuyAD=gar["BusbuyAD"],
                  customizeBtn=gar["customizeBtn"], next=gar["next"], locked=gar["locked"], purchaseText=purchase,
                  noCoinText=no_coins, getfreeCoins=free, camWithTouch=rig, canvas=canvas, avatars=avatars,

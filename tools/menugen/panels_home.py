@@ -50,9 +50,10 @@ def main_menu(P):
 
     # Right column: the rewards.
     right = m.add(ui("Rewards", R, (-40, 40), (300, 420), pivot=(1, 0.5)))
+    # The red dot says a reward is due: the daily reward shows and hides it.
+    dot = img("Dot", "circle", DANGER, TR, (-16, -16), (24, 24), active=False)
     right.add(button("DailyButton", "DAILY", [MM("EnableMenu", P["dailyRewardPanel"])], "raised", T, (0, -50),
-                     (300, 100), icon="icon:gift", fsize=40, label_color=TEXT,
-                     children=[img("Dot", "circle", DANGER, TR, (-16, -16), (24, 24))]))
+                     (300, 100), icon="icon:gift", fsize=40, label_color=TEXT, children=[dot]))
     right.add(button("SpinBuuton", "SPIN", [MM("EnableMenu", P["spinPanel"])], "raised", T, (0, -170), (300, 100),
                      icon="icon:wheel", fsize=40))
     free = right.add(button("getfreeCoins", "FREE 500", [MM("MenuCoinRewardAsk")], "success", T, (0, -290),
@@ -68,7 +69,7 @@ def main_menu(P):
     small = m.add(ui("smallPanel", TL, (40, -315), (300, 70), pivot=TL))
     small.add(button("EditProfile", "EDIT PROFILE", [MM("EnableMenu", P["privacyPanel"])], "ghost", C, (0, 0),
                      (300, 66), icon="icon:user", fsize=28))
-    return m, free
+    return m, free, dot
 
 
 def store_entry(P):
@@ -95,9 +96,16 @@ def settings_panel(P, src):
         graphics.append(b)
     card.add(txt("ControlsTitle", "STEERING", 32, MUTED, True, MIDDLE_LEFT, T, (-560, -345), (300, 50),
                  pivot=(0, 0.5)))
+    # Built like the graphics buttons: picture 1 of each is its selection mark.
+    controls = []
     for i, (name, sprite) in enumerate(src["controls"]):
-        card.add(button(f"Controls{i}", name, [MM("ControlsSelect", i)], "raised", T, (-330 + i * 330, -420),
-                        (300, 90), icon=sprite, fsize=34, label_color=TEXT))
+        b = ui(f"Controls{i}", T, (-330 + i * 330, -420), (300, 90),
+               comps=[image_c("rounded", RAISED, True), button_c([MM("ControlsSelect", i)])])
+        b.add(img("Selected", "outline", ACCENT, C, (0, 0), (312, 102), active=i == 0))
+        b.add(img("Icon", sprite, TEXT, C, (-105, 0), (48, 48)))
+        b.add(txt("Label", name, 34, TEXT, True, MIDDLE_CENTER, C, (25, 0), (210, 80), wrap=False))
+        card.add(b)
+        controls.append(b)
     sliders = {}
     for row, (key, label, sprite, op, y) in enumerate([("music", "MUSIC", "icon:music", "MusicBar", -540),
                                                       ("sound", "SOUND", "icon:sound", "SoundBar", -640)]):
@@ -119,7 +127,7 @@ def settings_panel(P, src):
                     fsize=38))
     card.add(button("SaveButton", "SAVE", [MM("SaveSetting")], "primary", B, (220, 80), (380, 100), icon="icon:check",
                     fsize=44))
-    return p, graphics, sliders
+    return p, graphics, controls, sliders
 
 
 def exit_panel(P):

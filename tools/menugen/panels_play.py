@@ -111,7 +111,7 @@ def level_panel(P, stops_per_level):
     return p, levels
 
 
-def daily_panel(P, src):
+def daily_panel(P, src, due_dot):
     """Pictures of each card (inactive ones included): 3 the countdown holder (its text
     is the countdown), 4 the claimed tick."""
     p, card = menu_panel("dailyRewardPanel", "DAILY REWARD", (1760, 800), subtitle="Come back every day for more coins")
@@ -136,7 +136,7 @@ def daily_panel(P, src):
         cards.append(c)
     claim = card.add(button("claimBtn", "CLAIM", [], "primary", B, (0, 90), (460, 110), icon="icon:gift",
                             extra=[shine_c(), shake_animator()]))
-    card.comps.append({"type": "DailyReward", "dailyRewardCards": cards, "claimBtn": claim})
+    card.comps.append({"type": "DailyReward", "dailyRewardCards": cards, "claimBtn": claim, "dueMark": due_dot})
     return p
 
 
