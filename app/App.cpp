@@ -12,6 +12,7 @@
 #include "runtime/core/MainThread.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Scene.h"
+#include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSystem.h"
 #include "runtime/input/Input.h"
 #include "runtime/net/NetworkInterfaces.h"
@@ -58,7 +59,7 @@ bool ApplyServiceSettings(const Options& o, const std::string& dataDir, std::str
   if (!o.adsFile.empty()) {
     std::string why;
     if (!sdk::ads::AdSimulator::Get().LoadFile(o.adsFile, &why)) {
-      *error = "--ads " + o.adsFile + ": " + why;
+      *error = "--ads " + why;  // the reason starts with the file
       return false;
     }
   }
@@ -180,7 +181,9 @@ int ValidateContent(const Options& o) {
     return 1;
   }
   SceneManager::ClearRegistry();
-  if (!Content::RegisterScenes(&error) || !Content::ValidateAll(&error)) {
+  // The sound recipes too: a clip that fails to parse would otherwise be silent in play.
+  if (!Content::RegisterScenes(&error) || !Content::ValidateAll(&error) ||
+      !AudioClip::LoadRecipes(Content::PathOf("audio"), &error)) {
     std::fprintf(stderr, "busway: content error: %s\n", error.c_str());
     return 1;
   }

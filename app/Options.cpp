@@ -140,7 +140,7 @@ const std::vector<Flag>& Flags() {
        [](Options& o, const std::string&, std::string*) { return o.offscreen = true; }},
       {"--verbose", nullptr, "keep the debug log on (the game switches it off at start)",
        [](Options& o, const std::string&, std::string*) { return o.verbose = true; }},
-      {"--validate-content", nullptr, "check every scene and prefab file, exit non-zero at the first error",
+      {"--validate-content", nullptr, "check the scene list, every scene, prefab and audio recipe, exit non-zero at the first error",
        [](Options& o, const std::string&, std::string*) { return o.validateContent = true; }},
   };
   return flags;

@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, runs every test, then runs
-# the unit tests once more in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# the unit tests once more in an AddressSanitizer + UndefinedBehaviorSanitizer build,
+# then runs each fuzz target for a short while (tools/fuzz.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -18,4 +19,9 @@ if [ "${BUSWAY_SKIP_SANITIZE:-0}" != "1" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Unit tests only: the scenario and render tests run above against the real build.
   (cd "$here/build-asan" && ctest --output-on-failure -j "$jobs" --timeout 600 -LE 'test_scenario|test_render')
+fi
+
+if [ "${BUSWAY_SKIP_FUZZ:-0}" != "1" ]; then
+  # A crash fails CI; its input is kept under tests/fuzz/regressions/.
+  "$here/tools/fuzz.sh" "${BUSWAY_FUZZ_SECONDS:-20}"
 fi

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "runtime/core/JsonInput.h"
+
 namespace app {
 namespace {
 
@@ -151,11 +153,7 @@ json Protocol::Dispatch(const json& request, Session& s) {
 
 json Protocol::HandleLine(const std::string& line, Session& s) {
   json request;
-  try {
-    request = json::parse(line);
-  } catch (const json::parse_error& e) {
-    return json{{"ok", false}, {"error", std::string("bad JSON: ") + e.what()}};
-  }
+  if (std::string why; !bw::ParseJson(line, &request, &why)) return json{{"ok", false}, {"error", "bad JSON: " + why}};
   return Dispatch(request, s);
 }
 

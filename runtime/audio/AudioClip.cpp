@@ -11,6 +11,7 @@
 
 #include "runtime/core/Content.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/OutsideFile.h"
 
 namespace bw {
 namespace fs = std::filesystem;
@@ -99,11 +100,8 @@ bool AudioClip::LoadRecipes(const std::string& dir, std::string* error) {
   std::map<std::string, std::string> origin;  // clip -> file, to name duplicates
   for (const fs::path& f : files) {
     json doc;
-    std::ifstream in(f);
-    try {
-      doc = json::parse(in, nullptr, true, true);
-    } catch (const json::parse_error& e) {
-      note(f.string() + ": " + e.what());
+    if (std::string err; !ReadJsonFile(f.string(), &doc, &err, JsonSyntax{.comments = true})) {
+      note(err);
       continue;
     }
     if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_object()) {

@@ -5,12 +5,17 @@
 #include <cmath>
 #include <set>
 
+#include "runtime/core/JsonInput.h"
+
 namespace bw::synth {
 using nlohmann::json;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Layers one recipe may make (its tracks' notes times their repeats): the longest piece
+// of music in the game makes under 300; a million would be gigabytes.
+constexpr size_t kMaxLayers = 20000;
 
 // ---------------------------------------------------------------- parsing
 
@@ -32,9 +37,9 @@ struct Parser {
 
   bool Number(const json& j, const char* key, float* out, float lo, float hi, const std::string& where) {
     if (!j.contains(key)) return true;
+    float v = 0;
     if (!j[key].is_number()) return Fail(where, std::string("\"") + key + "\" must be a number");
-    float v = j[key].get<float>();
-    if (!(v >= lo && v <= hi))
+    if (!JsonRead(j[key], &v) || !(v >= lo && v <= hi))
       return Fail(where, std::string("\"") + key + "\" out of range [" + std::to_string(lo) + ", " +
                              std::to_string(hi) + "]");
     *out = v;
@@ -43,7 +48,7 @@ struct Parser {
 
   bool Frequency(const json& v, float* hz, const std::string& where, const char* key) {
     if (v.is_number()) {
-      *hz = v.get<float>();
+      if (!JsonRead(v, hz)) return Fail(where, std::string("\"") + key + "\" outside 0..20000 Hz");
     } else if (v.is_string()) {
       if (!NoteFrequency(v.get<std::string>(), hz))
         return Fail(where, std::string("\"") + key + "\": not a note name: " + v.get<std::string>());
@@ -128,8 +133,8 @@ struct Parser {
       l->attack = 0;
       l->release = 0;
     }
-    std::string sweep = j.value("sweep", std::string("exp"));
-    if (sweep != "exp" && sweep != "linear") return Fail(where, "\"sweep\" must be exp or linear");
+    std::string sweep = "exp";
+    if (!JsonReadKey(j, "sweep", &sweep) || (sweep != "exp" && sweep != "linear")) return Fail(where, "\"sweep\" must be exp or linear");
     l->expSweep = sweep == "exp";
     if (!Range(j, "freq", &l->freqFrom, &l->freqTo, where) ||
         !Number(j, "sweepTime", &l->sweepTime, 0.001f, 600, where) || !Number(j, "duty", &l->duty, 0.01f, 0.99f, where) ||
@@ -171,8 +176,9 @@ struct Parser {
     if (j.contains("detune")) {
       if (!j["detune"].is_array()) return Fail(where, "\"detune\" must be a list of cents");
       for (const json& c : j["detune"]) {
-        if (!c.is_number() || std::abs(c.get<float>()) > 1200) return Fail(where, "\"detune\": cents within ±1200");
-        l->detune.push_back(c.get<float>());
+        float cents = 0;
+        if (!JsonRead(c, &cents) || std::abs(cents) > 1200) return Fail(where, "\"detune\": cents within ±1200");
+        l->detune.push_back(cents);
       }
     }
     if (j.contains("repeat")) {
@@ -245,6 +251,7 @@ struct Parser {
             n.start = beat * spb;
             n.duration = beats * spb * legato;
             n.gain *= gain;
+            if (out->size() >= kMaxLayers) return Fail(where, "more than " + std::to_string(kMaxLayers) + " notes");
             out->push_back(n);
             if (plus == std::string::npos) break;
             p = plus + 1;
@@ -582,8 +589,8 @@ bool NoteFrequency(const std::string& note, float* hz) {
   for (; i < note.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(note[i]))) return false;
     octave = octave * 10 + (note[i] - '0');
+    if (octave > 9) return false;  // before "C4333..." overflows
   }
-  if (octave > 9) return false;
   int midi = 12 * (octave + 1) + semi;
   *hz = static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0));
   return true;

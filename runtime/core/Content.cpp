@@ -12,8 +12,10 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/JsonInput.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Operations.h"
+#include "runtime/core/OutsideFile.h"
 #include "runtime/core/Scene.h"
 
 namespace bw {
@@ -23,19 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 std::string g_root = "content";
 
-bool ReadJsonFile(const std::string& path, json* out, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = path + ": cannot open";
-    return false;
-  }
-  try {
-    *out = json::parse(in, nullptr, true, true);  // comments allowed
-  } catch (const json::parse_error& e) {
-    *error = path + ": " + e.what();
-    return false;
-  }
-  return true;
+// Content files may carry comments; everything else about them is outside input.
+bool ReadContentFile(const std::string& path, json* out, std::string* error) {
+  return ReadJsonFile(path, out, error, JsonSyntax{.comments = true});
 }
 
 // How a reference value in the data is turned into an object.
@@ -83,21 +75,11 @@ class Reader : public FieldVisitor {
       }
   }
 
-  void Field(const char* n, bool& v) override {
-    if (auto* j = Get(n)) j->is_boolean() ? void(v = j->get<bool>()) : Fail(n, "expected true or false");
-  }
-  void Field(const char* n, int& v) override {
-    if (auto* j = Get(n)) j->is_number_integer() ? void(v = j->get<int>()) : Fail(n, "expected an integer");
-  }
-  void Field(const char* n, float& v) override {
-    if (auto* j = Get(n)) j->is_number() ? void(v = j->get<float>()) : Fail(n, "expected a number");
-  }
-  void Field(const char* n, double& v) override {
-    if (auto* j = Get(n)) j->is_number() ? void(v = j->get<double>()) : Fail(n, "expected a number");
-  }
-  void Field(const char* n, std::string& v) override {
-    if (auto* j = Get(n)) j->is_string() ? void(v = j->get<std::string>()) : Fail(n, "expected a text");
-  }
+  void Field(const char* n, bool& v) override { Scalar(n, v); }
+  void Field(const char* n, int& v) override { Scalar(n, v); }
+  void Field(const char* n, float& v) override { Scalar(n, v); }
+  void Field(const char* n, double& v) override { Scalar(n, v); }
+  void Field(const char* n, std::string& v) override { Scalar(n, v); }
   void Field(const char* n, Vector2& v) override {
     if (auto* j = Get(n)) {
       float f[2];
@@ -138,8 +120,10 @@ class Reader : public FieldVisitor {
       r.Set(nullptr);
       return;
     }
-    if (j->is_object() && j->contains("$slot") && res_.remap) {  // a copy's internal reference
-      Object* old = Object::Lookup(j->at("$slot").get<uint32_t>(), j->at("$gen").get<uint32_t>());
+    uint32_t slot = 0, gen = 0;
+    if (j->is_object() && res_.remap && JsonRead(j->value("$slot", json()), &slot) &&
+        JsonRead(j->value("$gen", json()), &gen)) {  // a copy's internal reference
+      Object* old = Object::Lookup(slot, gen);
       auto it = res_.remap->find(old);
       r.Set(it != res_.remap->end() ? it->second : old);
       return;
@@ -181,7 +165,7 @@ class Reader : public FieldVisitor {
       EventBinding eb;
       eb.target = b["target"].get<std::string>();
       eb.method = b["method"].get<std::string>();
-      if (b.contains("path")) eb.path = b["path"].get<std::string>();
+      if (std::string why; !JsonReadKey(b, "path", &eb.path, &why)) return Fail(n, why);
       if (b.contains("arg")) {
         eb.arg = b["arg"];
         eb.hasArg = true;
@@ -204,12 +188,26 @@ class Reader : public FieldVisitor {
     auto it = obj_->find(n);
     return it == obj_->end() ? nullptr : &*it;
   }
-  static bool Numbers(const json& j, float* out, size_t minN, size_t maxN) {
+  // A copy (Instantiate) carries the original's values as they are, even a NaN a
+  // running component came to hold; data files are held to JsonRead's ranges.
+  template <class T>
+  bool Read(const json& j, T* out, std::string* why = nullptr) const {
+    if constexpr (std::is_floating_point_v<T>)
+      if (res_.remap && j.is_number_float()) {
+        *out = static_cast<T>(j.get<double>());
+        return true;
+      }
+    return JsonRead(j, out, why);
+  }
+  template <class T>
+  void Scalar(const char* n, T& v) {
+    std::string why;
+    if (auto* j = Get(n); j && !Read(*j, &v, &why)) Fail(n, why);
+  }
+  bool Numbers(const json& j, float* out, size_t minN, size_t maxN) const {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return false;
-      out[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < j.size(); ++i)
+      if (!Read(j[i], &out[i])) return false;
     return true;
   }
   void Fail(const std::string& field, const std::string& msg) {
@@ -314,7 +312,7 @@ class Builder {
     if (node.contains("prefab")) {
       if (!node["prefab"].is_string()) return Fail(parentPath, "\"prefab\" must be a file name");
       std::string err;
-      if (!ReadJsonFile(Content::PathOf(node["prefab"].get<std::string>()), &prefabDoc, &err)) return Fail(parentPath, err);
+      if (!ReadContentFile(Content::PathOf(node["prefab"].get<std::string>()), &prefabDoc, &err)) return Fail(parentPath, err);
       if (!prefabDoc.contains("objects") || !prefabDoc["objects"].is_array() || prefabDoc["objects"].size() != 1)
         return Fail(parentPath, node["prefab"].get<std::string>() + ": a prefab holds exactly one object");
       prefabs_.push_back(std::make_unique<json>(std::move(prefabDoc["objects"][0])));
@@ -323,13 +321,17 @@ class Builder {
     for (const json* n : {&node, body})
       for (auto it = n->begin(); it != n->end(); ++it)
         if (!kObjectKeys.count(it.key())) return Fail(parentPath, "unknown object key '" + it.key() + "'");
-    if (node.contains("name") && !node["name"].is_string()) return Fail(parentPath, "\"name\" must be a text");
-    std::string name = node.value("name", body->value("name", std::string("GameObject")));
+    std::string name = "GameObject";
+    bool persistent = false, persistentHere = false;
+    std::string why;
+    if (!JsonReadKey(*body, "name", &name, &why) || !JsonReadKey(node, "name", &name, &why) ||
+        !JsonReadKey(*body, "persistent", &persistent, &why) || !JsonReadKey(node, "persistent", &persistentHere, &why))
+      return Fail(parentPath, why);
     std::string where = parentPath.empty() ? name : parentPath + "/" + name;
     GameObject* go = GameObject::Create(name, parent);
     made_.push_back(go);
     if (!Header(*body, go, where) || (body != &node && !Header(node, go, where))) return nullptr;
-    if (body->value("persistent", false) || node.value("persistent", false)) persistent_.push_back(go);
+    if (persistent || persistentHere) persistent_.push_back(go);
 
     for (const json* src : {body, body != &node ? &node : nullptr}) {
       if (!src || !src->contains("components")) continue;
@@ -422,7 +424,8 @@ class Builder {
     }
     if (n.contains("layer")) {
       const json& l = n["layer"];
-      int layer = l.is_number_integer() ? l.get<int>() : l.is_string() ? NameToLayer(l.get<std::string>()) : -1;
+      int layer = -1;
+      if (!JsonRead(l, &layer) && l.is_string()) layer = NameToLayer(l.get<std::string>());
       if (layer < 0 || layer > 31) return Failed(where, "unknown layer " + l.dump());
       go->layer = layer;
     }
@@ -445,7 +448,8 @@ class Builder {
     return false;
   }
   GameObject* Fail(const std::string& where, const std::string& msg) {
-    if (error_->empty()) *error_ = msg.rfind(source_, 0) == 0 ? msg : source_ + ": " + where + ": " + msg;
+    if (error_->empty())
+      *error_ = msg.rfind(source_, 0) == 0 ? msg : source_ + ": " + (where.empty() ? "" : where + ": ") + msg;
     return nullptr;
   }
   friend class bw::Content;
@@ -490,7 +494,7 @@ std::vector<GameObject*> Content::LoadDocument(const json& doc, const std::strin
 
 std::vector<GameObject*> Content::Load(const std::string& file, Transform* parent, std::string* error) {
   json doc;
-  if (!ReadJsonFile(PathOf(file), &doc, error)) return {};
+  if (!ReadContentFile(PathOf(file), &doc, error)) return {};
   return LoadDocument(doc, file, parent, error);
 }
 
@@ -515,20 +519,56 @@ GameObject* Content::InstantiatePrefab(const std::string& file, Transform* paren
   return roots[0];
 }
 
-bool Content::RegisterScenes(std::string* error) {
+namespace {
+struct SceneEntry {
+  int index = -1;
+  std::string name, file;
+};
+
+// content/scenes.json: every entry an {"index", "name", "file"}, no index, name or file
+// listed twice (a second "index": 0 would silently replace the first scene).
+bool ReadSceneList(std::vector<SceneEntry>* out, std::string* error) {
   json list;
-  if (!ReadJsonFile(PathOf("scenes.json"), &list, error)) return false;
-  if (!list.is_array()) {
-    *error = "scenes.json: expected a list";
+  if (!ReadContentFile(Content::PathOf("scenes.json"), &list, error)) return false;
+  auto fail = [&](const std::string& why) {
+    *error = "scenes.json: " + why;
     return false;
+  };
+  if (!list.is_array()) return fail("expected a list");
+  std::map<int, std::string> byIndex;
+  std::map<std::string, std::string> byName, byFile;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const json& s = list[i];
+    std::string where = "[" + std::to_string(i) + "]";
+    if (!s.is_object() || !s.contains("index") || !s.contains("name") || !s.contains("file"))
+      return fail(where + ": each entry needs index, name and file");
+    for (auto it = s.begin(); it != s.end(); ++it)
+      if (it.key() != "index" && it.key() != "name" && it.key() != "file")
+        return fail(where + ": unknown key '" + it.key() + "'");
+    SceneEntry e;
+    std::string why;
+    if (!JsonReadKey(s, "index", &e.index, &why) || !JsonReadKey(s, "name", &e.name, &why) ||
+        !JsonReadKey(s, "file", &e.file, &why))
+      return fail(where + ": " + why);
+    if (e.index < 0) return fail(where + ": \"index\" must be 0 or more");
+    if (auto [it, fresh] = byIndex.emplace(e.index, e.name); !fresh)
+      return fail(where + ": index " + std::to_string(e.index) + " is already scene '" + it->second + "'");
+    if (auto [it, fresh] = byName.emplace(e.name, where); !fresh)
+      return fail(where + ": scene name '" + e.name + "' is already used by entry " + it->second);
+    if (auto [it, fresh] = byFile.emplace(e.file, e.name); !fresh)
+      return fail(where + ": " + e.file + " is already scene '" + it->second + "'");
+    out->push_back(std::move(e));
   }
-  for (const json& s : list) {
-    if (!s.is_object() || !s.contains("index") || !s.contains("name") || !s.contains("file")) {
-      *error = "scenes.json: each entry needs index, name and file";
-      return false;
-    }
-    std::string file = s["file"].get<std::string>();
-    SceneManager::Register(s["index"].get<int>(), s["name"].get<std::string>(), [file](std::string* err) {
+  return true;
+}
+}  // namespace
+
+bool Content::RegisterScenes(std::string* error) {
+  std::vector<SceneEntry> scenes;
+  if (!ReadSceneList(&scenes, error)) return false;
+  for (const SceneEntry& s : scenes) {
+    std::string file = s.file;
+    SceneManager::Register(s.index, s.name, [file](std::string* err) {
       std::string e;
       auto roots = Content::Load(file, nullptr, &e);
       if (!e.empty()) {
@@ -543,11 +583,10 @@ bool Content::RegisterScenes(std::string* error) {
 
 bool Content::ValidateAll(std::string* error) {
   if (!ReadContentLayers(error)) return false;
-  json list;
-  if (!ReadJsonFile(PathOf("scenes.json"), &list, error)) return false;
+  std::vector<SceneEntry> entries;
+  if (!ReadSceneList(&entries, error)) return false;
   std::vector<std::string> scenes, prefabs;
-  for (const json& s : list)
-    if (s.is_object() && s.contains("file") && s["file"].is_string()) scenes.push_back(s["file"].get<std::string>());
+  for (const SceneEntry& s : entries) scenes.push_back(s.file);
   std::error_code ec;
   for (auto& e : fs::recursive_directory_iterator(PathOf("prefabs"), ec))
     if (e.path().extension() == ".json") prefabs.push_back(fs::relative(e.path(), g_root).string());

@@ -4,12 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <utility>
 #include <vector>
 
 #include "runtime/core/Content.h"
+#include "runtime/core/JsonInput.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/OutsideFile.h"
 
 namespace bw {
 namespace {
@@ -84,23 +85,18 @@ bool ReadContentLayers(std::string* error) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return true;
   nlohmann::json doc;
-  try {
-    std::ifstream in(path);
-    doc = nlohmann::json::parse(in, nullptr, true, true);
-  } catch (const nlohmann::json::exception& e) {
-    *error = path + ": " + e.what();
-    return false;
-  }
+  // Outside input like every content file: comments allowed, nothing else forgiven.
+  if (!ReadJsonFile(path, &doc, error, JsonSyntax{.comments = true})) return false;
   if (!doc.is_object()) {
     *error = path + ": must be an object of layer names and numbers";
     return false;
   }
   for (const auto& [name, value] : doc.items()) {
-    if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31) {
+    int layer = -1;
+    if (!JsonRead(value, &layer) || layer < 0 || layer > 31) {
       *error = path + ": layer \"" + name + "\" must be a number from 0 to 31";
       return false;
     }
-    const int layer = value.get<int>();
     bool known = false;  // the same name for the same number, named by a caller already
     for (const Names* names : {&EngineLayers(), static_cast<const Names*>(&DefinedLayers()), static_cast<const Names*>(&c.names)})
       for (const auto& [n, i] : *names)

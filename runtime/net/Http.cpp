@@ -5,8 +5,8 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <fstream>
 
+#include "runtime/core/OutsideFile.h"
 #include "runtime/net/Url.h"
 
 namespace bw {
@@ -26,18 +26,11 @@ HttpResponse Failed(const std::string& why) {
   return r;
 }
 
+// A FIFO, device or directory is refused without waiting in open(); see OutsideFile.h.
 HttpResponse ReadFile(const Url& u, const HttpOptions& o) {
-  std::ifstream in(u.target, std::ios::binary);
-  if (!in) return Failed("cannot open file " + u.target);
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return Failed("cannot read file " + u.target);
-  if (static_cast<size_t>(size) > o.maxBodyBytes)
-    return Failed("file " + u.target + " is larger than " + std::to_string(o.maxBodyBytes) + " bytes");
-  in.seekg(0);
   HttpResponse r;
-  r.body.resize(static_cast<size_t>(size));
-  if (size > 0 && !in.read(r.body.data(), size)) return Failed("cannot read file " + u.target);
+  std::string err;
+  if (!ReadRegularFile(u.target, &r.body, &err, o.maxBodyBytes, o.totalTimeout)) return Failed("file " + err);
   r.status = 200;
   return r;
 }

@@ -2,8 +2,10 @@
 #include "sdk/ads/AdSimSettings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <set>
+
+#include "runtime/core/JsonInput.h"
+#include "runtime/core/OutsideFile.h"
 
 namespace sdk::ads {
 using nlohmann::json;
@@ -26,20 +28,17 @@ class Reader {
   }
   void Number(const char* key, double& v, double lo, double hi) {
     if (const json* j = Get(key)) {
-      if (!j->is_number()) return Fail(Path(key), "expected a number");
-      double d = j->get<double>();
+      double d = 0;
+      if (!bw::JsonRead(*j, &d)) return Fail(Path(key), "expected a number");
       if (d < lo || d > hi) return Fail(Path(key), "out of range");
       v = d;
     }
   }
   void Range(const char* key, double& lo, double& hi, double min) {
     if (const json* j = Get(key)) {
-      if (j->is_number()) {
-        lo = hi = j->get<double>();
-      } else if (j->is_array() && j->size() == 2 && (*j)[0].is_number() && (*j)[1].is_number()) {
-        lo = (*j)[0].get<double>();
-        hi = (*j)[1].get<double>();
-      } else {
+      if (bw::JsonRead(*j, &lo)) {
+        hi = lo;
+      } else if (!(j->is_array() && j->size() == 2 && bw::JsonRead((*j)[0], &lo) && bw::JsonRead((*j)[1], &hi))) {
         return Fail(Path(key), "expected a number or [min, max]");
       }
       if (lo < min || hi < lo) Fail(Path(key), "expected min <= max, both >= " + std::to_string(min));
@@ -164,8 +163,7 @@ bool AdSimSettings::FromJson(const json& doc, AdSimSettings* out, std::string* e
   AdSimSettings s = Defaults();
   Reader r(doc, "", error);
   if (const json* seed = r.Get("seed")) {
-    if (!seed->is_number_integer() || seed->get<long long>() < 0) r.Fail("seed", "expected a whole number >= 0");
-    else s.seed = seed->get<uint64_t>();
+    if (!bw::JsonRead(*seed, &s.seed)) r.Fail("seed", "expected a whole number >= 0");
   }
   if (const json* a = r.Get("admob")) ReadNetwork(*a, "admob", s.networks[0], nullptr, error);
   if (const json* m = r.Get("max")) ReadNetwork(*m, "max", s.networks[1], &s.maxSdkKey, error);
@@ -213,18 +211,8 @@ bool AdSimSettings::FromJson(const json& doc, AdSimSettings* out, std::string* e
 }
 
 bool AdSimSettings::FromFile(const std::string& path, AdSimSettings* out, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = path + ": cannot open";
-    return false;
-  }
   json doc;
-  try {
-    doc = json::parse(in, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    *error = path + ": " + e.what();
-    return false;
-  }
+  if (!bw::ReadJsonFile(path, &doc, error, bw::JsonSyntax{.comments = true}, 1u << 20)) return false;
   if (!FromJson(doc, out, error)) {
     *error = path + ": " + *error;
     return false;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "runtime/core/JsonInput.h"
+#include "runtime/core/OutsideFile.h"
 #include "runtime/core/MainThread.h"
 #include "runtime/platform/Platform.h"
 #include "sdk/ads/AdSimulator.h"
@@ -55,17 +57,17 @@ void EnsureLoaded(State& s) {
   s.loaded = true;
   const std::string path = FilePath();
   if (path.empty()) return;
-  std::ifstream in(path);
-  if (!in) return;
-  try {
-    json j = json::parse(in);
-    int status = j.value("status", 0), decision = j.value("decision", 0);
-    if (status >= 0 && status <= 4) s.status = ConsentStatus(status);
-    if (decision == 3 || decision == 4) s.decision = ConsentStatus(decision);
-  } catch (const std::exception&) {
-    // A damaged file counts as never asked: the form is offered again.
-    s.status = s.decision = ConsentStatus::Unknown;
-  }
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;
+  // A damaged file counts as never asked: the form is offered again.
+  json j;
+  std::string error;
+  int status = 0, decision = 0;
+  if (!bw::ReadJsonFile(path, &j, &error, {}, 4096) || !bw::JsonReadKey(j, "status", &status) ||
+      !bw::JsonReadKey(j, "decision", &decision))
+    return;
+  if (status >= 0 && status <= 4) s.status = ConsentStatus(status);
+  if (decision == 3 || decision == 4) s.decision = ConsentStatus(decision);
 }
 
 // Call under the lock.

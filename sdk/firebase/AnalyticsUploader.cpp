@@ -8,8 +8,10 @@
 #include <random>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/OutsideFile.h"
 #include "runtime/net/Url.h"
 #include "runtime/platform/Platform.h"
+#include "sdk/firebase/OutboxLine.h"
 #include "sdk/firebase/Settings.h"
 #include "runtime/core/GlobalReset.h"
 
@@ -66,30 +68,37 @@ void AnalyticsUploader::LoadLocked() {
   // The app instance id: random, kept so the service sees one installation.
   fs::path idPath = fs::path(dir_) / kInstanceIdFile;
   {
-    std::ifstream in(idPath);
-    std::string id;
-    if (in >> id && IsHex32(id)) instanceId_ = id;
+    std::string text, ignored;
+    if (std::error_code ec; fs::exists(idPath, ec) && bw::ReadRegularFile(idPath.string(), &text, &ignored, 4096)) {
+      std::string id = text.substr(0, text.find_first_of(" \t\r\n"));
+      if (IsHex32(id)) instanceId_ = id;
+    }
   }
   if (instanceId_.empty()) {
     instanceId_ = NewInstanceId();
     std::ofstream out(idPath, std::ios::trunc);
     out << instanceId_ << "\n";
   }
-  std::ifstream in(fs::path(dir_) / kOutboxFile);
-  if (!in) return;
+  const fs::path outbox = fs::path(dir_) / kOutboxFile;
+  std::string text, err;
+  if (std::error_code ec; !fs::exists(outbox, ec)) return;
+  if (!bw::ReadRegularFile(outbox.string(), &text, &err)) {
+    bw::ReportError("analytics upload queue not read: " + err);
+    return;
+  }
   int64_t oldest = NowMicros() - static_cast<int64_t>(options_.maxAgeHours * 3600e6);
   size_t bad = 0, stale = 0;
-  std::string line;
-  while (std::getline(in, line)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
     if (line.empty()) continue;
-    nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
-    if (e.is_discarded() || !e.is_object() || !e.contains("name") || !e["name"].is_string()) {
-      ++bad;
-      continue;
-    }
-    if (e.value("timestamp_micros", int64_t{0}) < oldest) {
-      ++stale;
-      continue;
+    nlohmann::json e;
+    switch (ReadOutboxLine(line, oldest, &e)) {
+      case OutboxLineKind::Unreadable: ++bad; continue;
+      case OutboxLineKind::Stale: ++stale; continue;
+      case OutboxLineKind::Event: break;
     }
     queue_.push_back({nextSeq_++, std::move(e), line + "\n"});
   }

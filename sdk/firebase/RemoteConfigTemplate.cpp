@@ -5,6 +5,8 @@
 
 #include <unordered_set>
 
+#include "runtime/core/JsonInput.h"
+
 namespace sdk::firebase {
 namespace {
 using Json = nlohmann::ordered_json;
@@ -32,7 +34,12 @@ void ReadParameters(const Json& params, const std::string& where, RemoteConfigTe
       warn("defaultValue is not an object");
       continue;
     }
-    if (dv->value("useInAppDefault", false)) continue;
+    bool inApp = false;
+    if (!bw::JsonReadKey(*dv, "useInAppDefault", &inApp)) {
+      warn("defaultValue.useInAppDefault is not true or false");
+      continue;
+    }
+    if (inApp) continue;
     auto v = dv->find("value");
     if (v == dv->end()) {
       warn("defaultValue has no value");
@@ -61,8 +68,8 @@ bool RemoteConfigTemplate::Parse(const std::string& text, RemoteConfigTemplate* 
     return false;
   };
   if (text.size() > kMaxBytes) return fail("template is larger than 1000000 characters");
-  Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) return fail("template is not valid JSON");
+  Json doc;
+  if (std::string why; !bw::ParseJson(text, &doc, &why)) return fail("template is not valid JSON: " + why);
   if (!doc.is_object()) return fail("template is not a JSON object");
   RemoteConfigTemplate t;
   std::unordered_set<std::string> seen;
