@@ -12,6 +12,7 @@
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
@@ -32,7 +33,7 @@ void GameplayManager::HoldBusInputs() {
 void GameplayManager::pausefun() {
   PlayClick();
   isPaused = !isPaused;
-  SoundManager* sound = CareerServices::Sound();
+  SoundManager* sound = Services::Sound();
   if (isPaused) {
     // The sliders show the stored volumes; their handlers (which store both sliders)
     // only draw meanwhile, so a stale slider never overwrites a stored volume.
@@ -54,13 +55,13 @@ void GameplayManager::pausefun() {
     // The menu music plays under the pause menu, unless the player turned music off.
     if (sound && SharedPref::Get(SharedPref::music, 1.0f) != 0 && !sound->audios.empty() && sound->audios[0])
       sound->audios[0]->Play();
-    CareerServices::HideAllBanners();
-    if (CareerServices::RemoteOn("TopLeftBanner")) CareerServices::ShowBannerMax(0);
-    if (CareerServices::RemoteOn("TopRightBannerAdmob")) CareerServices::ShowBannerAdmob(1);
-    if (CareerServices::RemoteOn("BottomLeft")) CareerServices::ShowBannerMax(1);
-    if (CareerServices::RemoteOn("FailPassCompleteInterstitial")) CareerServices::InterstitialViaLoading();
+    Services::HideAllBanners();
+    if (Services::RemoteOn("TopLeftBanner")) Services::ShowBannerMax(0);
+    if (Services::RemoteOn("TopRightBannerAdmob")) Services::ShowBannerAdmob(1);
+    if (Services::RemoteOn("BottomLeft")) Services::ShowBannerMax(1);
+    if (Services::RemoteOn("FailPassCompleteInterstitial")) Services::InterstitialViaLoading();
     if (FreeRoam() && GameplayHooks::PlayCounterTimerCoroutine) GameplayHooks::PlayCounterTimerCoroutine();
-    CareerServices::LogEvent(kPausedEvent);
+    Services::LogEvent(kPausedEvent);
   } else {
     CareerServices::SetShown(pausePanel, false);
     Time::SetTimeScale(1);
@@ -71,8 +72,8 @@ void GameplayManager::pausefun() {
       else src->Play();
     }
     current.clear();
-    CareerServices::HideAllBanners();
-    if (CareerServices::RemoteOn("TopBannerAdmobGameplay")) CareerServices::ShowBannerAdmob(0);
+    Services::HideAllBanners();
+    if (Services::RemoteOn("TopBannerAdmobGameplay")) Services::ShowBannerAdmob(0);
     if (FreeRoam() && GameplayHooks::StopCounterTimerCoroutine) GameplayHooks::StopCounterTimerCoroutine();
   }
 }
@@ -85,7 +86,7 @@ void GameplayManager::CompleteFun(int lvl) {
   if (CarController* bus = myBus.get())
     if (Rigidbody* rb = bus->rigid()) rb->SetKinematic(true);
   CareerServices::SetShown(completePanel, true);
-  if (SoundManager* s = CareerServices::Sound()) s->StopRaining();
+  if (SoundManager* s = Services::Sound()) s->StopRaining();
 
   // "Level" and "Coin" come from the store, which a player can edit: held at the int
   // limits, and no level below the first pays less than the first.
@@ -106,7 +107,7 @@ void GameplayManager::CompleteFun(int lvl) {
     SharedPref::Set(prefix + std::to_string(lvl), kLevelCompleted);
     SharedPref::Set(prefix + std::to_string(lvl + 1), kLevelUnlocked);
   }
-  CareerServices::LogEvent(kCompleteEvent);
+  Services::LogEvent(kCompleteEvent);
 }
 
 void GameplayManager::restart() {
@@ -141,8 +142,8 @@ void GameplayManager::next() {
       SharedPref::Set(SharedPref::garage, 1);
     }
   }
-  if (CareerServices::RemoteOn("NextGameplayInterstitial")) CareerServices::InterstitialViaLoading();
-  CareerServices::LogEvent(kNextEvent);
+  if (Services::RemoteOn("NextGameplayInterstitial")) Services::InterstitialViaLoading();
+  Services::LogEvent(kNextEvent);
   LoadNext();
 }
 
@@ -153,15 +154,15 @@ void GameplayManager::mainmenu() {
     GameplayHooks::gamplayMissionOn = false;
   } else {
     nextIndex = kMenuScene;
-    CareerServices::LogEvent(kMenuEvent);
+    Services::LogEvent(kMenuEvent);
   }
-  if (CareerServices::RemoteOn("HomeGameplayInterstitial")) CareerServices::InterstitialViaLoading();
+  if (Services::RemoteOn("HomeGameplayInterstitial")) Services::InterstitialViaLoading();
   LoadNext();
 }
 
 void GameplayManager::BeginNavigation() {
   pausefun();
-  if (SoundManager* s = CareerServices::Sound()) s->ReverseStop();
+  if (SoundManager* s = Services::Sound()) s->ReverseStop();
   PlayClick();
 }
 
@@ -171,6 +172,6 @@ Coroutine GameplayManager::LoadAfter(int index) {
   // Real time: the toggle above may have paused the game (a button pressed while
   // driving), and the load must still happen.
   co_await WaitForSecondsRealtime(kLoadDelay);
-  if (Loading* l = CareerServices::LoadingScreen()) l->SceneLoad(index);
+  if (Loading* l = Services::LoadingScreen()) l->SceneLoad(index);
   else SceneManager::LoadScene(index);
 }

@@ -7,9 +7,9 @@
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
 #include "game/menu/MMReward.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/SpinPin.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
@@ -79,7 +79,7 @@ std::string SpinWheel::TypeFor(float target) {
 // --- Buttons.
 
 void SpinWheel::Spin() {
-  MenuCalls::Rewarded(MenuCalls::Guard(this, [](SpinWheel* w) { w->ActualSpin(); }));
+  Services::RewardedAd(Services::Guard(this, [](SpinWheel* w) { w->ActualSpin(); }));
 }
 
 void SpinWheel::ActualSpin() {
@@ -109,8 +109,8 @@ Coroutine SpinWheel::Draw() {
 // --- The spin.
 
 Coroutine SpinWheel::SpinSequence() {
-  if (Loading* l = Loading::instance) {
-    MenuCalls::Curtain();
+  if (Loading* l = Services::LoadingScreen()) {
+    Services::Curtain();
     Ref<Loading> lr(l);
     co_await WaitUntil([lr] { return !lr || !lr->allowOff; });
   }
@@ -145,7 +145,7 @@ Coroutine SpinWheel::SpinSequence() {
     co_await NextFrame();
   }
 
-  if (SoundManager::instance) SoundManager::instance->SpinWin();
+  if (SoundManager* s = Services::Sound()) s->SpinWin();
   co_await WaitForSeconds(kWinPause);
   ClaimSpin();
   SetButtons(true);
@@ -161,10 +161,10 @@ void SpinWheel::Update() {
   if (!circle) return;
   if (spinSpeed > kFastSpeed && !circle->activeSelf()) {
     circle->SetActive(true);
-    if (SoundManager::instance) SoundManager::instance->SpinLoop();
+    if (SoundManager* s = Services::Sound()) s->SpinLoop();
   } else if (spinSpeed < kFastSpeed && circle->activeSelf()) {
     circle->SetActive(false);
-    if (SoundManager* s = SoundManager::instance) {
+    if (SoundManager* s = Services::Sound()) {
       s->SpinLoopOff();
       s->SpinEnding();
     }
@@ -222,6 +222,6 @@ void SpinWheel::ClaimSpinElse(std::string type) {
       if (MenuManager::Instance) MenuManager::Instance->UnlockAllLevels();
     }, kClaim);
   } else if (type == "tryagain") {
-    r->ShowYourSelf(kTitle, kFreeSpinBody, MenuCalls::Guard(this, [](SpinWheel* w) { w->ActualSpin(); }), kSpinAgain);
+    r->ShowYourSelf(kTitle, kFreeSpinBody, Services::Guard(this, [](SpinWheel* w) { w->ActualSpin(); }), kSpinAgain);
   }
 }

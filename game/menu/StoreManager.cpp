@@ -3,8 +3,8 @@
 
 #include "game/core/SharedPref.h"
 #include "game/menu/MMReward.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
@@ -98,16 +98,16 @@ void StoreManager::WatchVideo(int index) {
 }
 
 void StoreManager::StoreRewardAsk(int index) {
-  MenuCalls::RewardAsk(MenuCalls::Guard(this, [index](StoreManager* s) { s->WatchAdForStore(index); }));
+  Services::RewardAsk(Services::Guard(this, [index](StoreManager* s) { s->WatchAdForStore(index); }));
 }
 
 void StoreManager::WatchAdForStore(int index) {
-  MenuCalls::Curtain();
-  MenuCalls::Rewarded(MenuCalls::Guard(this, [index](StoreManager* s) { s->Pass(index); }));
+  Services::Curtain();
+  Services::RewardedAd(Services::Guard(this, [index](StoreManager* s) { s->Pass(index); }));
 }
 
 void StoreManager::Pass(int index) {
-  MenuCalls::HideRewardPanel();
+  Services::HideRewardPanel();
   if (!ValidOffer(index)) return;
   currentClaims.resize(targetClaims.size(), 0);
   currentClaims[index] += 1;
