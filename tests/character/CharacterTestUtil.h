@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/TestLayers.h"
 #include "runtime/character/ThirdPersonController.h"
 #include "runtime/character/WalkingInput.h"
 #include "runtime/core/Content.h"
