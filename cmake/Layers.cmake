@@ -23,9 +23,10 @@ bw_module(sdk_ads       sdk/ads       DEPS runtime sdk_firebase)
 add_library(sdk INTERFACE)
 target_link_libraries(sdk INTERFACE sdk_firebase sdk_ads)
 
-foreach(sub core remote analytics ads menu career offroad openworld ambient)
+foreach(sub core remote analytics ads menu career offroad ambient)
   bw_module(game_${sub} game/${sub} DEPS runtime sdk)
 endforeach()
+bw_module(game_openworld game/openworld DEPS runtime_core runtime_audio runtime_render runtime_ui runtime_physics runtime_vehicle runtime_character game_core game_menu game_ads game_career)
 add_library(game INTERFACE)
 target_link_libraries(game INTERFACE game_core game_remote game_analytics game_ads game_menu
   game_career game_offroad game_openworld game_ambient)
