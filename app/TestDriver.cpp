@@ -104,60 +104,16 @@ float SignalSpeed(State& s, float front, float v, float cruise) {
   return 1e6f;
 }
 
-// How a parent places the cars under it, when every level from it up only shifts (turned
-// by exactly nothing, scaled by exactly one): a car then lies at its local position plus
-// the sum of the shifts, but for the rounding of those sums.
-struct Shift {
-  const Transform* parent = nullptr;
-  bool only = false;  // the parent only shifts, by (x, z) on the ground
-  double x = 0, z = 0;
-};
-Shift ShiftOf(const Transform* parent) {
-  Shift s{parent, true, 0, 0};
-  int levels = 0;
-  for (const Transform* t = parent; t; t = t->parent()) {
-    const Quaternion q = t->localRotation();
-    const Vector3 p = t->localPosition(), k = t->localScale();
-    const bool shift = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && k.x == 1 && k.y == 1 && k.z == 1;
-    s.x += p.x;
-    s.z += p.z;
-    if (!shift || ++levels > 16 || !(std::fabs(s.x) < 1e4 && std::fabs(s.z) < 1e4 && std::isfinite(p.y))) {
-      s.only = false;
-      break;
-    }
-  }
-  return s;
-}
-
 // Metres on the ground from the bus beyond which a car is no concern.
 constexpr float kTrafficReach = 50;
-
-// Whether a car under a parent that only shifts stands more than a metre beyond reach of
-// `pos` on the ground: its world position is then not needed to leave it out. A metre
-// covers the rounding of the world position many times over (at most a few
-// thousandths of a metre per level within 1e4 m of the origin).
-bool FarBeyondReach(const Shift& shift, Vector3 local, Vector3 pos) {
-  if (!shift.only || !(std::fabs(local.x) < 1e4f && std::fabs(local.z) < 1e4f)) return false;
-  const double dx = local.x + shift.x - pos.x, dz = local.z + shift.z - pos.z;
-  const double far = kTrafficReach + 1.0;
-  return dx * dx + dz * dz > far * far;
-}
 
 // The speed (m/s) the nearest traffic car on the path ahead allows.
 float TrafficSpeed(State& s, Vector3 pos, Vector3 fwd, float rear, float front) {
   float best = 1e6f;
-  Shift shift;  // of the last parent met (the cars of a scene mostly share one)
-  bool shiftRead = false;
   for (const Ref<TrafficCar>& r : s.scene.cars()) {
     TrafficCar* c = r.get();
     if (!c || !c->gameObject()->activeInHierarchy()) continue;
-    Transform* ct = c->transform();
-    if (!shiftRead || ct->parent() != shift.parent) {
-      shift = ShiftOf(ct->parent());
-      shiftRead = true;
-    }
-    if (FarBeyondReach(shift, ct->localPosition(), pos)) continue;  // the test below would leave it out
-    Vector3 p = ct->position();
+    Vector3 p = c->transform()->position();
     Vector3 rel(p.x - pos.x, 0, p.z - pos.z);
     if (rel.sqrMagnitude() > kTrafficReach * kTrafficReach || Vector3::Dot(rel, fwd) < 0) continue;
     float dist = 0;

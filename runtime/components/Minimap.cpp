@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <queue>
 #include <unordered_map>
@@ -55,16 +54,6 @@ struct RoadGraph {
   // stays nearest the same node for many refreshes.
   size_t pathFrom = SIZE_MAX, pathTo = SIZE_MAX;
   std::vector<size_t> path;
-  // The node last found nearest to each end of a route, with the place asked about (its
-  // bits): the target of a route stands still, and the search is over every node.
-  struct Nearest {
-    Vector3 place;
-    size_t node = SIZE_MAX;
-  };
-  Nearest ends[2];
-  // The nodes of finite x by x (then index), for a nearest-node search that measures only
-  // those within a window of x.
-  std::vector<std::pair<float, size_t>> byX;
 };
 
 RoadGraph& CurrentGraph() {
@@ -86,11 +75,6 @@ RoadGraph& CurrentGraph() {
   g.generation = gen;
   g.pathFrom = g.pathTo = SIZE_MAX;
   g.path.clear();
-  g.ends[0] = g.ends[1] = {};
-  g.byX.clear();
-  for (size_t i = 0; i < g.at.size(); ++i)
-    if (std::isfinite(g.at[i].x)) g.byX.push_back({g.at[i].x, i});
-  std::sort(g.byX.begin(), g.byX.end());
   return g;
 }
 }  // namespace
@@ -103,44 +87,21 @@ std::vector<Vector3> RouteDrawer::FindRoute(Vector3 a, Vector3 b) {
   RoadGraph& graph = CurrentGraph();
   const std::vector<Vector3>& at = graph.at;
   if (at.empty()) return {a, b};
-  // The first node (by index) of the least squared distance from p, as a scan of every
-  // node finds it. From the node last found for this end (it moves little between
-  // asks): no node farther from p in x than that one is from p can be nearer, with a
-  // hundred-thousandth and a millimetre to spare for the rounding of the float sums (a
-  // few millionths of the distance; squares that underflow are of distances far under a
-  // millimetre). Only the nodes within that window of x are measured.
-  auto nearest = [&](Vector3 p, RoadGraph::Nearest& memo) {
-    if (memo.node != SIZE_MAX && std::memcmp(&memo.place, &p, sizeof p) == 0) return memo.node;
-    size_t best = memo.node < at.size() ? memo.node : 0;
-    float bd = (at[best] - p).sqrMagnitude();
-    if (bd < std::numeric_limits<float>::max() && std::isfinite(p.x)) {
-      const double r = std::sqrt(static_cast<double>(bd)) * (1 + 1e-5) + 1e-3;
-      const double lo = p.x - r, hi = p.x + r;
-      auto it = std::lower_bound(graph.byX.begin(), graph.byX.end(), lo,
-                                 [](const std::pair<float, size_t>& e, double x) { return e.first < x; });
-      for (; it != graph.byX.end() && it->first <= hi; ++it) {
-        const size_t i = it->second;
-        const float d = (at[i] - p).sqrMagnitude();
-        if (d < bd || (d == bd && i < best)) {
-          bd = d;
-          best = i;
-        }
-      }
-    } else {
-      best = 0;
-      bd = std::numeric_limits<float>::max();
-      for (size_t i = 0; i < at.size(); ++i) {
-        float d = (at[i] - p).sqrMagnitude();
-        if (d < bd) {
-          bd = d;
-          best = i;
-        }
+  // The first node (by index) of the least squared distance from p (a route is
+  // refreshed a few times a second, over a few hundred nodes).
+  auto nearest = [&](Vector3 p) {
+    size_t best = 0;
+    float bd = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < at.size(); ++i) {
+      const float d = (at[i] - p).sqrMagnitude();
+      if (d < bd) {
+        bd = d;
+        best = i;
       }
     }
-    memo = {p, best};
     return best;
   };
-  size_t s = nearest(a, graph.ends[0]), g = nearest(b, graph.ends[1]);
+  size_t s = nearest(a), g = nearest(b);
   if (s != graph.pathFrom || g != graph.pathTo) {
     graph.path = NodePath(graph, s, g);
     graph.pathFrom = s;

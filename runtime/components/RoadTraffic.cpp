@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -41,24 +40,15 @@ double CyclePos(const TrafficSignal& s, double* cycle) {
 }
 }  // namespace
 
-LightType TrafficSignal::WorkOutLightType() const {
-  // Every car on the signal's lanes asks each fixed step, and the signal itself each
-  // frame: work it out once per game time and phase settings, and from then on until
-  // just before the light changes (a few times a cycle), while the settings stay.
-  const double t = Time::time();
-  const LightCache key{t, greenSeconds, yellowSeconds, redSeconds, offset, working};
-  if (key.SameInputs(lightCache_)) return lightCache_.light;
-  if (t >= lightFrom_ && t < lightUntil_ && key.SameSettings(lightCache_)) {
-    lightCache_.time = t;
-    return lightCache_.light;
-  }
-  key.light = ComputeLightType();
-  lightCache_ = key;
+LightType TrafficSignal::WorkOutLightType(double t) const {
+  // Valid from now until just before the light changes (a few times a cycle), while the
+  // settings stay; a millisecond early, so the change itself is always worked out in full.
+  light_ = ComputeLightType();
+  lightSettings_ = Settings();
   lightFrom_ = t;
-  // A millisecond early, as for the lamps: the change itself is always worked out in full.
-  lightUntil_ = key.light == LightType::NoLight ? std::numeric_limits<double>::infinity()
-                                                : t + static_cast<double>(TimeToChange()) - kChangeGuardSeconds;
-  return key.light;
+  lightUntil_ = light_ == LightType::NoLight ? std::numeric_limits<double>::infinity()
+                                             : t + static_cast<double>(TimeToChange()) - kChangeGuardSeconds;
+  return light_;
 }
 
 LightType TrafficSignal::ComputeLightType() const {
@@ -84,19 +74,6 @@ std::vector<TrafficSignal*>& TrafficSignal::Shown() {
   return signals;
 }
 
-TrafficSignal::SettingBits TrafficSignal::Settings() const {
-  SettingBits b;
-  const float gy[2] = {greenSeconds, yellowSeconds}, ro[2] = {redSeconds, offset};
-  std::memcpy(&b.greenYellow, gy, sizeof gy);
-  std::memcpy(&b.redOffset, ro, sizeof ro);
-  b.working = working;
-  return b;
-}
-
-bool TrafficSignal::Quiet(double t) const {
-  return t >= quietFrom_ && t < quietUntil_ && Settings() == quietSettings_;
-}
-
 void TrafficSignal::ShowAll() {
   // A frame's game time is set before its first hook, so the lamps change on the frame
   // their phase does, as a per-signal Update would have them; they are lit before the
@@ -106,7 +83,7 @@ void TrafficSignal::ShowAll() {
   std::vector<TrafficSignal*>& list = Shown();
   for (size_t i = 0; i < list.size(); ++i) {
     TrafficSignal* s = list[i];
-    if (!s->Quiet(t) && !s->destroyPending()) s->ShowLight();
+    if (s->LightAt(t) != s->shown_ && !s->destroyPending()) s->ShowLight();
   }
 }
 
@@ -128,19 +105,7 @@ void TrafficSignal::OnEnable() {
 void TrafficSignal::OnDisable() { std::erase(Shown(), this); }
 
 void TrafficSignal::ShowLight() {
-  // The light changes a few times a cycle: until just before the next change, with the
-  // same settings, there is nothing to look at (a city has a hundred signals).
-  const double t = Time::time();
-  if (Quiet(t)) return;
-  LightType now = CurrentLightType();
-  quietSettings_ = Settings();
-  quietFrom_ = t;
-  if (now == LightType::NoLight) {
-    quietUntil_ = std::numeric_limits<double>::infinity();  // until the settings change
-  } else {
-    // A millisecond early: the change itself is always seen by a full look.
-    quietUntil_ = t + static_cast<double>(TimeToChange()) - kChangeGuardSeconds;
-  }
+  const LightType now = CurrentLightType();
   if (now == shown_) return;
   shown_ = now;
   if (greenLamp) greenLamp->SetActive(now == LightType::Green);
@@ -291,38 +256,6 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
   return best;
 }
 
-namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
-[[gnu::always_inline]] inline const TrafficCar::Heading& TrafficCar::WorldRotation(const Transform* t,
-                                                                                  Quaternion parentRotation) const {
-  // A transform's world rotation depends only on whether it has a parent, the parent's
-  // world rotation and its own local rotation (the identity shortcuts give the bits the
-  // product would).
-  const Transform* parent = t->parent();
-  if (heading_.read && heading_.parent == parent && SameBits(heading_.parentRotation, parentRotation) &&
-      SameBits(heading_.local, t->localRotation()))
-    return heading_;
-  const Quaternion world = t->rotation();
-  heading_ = {parent, parentRotation, t->localRotation(), world, world * Vector3::forward(), true, heading_.reading + 1};
-  return heading_;
-}
-
-void TrafficCar::TurnToward(Transform* t, Quaternion rot, Vector3 d) {
-  // The look rotation depends on d only through d.normalized(); the local rotation
-  // SetRotation writes, only on the parent, its rotation and the rotation given. The same
-  // heading read as at the last turn (nothing changed them since) and that turn having
-  // left the local rotation as it found it: the same turn again writes the same bits.
-  const Vector3 toward = d.normalized();
-  if (turn_.made && turn_.reading == heading_.reading && SameBits(turn_.toward, toward)) return;
-  t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
-  turn_ = {SameBits(t->localRotation(), heading_.local), heading_.reading, toward};
-}
-
 void TrafficCar::FixedUpdate() {
   TrafficLane* ln = lane.get();
   if (!ln) return;
@@ -334,12 +267,8 @@ void TrafficCar::FixedUpdate() {
   // The car's world pose, read once: only this step's own moves below change it.
   Transform* t = transform();
   Vector3 pos = t->position();
-  // The parent's world rotation: the car's own moves below leave it as it is.
-  const Transform* parent = t->parent();
-  const Quaternion parentRotation = parent ? parent->rotation() : Quaternion::identity();
-  const Heading& heading = WorldRotation(t, parentRotation);
-  const Quaternion rot = heading.world;
-  float room = DistanceToObstacle(*ln, *ptsp, pos, heading.forward, SpeedHorizon(limit), &busNearest) - gap;
+  const Quaternion rot = t->rotation();
+  float room = DistanceToObstacle(*ln, *ptsp, pos, rot * Vector3::forward(), SpeedHorizon(limit), &busNearest) - gap;
   // Speed from which the car can still stop within the room it has.
   float safe = room > 0 ? std::sqrt(2 * braking * room) : 0;
   float want = std::min(limit, safe);
@@ -359,7 +288,7 @@ void TrafficCar::FixedUpdate() {
     float dist = d.magnitude();
     if (dist > step) {
       t->SetPosition(pos + d / dist * step);
-      TurnToward(t, rot, d);
+      t->SetRotation(Quaternion::Slerp(rot, Quaternion::LookRotation(d), 0.25f));
       break;
     }
     t->SetPosition({goal.x, pos.y, goal.z});

@@ -23,17 +23,10 @@ class TrafficSignal : public Component {
   bool working = true;   // false: no light at all
   Ref<GameObject> greenLamp, yellowLamp, redLamp;
 
-  // Asked by every car on the signal's lanes every step: the light as last worked out is
-  // handed out inline while the game time is within the span it holds for.
-  LightType CurrentLightType() const {
-    const double t = Time::time();
-    if (t >= lightFrom_ && t < lightUntil_ && greenSeconds == lightCache_.green && yellowSeconds == lightCache_.yellow &&
-        redSeconds == lightCache_.red && offset == lightCache_.offset && working == lightCache_.working) {
-      lightCache_.time = t;
-      return lightCache_.light;
-    }
-    return WorkOutLightType();
-  }
+  // Asked by every car on the signal's lanes every step and for every signal every
+  // frame: the light as last worked out is handed out inline while the game time is
+  // within the span it holds for and the settings are the ones it was worked out from.
+  LightType CurrentLightType() const { return LightAt(Time::time()); }
   // Seconds until the light next changes.
   float TimeToChange() const;
 
@@ -44,39 +37,37 @@ class TrafficSignal : public Component {
 
  private:
   // The lamps follow the light at the start of each frame, in one pass over the started,
-  // enabled signals: most frames nothing changes, so each only checks its quiet span.
+  // enabled signals: most frames nothing changes.
   static std::vector<TrafficSignal*>& Shown();
   static void ShowAll();
   void ShowLight();
-  bool Quiet(double t) const;  // nothing to show until the light or the settings change
   bool started_ = false;
-  // The light as last worked out, with what it was worked out from.
-  struct LightCache {
-    double time = -1;
-    float green = 0, yellow = 0, red = 0, offset = 0;
-    bool working = false;
-    mutable LightType light = LightType::NoLight;
-    bool SameSettings(const LightCache& o) const {
-      return green == o.green && yellow == o.yellow && red == o.red && offset == o.offset && working == o.working;
-    }
-    bool SameInputs(const LightCache& o) const { return time == o.time && SameSettings(o); }
-  };
-  LightType ComputeLightType() const;
-  LightType WorkOutLightType() const;  // CurrentLightType out of its span
-  LightType shown_ = LightType::NoLight;
-  mutable LightCache lightCache_;
-  // Game times between which lightCache_'s light holds, its settings unchanged.
-  mutable double lightFrom_ = 0, lightUntil_ = -1;
-  // ShowLight has nothing to do between these game times while the settings keep these
-  // bits (compared as bits: asked of every signal every frame).
-  struct SettingBits {
+  // The phase settings, compared as bits (asked of every signal every frame).
+  struct PhaseSettings {
     uint64_t greenYellow = 0, redOffset = 0;
     bool working = false;
-    bool operator==(const SettingBits&) const = default;
+    bool operator==(const PhaseSettings&) const = default;
   };
-  SettingBits Settings() const;
-  SettingBits quietSettings_;
-  double quietFrom_ = 0, quietUntil_ = -1;
+  PhaseSettings Settings() const {
+    PhaseSettings b;
+    const float gy[2] = {greenSeconds, yellowSeconds}, ro[2] = {redSeconds, offset};
+    __builtin_memcpy(&b.greenYellow, gy, sizeof gy);
+    __builtin_memcpy(&b.redOffset, ro, sizeof ro);
+    b.working = working;
+    return b;
+  }
+  LightType LightAt(double t) const {
+    if (t >= lightFrom_ && t < lightUntil_ && Settings() == lightSettings_) return light_;
+    return WorkOutLightType(t);
+  }
+  LightType ComputeLightType() const;
+  LightType WorkOutLightType(double t) const;  // LightAt out of its span
+  LightType shown_ = LightType::NoLight;
+  // The light as last worked out, the settings it was worked out from and the game
+  // times between which it holds with them.
+  mutable LightType light_ = LightType::NoLight;
+  mutable PhaseSettings lightSettings_;
+  mutable double lightFrom_ = 0, lightUntil_ = -1;
 };
 
 // A lane: its children, in order, are the waypoints. Cars stop before waypoint
@@ -145,32 +136,6 @@ class TrafficCar : public Component {
   bool heldBySignal_ = false;
   float heldByBus_ = 0;
   mutable size_t poseSlot_ = 0;  // where this car was last found in the step's pose table
-  // The last turn toward the heading that left the local rotation as it was: made from
-  // the heading read `reading` (the same parent, parent rotation and local rotation,
-  // hence the same world rotation) toward this direction (normalised). On a straight the
-  // same turn comes again step after step; it then would write the same bits, and is
-  // left out.
-  struct Turn {
-    bool made = false;
-    uint64_t reading = 0;
-    Vector3 toward;
-  };
-  // Turns the car (`rot` its world rotation now, as last read by WorldRotation) toward
-  // `d` as FixedUpdate does, unless that would change nothing.
-  void TurnToward(Transform* t, Quaternion rot, Vector3 d);
-  Turn turn_;
-  // The car's world rotation and heading as last read, with what they were worked out
-  // from: its parent, the parent's world rotation and its own local one (on a straight
-  // and standing, the same step after step).
-  struct Heading {
-    const Transform* parent = nullptr;
-    Quaternion parentRotation, local, world;
-    Vector3 forward;
-    bool read = false;
-    uint64_t reading = 0;  // counts the times it was worked out again
-  };
-  const Heading& WorldRotation(const Transform* t, Quaternion parentRotation) const;
-  mutable Heading heading_;
 };
 
 }  // namespace bw

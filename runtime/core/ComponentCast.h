@@ -1,6 +1,8 @@
 // The type test behind GetComponent and friends: dynamic_cast, remembered per concrete
 // component type, because the same few questions ("is this a CanvasGroup?") are asked
-// of the same few types thousands of times a frame and dynamic_cast compares type names.
+// of the same few types thousands of times a frame and dynamic_cast compares type names
+// (a headless career level, as BM_CareerLevelWithTestDriver drives it, takes 1.5% more
+// instructions with a plain dynamic_cast).
 #pragma once
 
 #include <atomic>

@@ -56,22 +56,82 @@ bool IsFinite(Vector3 v) { return std::isfinite(v.x + v.y + v.z); }
 // objects the game asks about sit under them. The shortcuts below skip the maths of
 // such a level only where it provably gives the same bits as doing it (the pose tests
 // hold them to the plain formulas over signed zeros, tiny, huge and non-finite values).
+// A headless career level, as BM_CareerLevelWithTestDriver drives it, takes 1.4% more
+// instructions without them.
 
-Vector3 Transform::PositionFor(Vector3 local) const { return parent_ ? parent_->TransformPoint(local) : local; }
+void Transform::Moved(uint8_t own, uint8_t below) {
+  if (!marked_) ++version_;  // else a move is counted that nobody has read yet
+  marked_ |= own;
+  stale_ |= own;
+  MarkChildren(below);
+}
+
+void Transform::MarkChildren(uint8_t parts) {
+  if ((childrenMarked_ & parts) == parts) return;  // all below are stale in them already
+  for (Transform* c : children_) c->MarkTree(parts);
+  childrenMarked_ |= parts;
+}
+
+void Transform::MarkTree(uint8_t parts) {
+  if ((marked_ & parts) == parts) return;  // it and all below are stale in them already
+  if (!marked_) ++version_;
+  marked_ |= parts;
+  stale_ |= parts;
+  MarkChildren(parts);
+}
+
+void Transform::Rechained(Vector3 wasPosition, Quaternion wasRotation, Vector3 wasScale) {
+  stale_ = kStale;
+  // Under a parent with marks (on itself or below) it must be marked in full, as they
+  // say of everything under it; otherwise a world pose that kept every bit is no move of
+  // its own (what is below may still come out otherwise).
+  if (!(parent_ && (parent_->marked_ | parent_->childrenMarked_))) {
+    RefreshPosition();
+    RefreshRotation();
+    if (SameBits(position_, wasPosition) && SameBits(rotation_, wasRotation) && SameBits(lossyScale(), wasScale)) {
+      MarkChildren(kStale);
+      return;
+    }
+  }
+  Moved(kStale, kStale);
+}
+
+void Transform::Unmark(uint8_t parts) const {
+  // Everything below a transform marked in a part is marked in it: above the first one
+  // with no mark in these parts (on itself or below), none has one.
+  if (!(marked_ & parts)) return;
+  const auto keep = static_cast<uint8_t>(~parts);
+  marked_ &= keep;
+  for (const Transform* t = parent_; t && ((t->marked_ | t->childrenMarked_) & parts); t = t->parent_) {
+    t->marked_ &= keep;
+    t->childrenMarked_ &= keep;
+  }
+}
+
+void Transform::RefreshPosition() const {
+  position_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  stale_ &= ~kStalePosition;
+  if (marked_ & kStalePosition) Unmark(kStalePosition);
+}
 
 void Transform::SetPosition(Vector3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
-Quaternion Transform::RotationFor(Quaternion local) const {
-  if (!parent_) return local;
-  // Ancestors that all turn by exactly (0,0,0,1) have exactly that as world rotation: its
-  // product with itself is itself, and normalising it divides by exactly 1.
-  const Transform* turned = parent_;
-  while (turned && IsIdentityRotation(turned->localRotation())) turned = turned->parent_;
-  const Quaternion p = turned ? parent_->rotation() : Quaternion::identity();
-  if (IsIdentityRotation(p) && IsIdentityRotation(local)) return p;
-  return (p * local).Normalized();
+void Transform::RefreshRotation() const {
+  const Quaternion local = localRotation_;
+  if (!parent_) {
+    rotation_ = local;
+  } else {
+    // Ancestors that all turn by exactly (0,0,0,1) have exactly that as world rotation:
+    // its product with itself is itself, and normalising it divides by exactly 1.
+    const Transform* turned = parent_;
+    while (turned && IsIdentityRotation(turned->localRotation_)) turned = turned->parent_;
+    const Quaternion p = turned ? parent_->rotation() : Quaternion::identity();
+    rotation_ = IsIdentityRotation(p) && IsIdentityRotation(local) ? p : (p * local).Normalized();
+  }
+  stale_ &= ~kStaleRotation;
+  if (marked_ & kStaleRotation) Unmark(kStaleRotation);
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -159,6 +219,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     auto div = [](float a, float s) { return s != 0 ? a / s : a; };
     SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
+  Rechained(wp, wr, ws);
   go->RefreshHierarchyActive();
   go->PropagateActive(wasActive);
   parentChanged().Raise(this);
@@ -228,9 +289,14 @@ void Transform::DetachChildren() {
 }
 
 void Transform::Fields(FieldVisitor& v) {
+  // Visited to read as well as to write (loading, copying, the control protocol's
+  // edits): only other bits are a move.
+  const Vector3 p = localPosition_, s = localScale_;
+  const Quaternion q = localRotation_;
   v.Field("localPosition", localPosition_);
   v.Field("localRotation", localRotation_);
   v.Field("localScale", localScale_);
+  if (!SameBits(p, localPosition_) || !SameBits(q, localRotation_) || !SameBits(s, localScale_)) Moved(kStale, kStale);
 }
 
 }  // namespace bw

@@ -1,6 +1,7 @@
 // Position, rotation and scale of an object, and the parent/child hierarchy.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,22 +16,51 @@ class Signal;
 class Transform : public Component {
   BW_COMPONENT(Transform)
  public:
-  // The pose relative to the parent (to the world for a root).
+  // The pose relative to the parent (to the world for a root). Writing other bits marks
+  // the cached world pose of this transform and of everything under it as stale.
   const Vector3& localPosition() const { return localPosition_; }
   const Quaternion& localRotation() const { return localRotation_; }
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalPosition(Vector3 p) {
+    if (!SameBits(p, localPosition_)) {
+      localPosition_ = p;
+      Moved(kStalePosition, kStalePosition);
+    }
+  }
+  void SetLocalRotation(Quaternion q) {
+    if (!SameBits(q, localRotation_)) {
+      localRotation_ = q;
+      Moved(kStaleRotation, kStale);  // its own position turns with the parent only
+    }
+  }
+  void SetLocalScale(Vector3 s) {
+    if (!SameBits(s, localScale_)) {
+      localScale_ = s;
+      Moved(0, kStalePosition);
+    }
+  }
 
-  Vector3 position() const { return PositionFor(localPosition_); }
+  // The world pose, worked out again only after a local pose on the way to the root or
+  // the parent changed (the same bits as working it out every time).
+  Vector3 position() const {
+    if (stale_ & kStalePosition) RefreshPosition();
+    return position_;
+  }
   void SetPosition(Vector3 p);
-  Quaternion rotation() const { return RotationFor(localRotation_); }
+  Quaternion rotation() const {
+    if (stale_ & kStaleRotation) RefreshRotation();
+    return rotation_;
+  }
   void SetRotation(Quaternion q);
-  // The world position and rotation this transform would have with these local ones
-  // (and its ancestors as they are): bit for bit what position() and rotation() give.
-  Vector3 PositionFor(Vector3 local) const;
-  Quaternion RotationFor(Quaternion local) const;
+  // A count that changes whenever the world pose (position, rotation or scale) may have
+  // changed: a local pose on the way to the root was written with other bits, or the
+  // transform moved to another parent. Keep the value read and compare it later to know
+  // whether the transform moved in between (never the same after a move; a move back
+  // still counts as one).
+  uint64_t poseVersion() const {
+    if (marked_) Unmark(kStale);
+    return version_;
+  }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
@@ -80,10 +110,39 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Engine;
+  enum : uint8_t { kStalePosition = 1, kStaleRotation = 2, kStale = 3 };
+  template <class T>
+  static bool SameBits(const T& a, const T& b) {
+    return __builtin_memcmp(&a, &b, sizeof(T)) == 0;
+  }
+  // This transform's world pose may have changed: `own` the parts of it, `below` those of
+  // every transform under it, made stale.
+  void Moved(uint8_t own, uint8_t below);
+  void MarkTree(uint8_t parts);
+  void MarkChildren(uint8_t parts);
+  // Its parent changed: the world pose it had then.
+  void Rechained(Vector3 wasPosition, Quaternion wasRotation, Vector3 wasScale);
+  void RefreshPosition() const;
+  void RefreshRotation() const;
+  void Unmark(uint8_t parts) const;
+
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
+  // The world pose as last worked out; stale_ says which part must be worked out again.
+  mutable Vector3 position_;
+  mutable Quaternion rotation_;
+  mutable uint8_t stale_ = kStale;
+  // Parts marked stale by a move: this transform and every one under it are stale in
+  // them, and (while any is set) their versions have counted a move not yet read.
+  // Cleared up the chain by anything that refreshes a part or reads a version below, so
+  // the next move goes down to it again; a subtree marked in the parts a move makes
+  // stale needs no visit.
+  mutable uint8_t marked_ = 0;
+  // Parts every transform under this one is marked in (so a move need not go down).
+  mutable uint8_t childrenMarked_ = 0;
+  uint64_t version_ = 1;
   std::vector<Transform*> children_;
 };
 

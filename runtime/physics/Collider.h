@@ -7,7 +7,6 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Math.h"
 #include "runtime/physics/PhysicsTypes.h"
-#include "runtime/physics/PoseStamp.h"
 
 class btCollisionObject;
 
@@ -69,9 +68,7 @@ class Collider : public Component {
   bool inWorld_ = false;
   int compoundIndex_ = -1;             // child index in the owner's compound shape
   bool static_ = false;                // static scenery: the pose is read once
-  Vector3 lastPos_;                    // world pose last written to the object
-  Quaternion lastRot_;
-  PoseStamp seenPose_;                 // the transform chain when lastPos_/lastRot_ were read
+  uint64_t placedVersion_ = 0;         // the transform's pose version last written to the object
   Vector3 lastScale_;
   Vector3 offsetPos_;                  // pose relative to the owner's body frame
   Quaternion offsetRot_;

@@ -15,15 +15,14 @@
 //    overlap that step),
 //  - the body has travelled kRestTravel / 2 from where it was laid down,
 //  - its settings change, or a query may see it (WakeRestingFor).
-// While at rest the body's pose is followed each step (as the push would read it), so
-// that when the rest ends Bullet is handed what it would have held all along: the pose,
-// the last step's pose to derive the velocity from, and the last derived velocity (a
-// read of the velocity or centre of mass ends the rest first). The poses are followed as
-// the transform's local ones while its ancestors stay as they were when the rest began;
-// an ancestor that changes ends the rest. The differences from a body that never rests:
-// a query or read between steps finds the body at its pose of the moment instead of the
-// last step's, and when an ancestor has just moved it wakes with no velocity for that
-// one step (nothing can touch it in that step).
+// While at rest the body's pose is followed each step (as the push would read it, and
+// only when its transform moved), so that when the rest ends Bullet is handed what it
+// would have held all along: the pose, the last step's pose to derive the velocity from,
+// and the last derived velocity (a read of the velocity or centre of mass ends the rest
+// first). A body carried by a moving ancestor is woken (a group carries all its bodies
+// along, every step: they would be woken again and again). The difference from a body
+// that never rests: a query or read between steps finds the body at its pose of the
+// moment instead of the last step's.
 #include <algorithm>
 #include <cmath>
 
@@ -93,7 +92,8 @@ void PhysicsWorld::RestIfAlone(Rigidbody* rb) {
   // The box: every point of the shape, turned any way, within kRestTravel of its place.
   btVector3 lo, hi;
   body->getCollisionShape()->getAabb(body->getWorldTransform(), lo, hi);
-  const Vector3 at = rb->transform()->position();
+  Transform* t = rb->transform();
+  const Vector3 at = t->position();
   const btVector3 origin = ToBt(at);
   btVector3 corner = (lo - origin).absolute();
   corner.setMax((hi - origin).absolute());
@@ -112,18 +112,12 @@ void PhysicsWorld::RestIfAlone(Rigidbody* rb) {
   proxy->resting = true;
   // What this step's velocity derivation would start from and go to: the pose of the
   // last step (Bullet's interpolation pose) and the one pushed now.
-  Transform* t = rb->transform();
-  proxy->restFromBt = body->getInterpolationWorldTransform();
-  proxy->restFromIsBt = true;
-  proxy->restToPos = t->localPosition();
-  proxy->restToRot = t->localRotation();
+  proxy->restFrom = body->getInterpolationWorldTransform();
+  proxy->restTo = body->getWorldTransform();
+  proxy->restToVersion = t->poseVersion();
+  proxy->restParentVersion = t->parent() ? t->parent()->poseVersion() : 0;
   proxy->restFollowed = steps_;
-  proxy->restParents.Take(t->parent());
-  rb->restOrigin_ = t->localPosition();
-  float stretch = 1;
-  for (const Transform* a = t->parent(); a; a = a->parent())
-    stretch *= std::max({std::fabs(a->localScale().x), std::fabs(a->localScale().y), std::fabs(a->localScale().z)});
-  rb->restStretch_ = stretch;
+  rb->restOrigin_ = at;
   body->forceActivationState(DISABLE_SIMULATION);
   ++resting_;
 }
@@ -131,28 +125,24 @@ void PhysicsWorld::RestIfAlone(Rigidbody* rb) {
 bool PhysicsWorld::FollowRest(Rigidbody* rb) {
   PhysicsProxy* proxy = rb->proxy_.get();
   Transform* t = rb->transform();
-  // With the ancestors as they were, the world pose is a function of the local one: keep
-  // that, and work the world pose out only when the rest ends. Should an ancestor change,
-  // the rest ends now, before the last step's pose could no longer be worked out.
-  if (t->parent() && !proxy->restParents.SameBits(t->parent())) {
-    // (Moving ancestors would wake it every step: it stays awake a while.)
-    rb->restRetryStep_ = steps_ + kRestRetrySteps;
-    return true;
-  }
   // The pose the step would be given, as PushBeforeStep reads it; the one before moves
   // back once a step (SyncTransforms may push again between steps).
   if (proxy->restFollowed != steps_) {
-    proxy->restFromPos = proxy->restToPos;
-    proxy->restFromRot = proxy->restToRot;
-    proxy->restFromIsBt = false;
+    proxy->restFrom = proxy->restTo;
     proxy->restFollowed = steps_;
   }
-  proxy->restToPos = t->localPosition();
-  proxy->restToRot = t->localRotation();
+  const uint64_t version = t->poseVersion();
+  if (version != proxy->restToVersion) {
+    proxy->restTo = PushedPose(rb);
+    proxy->restToVersion = version;
+  }
   if (proxy->pairs != 0 || !rb->SettingsApplied() || !kinematicRest) return true;
-  // World travel is at most the local travel stretched by the ancestors' scales.
+  if (t->parent() && t->parent()->poseVersion() != proxy->restParentVersion) {
+    rb->restRetryStep_ = steps_ + kRestRetrySteps;  // it stays awake a while
+    return true;
+  }
   const float half = kRestTravel * 0.5f;
-  const float travel = (t->localPosition() - rb->restOrigin_).magnitude() * rb->restStretch_;
+  const float travel = (t->position() - rb->restOrigin_).magnitude();
   return !(travel <= half);
 }
 
@@ -164,35 +154,22 @@ void PhysicsWorld::EndRest(Rigidbody* rb, bool inStep) {
   btRigidBody* body = rb->body_.get();
   body->forceActivationState(DISABLE_DEACTIVATION);
   Transform* t = rb->transform();
-  // The world pose for local fields, as the push makes it from them with the ancestors
-  // as they are now.
-  auto pose = [rb, t](Vector3 local, Quaternion localRot) {
-    const Vector3 pos = t->PositionFor(local);
-    const Quaternion rot = t->RotationFor(localRot).Normalized();
-    return ToBt(pos + rot * rb->comLocal_, rot);
-  };
-  const btTransform now = pose(t->localPosition(), t->localRotation());
   // Bullet is handed what it would have held had the body never rested: in a step, the
   // pose of now with the last step's as the start of the velocity derivation; between
   // steps, the last step's pose and velocity, except that the pose is the one of now (a
-  // query or a read wants the body where it is). The followed poses hold while the
-  // ancestors are as stamped; when one has changed, the body wakes standing where it is.
-  btTransform from = now, to = now;
+  // query or a read wants the body where it is).
+  const btTransform now = PushedPose(rb);
+  const btTransform& from = proxy->restFrom;
+  const btTransform& to = proxy->restTo;
   btVector3 linear(0, 0, 0), angular(0, 0, 0);
-  if (!t->parent() || proxy->restParents.SameBits(t->parent())) {
-    from = proxy->restFromIsBt ? proxy->restFromBt : pose(proxy->restFromPos, proxy->restFromRot);
-    to = pose(proxy->restToPos, proxy->restToRot);
-    btTransformUtil::calculateVelocity(from, to, lastDt_ > 0 ? lastDt_ : 1, linear, angular);
-  }
+  btTransformUtil::calculateVelocity(from, to, lastDt_ > 0 ? lastDt_ : 1, linear, angular);
   body->setWorldTransform(inStep ? to : now);
   body->setInterpolationWorldTransform(inStep ? from : to);
   body->setLinearVelocity(linear);
   body->setAngularVelocity(angular);
   body->setInterpolationLinearVelocity(linear);
   body->setInterpolationAngularVelocity(angular);
-  rb->pushedPose_.Take(t);
-  rb->lastLocalPos_ = t->localPosition();
-  rb->lastLocalRot_ = t->localRotation();
+  rb->pushedVersion_ = rb->placedVersion_ = t->poseVersion();
   // Exact bounds again: the step brings them up to date itself; between steps at once.
   if (!inStep) world_->updateSingleAabb(body);
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "runtime/core/Math.h"
-#include "runtime/physics/PoseStamp.h"
 
 namespace bw {
 
@@ -49,17 +48,13 @@ struct PhysicsProxy {
   Collider* collider = nullptr;  // StaticCollider and BodyTrigger
   Rigidbody* body = nullptr;     // Body, and the owner of a BodyTrigger
   int pairs = 0;                 // broadphase pairs the object is in now
-  // A kinematic body at rest (see KinematicRest.cpp): its transform's local position
-  // and rotation at the last two steps (the world poses Bullet would have been given
-  // follow from them while the ancestors stay as stamped), and the step count when they
-  // were last followed.
+  // A kinematic body at rest (see KinematicRest.cpp): the poses Bullet would have been
+  // given at the last two steps, the step count when they were last followed, the
+  // transform's pose version restTo was made from and its parent's when the rest began.
   bool resting = false;
-  Vector3 restFromPos, restToPos;
-  Quaternion restFromRot, restToRot;
-  btTransform restFromBt = btTransform::getIdentity();  // Bullet's own, in the rest's first step
-  bool restFromIsBt = false;
+  btTransform restFrom = btTransform::getIdentity(), restTo = btTransform::getIdentity();
   uint64_t restFollowed = 0;
-  PoseStamp restParents;  // the ancestors when the rest began
+  uint64_t restToVersion = 0, restParentVersion = 0;
 };
 
 // Layers of the colliders behind a Bullet object, bit 1 << layer; bit 32 for a layer

@@ -615,9 +615,7 @@ void PhysicsWorld::PlaceStatic(Collider* c) {
   world_->addCollisionObject(o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
   c->inWorld_ = true;
   c->static_ = c->gameObject()->IsStaticInHierarchy();
-  c->lastPos_ = c->transform()->position();
-  c->lastRot_ = c->transform()->rotation();
-  c->seenPose_.Take(c->transform());
+  c->placedVersion_ = c->transform()->poseVersion();
 }
 
 void PhysicsWorld::RemoveStaticObject(Collider* c) {
@@ -736,9 +734,8 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
   rb->appliedGravity_ = !rb->useGravity;  // addRigidBody set the world's gravity
   rb->ApplySettings();
   rb->shapeDirty_ = false;
-  rb->lastLocalPos_ = t->localPosition();
-  rb->lastLocalRot_ = t->localRotation();
-  rb->pushedPose_.Clear();
+  rb->placedVersion_ = t->poseVersion();
+  rb->pushedVersion_ = 0;
   BuildVehicle(rb);
 }
 
@@ -845,6 +842,12 @@ void PhysicsWorld::UpdateBodyTriggers(Rigidbody* rb) {
     if (c->object_) c->object_->setWorldTransform(bodyTr * ToBt(c->offsetPos_, c->offsetRot_));
 }
 
+btTransform PhysicsWorld::PushedPose(const Rigidbody* rb) {
+  const Transform* t = rb->transform();
+  const Quaternion rot = t->rotation().Normalized();
+  return ToBt(t->position() + rot * rb->comLocal_, rot);
+}
+
 void PhysicsWorld::PushBeforeStep() {
   GatherRestObstacles();
   for (Rigidbody* rb : bodies_) {
@@ -856,15 +859,12 @@ void PhysicsWorld::PushBeforeStep() {
     if (!rb->SettingsApplied()) rb->ApplySettings();
     btRigidBody* body = rb->body_.get();
     Transform* t = rb->transform();
-    bool moved = t->localPosition() != rb->lastLocalPos_ || t->localRotation() != rb->lastLocalRot_;
-    // A kinematic body is placed every step, unless nothing on its transform chain
-    // changed since the last time: then Bullet already holds that very pose. (The
-    // stamp is brought up to date here: nothing below changes the chain.)
-    bool push = rb->isKinematic ? rb->pushedPose_.Update(t) : moved;
-    if (push) {
-      Vector3 pos = t->position();
-      Quaternion rot = t->rotation().Normalized();
-      btTransform tr = ToBt(pos + rot * rb->comLocal_, rot);
+    // A kinematic body is placed every step, unless its transform has not moved since
+    // the last time: then Bullet already holds that very pose. A dynamic one only when
+    // something else than the world moved it.
+    const uint64_t version = t->poseVersion();
+    if (version != (rb->isKinematic ? rb->pushedVersion_ : rb->placedVersion_)) {
+      const btTransform tr = PushedPose(rb);
       body->setWorldTransform(tr);
       // A kinematic body keeps its previous pose here so the step derives its velocity;
       // a dynamic one is placed (teleported) with its velocity kept.
@@ -872,12 +872,12 @@ void PhysicsWorld::PushBeforeStep() {
         body->setInterpolationWorldTransform(tr);
         body->activate(true);
       }
-      rb->lastLocalPos_ = t->localPosition();
-      rb->lastLocalRot_ = t->localRotation();
+      rb->placedVersion_ = version;
+      if (rb->isKinematic) rb->pushedVersion_ = version;
       UpdateBodyTriggers(rb);
     }
     // A dynamic body moves by itself: should it turn kinematic, it is placed afresh.
-    if (!rb->isKinematic) rb->pushedPose_.Clear();
+    if (!rb->isKinematic) rb->pushedVersion_ = 0;
     if (rb->vehicle_) SyncWheelParams(rb);
     rb->preVel_ = FromBt(body->getLinearVelocity());
     rb->preAngVel_ = FromBt(body->getAngularVelocity());
@@ -894,17 +894,14 @@ void PhysicsWorld::PushBeforeStep() {
   }
   for (Collider* c : movable_) {
     Transform* t = c->transform();
-    if (!c->seenPose_.Update(t)) continue;
-    Vector3 p = t->position();
-    Quaternion q = t->rotation();
-    if (p == c->lastPos_ && q == c->lastRot_) continue;
+    const uint64_t version = t->poseVersion();
+    if (version == c->placedVersion_) continue;
+    c->placedVersion_ = version;
     Vector3 pos;
     Quaternion rot;
     ColliderPose(c, c->shape_.get(), &pos, &rot);
     c->object_->setWorldTransform(ToBt(pos, rot));
     world_->updateSingleAabb(c->object_.get());
-    c->lastPos_ = p;
-    c->lastRot_ = q;
   }
 }
 
@@ -944,8 +941,7 @@ void PhysicsWorld::PullAfterStep() {
       }
       t->SetPosition(pos);
       t->SetRotation(rot);
-      rb->lastLocalPos_ = t->localPosition();
-      rb->lastLocalRot_ = t->localRotation();
+      rb->placedVersion_ = t->poseVersion();
       UpdateBodyTriggers(rb);
     }
     if (rb->vehicle_) PoseWheelModels(rb);

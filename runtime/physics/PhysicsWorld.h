@@ -121,6 +121,8 @@ class PhysicsWorld {
   void RefilterPairs();
   void ForgetPairsOf(const Collider* c);
 
+  // The body's pose in Bullet for its transform's world pose (the centre of mass placed).
+  static btTransform PushedPose(const Rigidbody* rb);
   // Kinematic bodies at rest (KinematicRest.cpp).
   void GatherRestObstacles();
   void RestIfAlone(Rigidbody* rb);

@@ -9,7 +9,6 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Math.h"
 #include "runtime/physics/PhysicsTypes.h"
-#include "runtime/physics/PoseStamp.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -116,18 +115,16 @@ class Rigidbody : public Component {
   bool appliedGravity_ = true, appliedKinematic_ = false;
   int appliedConstraints_ = -1;
   Vector3 inertia_;
-  // Transform fields as last written by the world: anything else is a teleport.
-  Vector3 lastLocalPos_;
-  Quaternion lastLocalRot_;
-  // A kinematic body's transform chain when its pose was last pushed to Bullet.
-  PoseStamp pushedPose_;
+  // The transform's pose version when the world last placed the body from it or it
+  // from the body: any other is a teleport.
+  uint64_t placedVersion_ = 0;
+  // A kinematic body's pose version when its pose was last pushed to Bullet (0: never).
+  uint64_t pushedVersion_ = 0;
   // Velocities before the step, for impact velocities of contact reports.
   Vector3 preVel_, preAngVel_, preCom_;
-  // At rest (see KinematicRest.cpp): the transform's local position when it was laid to
-  // rest, the most its ancestors stretch a local move (metres of world a local metre),
-  // and the first step at which it may try again after a try that found company.
+  // At rest (see KinematicRest.cpp): the world position where it was laid to rest, and
+  // the first step at which it may try again after a try that found company.
   Vector3 restOrigin_;
-  float restStretch_ = 1;
   uint64_t restRetryStep_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,125 @@ TEST_F(TransformPose, IdentityGroupsChangeNothingAndTurnedOnesDo) {
   EXPECT_NEAR(turned.x, -2, 1e-5f);
   EXPECT_NEAR(turned.z, -1.5f, 1e-5f);
   EXPECT_NEAR(Quaternion::Angle(leaf->rotation(), Quaternion::Euler(0, 90, 0)), 0, 1e-3f);
+}
+
+// The pose version: a move of the transform, of any ancestor or to another parent changes
+// it; a write of the same bits, a new sibling order or switching objects off and on does
+// not. And the world pose read after each change is the formulas' (the cache followed).
+TEST_F(TransformPose, VersionCountsEveryMoveOnTheChainAndOnlyThose) {
+  const float nan = kNaN;
+  struct Case {
+    const char* name;
+    std::function<void(TransformPose&, Transform* spare, Transform* below)> change;
+    bool moved;  // whether the leaf (and the transform below it) counted a move
+  };
+  const Case cases[] = {
+      {"nothing", [](TransformPose&, Transform*, Transform*) {}, false},
+      {"same bits written again",
+       [](TransformPose& f, Transform*, Transform*) { f.group->SetLocalRotation(f.group->localRotation()); }, false},
+      {"-0 for +0 (other bits)", [](TransformPose& f, Transform*, Transform*) { f.leaf->SetLocalPosition({-0.0f, 0, 2}); },
+       true},
+      {"leaf position", [](TransformPose& f, Transform*, Transform*) { f.leaf->SetLocalPosition({0, 0, 2.5f}); }, true},
+      {"leaf scale", [](TransformPose& f, Transform*, Transform*) { f.leaf->SetLocalScale({1, 3, 1}); }, true},
+      {"parent turned", [](TransformPose& f, Transform*, Transform*) { f.group->Rotate({0, 15, 0}); }, true},
+      {"moved ancestor", [](TransformPose& f, Transform*, Transform*) { f.root->SetPosition({0, 7, 0}); }, true},
+      {"scaled ancestor", [](TransformPose& f, Transform*, Transform*) { f.root->SetLocalScale({1, 1, 0.5f}); }, true},
+      {"NaN written", [nan](TransformPose& f, Transform*, Transform*) { f.group->SetLocalPosition({nan, 0, 0}); }, true},
+      {"chain shorter", [](TransformPose& f, Transform*, Transform*) { f.group->SetParent(nullptr, false); }, true},
+      {"chain longer", [](TransformPose& f, Transform* spare, Transform*) { f.root->SetParent(spare, false); }, true},
+      {"other parent, same length", [](TransformPose& f, Transform* spare, Transform*) { f.group->SetParent(spare, false); },
+       true},
+      {"other parent, world pose kept", [](TransformPose& f, Transform* spare, Transform*) { f.leaf->SetParent(spare); },
+       true},  // kept as near as the floats allow, not to the bit
+      {"other sibling order",
+       [](TransformPose& f, Transform*, Transform*) {
+         GameObject::Create("Sibling", f.group);
+         f.leaf->SetAsLastSibling();
+         f.leaf->SetSiblingIndex(0);
+       },
+       false},
+      {"subtree switched off and on",
+       [](TransformPose& f, Transform*, Transform*) {
+         f.group->gameObject()->SetActive(false);
+         f.group->gameObject()->SetActive(true);
+       },
+       false},
+      {"ancestor moved while the subtree is off",
+       [](TransformPose& f, Transform*, Transform*) {
+         f.group->gameObject()->SetActive(false);
+         f.root->SetLocalPosition({-3, 0, 1});
+         f.group->gameObject()->SetActive(true);
+       },
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    root->SetLocalPosition({10, 0, -3});
+    group->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+    leaf->SetLocalPosition({0, 0, 2});
+    Transform* spare = GameObject::Create("Spare")->transform();
+    spare->SetLocalPosition({1, 2, 3});
+    Transform* below = GameObject::Create("Below", leaf)->transform();
+    below->SetLocalPosition({0.25f, 0, 0});
+    ExpectPlainPose(below, "before");
+    const uint64_t leafWas = leaf->poseVersion(), belowWas = below->poseVersion();
+    k.change(*this, spare, below);
+    EXPECT_EQ(leaf->poseVersion() != leafWas, k.moved);
+    EXPECT_EQ(below->poseVersion() != belowWas, k.moved);
+    for (const Transform* t : {root, group, leaf, below}) ExpectPlainPose(t, "after");
+  }
+  // Moved under a parent that changes nothing, its local pose kept: its world pose keeps
+  // every bit, so it did not move (what is below it is worked out again).
+  SetUp();
+  root->SetLocalPosition({10, 0, -3});
+  leaf->SetLocalPosition({0, 0, 2});
+  const uint64_t rootWas = root->poseVersion();
+  root->SetParent(GameObject::Create("Holder")->transform(), false);
+  EXPECT_EQ(root->poseVersion(), rootWas);
+  for (const Transform* t : {root, group, leaf}) ExpectPlainPose(t, "under the holder");
+}
+
+// Reads and moves in any order, over a hierarchy that changes shape: every answer is the
+// formulas', and a version that did not change vouches for a pose that kept its bits.
+TEST_F(TransformPose, CacheFollowsAnyOrderOfReadsMovesAndReparenting) {
+  std::mt19937 rng(16);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+  std::vector<Transform*> all = {root, group, leaf};
+  for (int i = 0; i < 5; ++i) all.push_back(GameObject::Create("Extra", all[size_t(pick(int(all.size())))])->transform());
+  struct Seen {
+    uint64_t version = 0;
+    std::array<uint32_t, 3> position{};
+    std::array<uint32_t, 4> rotation{};
+  };
+  std::vector<Seen> seen(all.size());
+  const float values[] = {0.0f, -0.0f, 1.0f, -2.5f, 0.1f, 30.0f};
+  for (int step = 0; step < 4000; ++step) {
+    const size_t i = size_t(pick(int(all.size())));
+    Transform* t = all[i];
+    switch (pick(7)) {
+      case 0: t->SetLocalPosition({values[pick(6)], values[pick(6)], values[pick(6)]}); break;
+      case 1:  // exactly unturned half the time: the rotation's shortcuts then read no parent
+        t->SetLocalRotation(pick(2) ? Quaternion{} : Quaternion::Euler(values[pick(6)] * 3, values[pick(6)] * 3, 0));
+        break;
+      case 2: t->SetLocalScale({values[pick(6)] == 0 ? 1.0f : 2.0f, 1, pick(2) ? 1.0f : 0.5f}); break;
+      case 3: t->SetParent(pick(4) == 0 ? nullptr : all[size_t(pick(int(all.size())))], pick(2) == 0); break;
+      case 4: (void)t->position(); break;  // a read of one part leaves the other stale
+      case 5: (void)t->rotation(); break;
+      default: {
+        // Read in full, against the formulas and against what its version vouched for.
+        const uint64_t version = t->poseVersion();
+        const Seen now{version, Bits(PlainPosition(t)), Bits(PlainRotation(t))};
+        ASSERT_EQ(Bits(t->position()), now.position) << "step " << step;
+        ASSERT_EQ(Bits(t->rotation()), now.rotation) << "step " << step;
+        if (version == seen[i].version) {
+          ASSERT_EQ(now.position, seen[i].position) << "step " << step << ": moved without counting";
+          ASSERT_EQ(now.rotation, seen[i].rotation) << "step " << step << ": turned without counting";
+        }
+        seen[i] = now;
+      }
+    }
+  }
 }
 
 }  // namespace
