@@ -16,7 +16,6 @@ void ThirdPersonCamera::Fields(FieldVisitor& v) {
   v.Field("target", target);
   v.Field("pivotHeight", pivotHeight);
   v.Field("distance", distance);
-  v.Field("minDistance", minDistance);
   v.Field("collisionRadius", collisionRadius);
   v.Field("returnSpeed", returnSpeed);
   v.Field("yaw", yaw);
@@ -31,8 +30,7 @@ void ThirdPersonCamera::Fields(FieldVisitor& v) {
 void ThirdPersonCamera::Validate(std::vector<std::string>& problems) {
   const std::string who = "ThirdPersonCamera on \"" + gameObject()->name + "\": ";
   if (!target) problems.push_back(who + "no target");
-  if (!(minDistance > 0) || !(distance >= minDistance))
-    problems.push_back(who + "distance must be at least minDistance, and minDistance above 0");
+  if (!(distance > 0)) problems.push_back(who + "distance must be above 0");
   if (!(collisionRadius > 0)) problems.push_back(who + "collisionRadius must be above 0");
   if (!(minPitch <= maxPitch) || minPitch < -89 || maxPitch > 89)
     problems.push_back(who + "pitch limits must be ordered and within -89..89 degrees");
@@ -75,10 +73,11 @@ void ThirdPersonCamera::Follow(float dt) {
   Vector3 back = rot * Vector3{0, 0, -1};
   float want = distance;
   RaycastHit hit;
-  // The sphere starts at the pivot: a wall between the character and the camera stops it.
+  // The sphere starts at the pivot: a wall between the character and the camera stops
+  // it, however near (in the end at the pivot itself, looking out of the head).
   if (Physics::CapsuleCast(p, p, collisionRadius, back, &hit, distance, layerMask, QueryTriggerInteraction::Ignore,
                            target.get()))
-    want = std::max(minDistance, hit.distance);
+    want = std::max(0.0f, hit.distance);
   if (current_ < 0 || want < current_) current_ = want;  // in at once
   else current_ = Mathf::MoveTowards(current_, want, returnSpeed * dt);  // out gently
   transform()->SetPositionAndRotation(p + back * current_, rot);

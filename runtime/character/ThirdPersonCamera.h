@@ -24,7 +24,6 @@ class ThirdPersonCamera : public Component {
   Ref<Transform> target;       // the character (its feet)
   float pivotHeight = 1.5f;    // metres above the feet the camera looks at
   float distance = 4;          // metres from the pivot when nothing is in the way
-  float minDistance = 0.4f;    // metres: never nearer than this
   float collisionRadius = 0.2f;  // metres, of the sphere swept to find walls
   float returnSpeed = 3;       // m/s back out once the way is clear
   float yaw = 0;               // degrees about the vertical, 0 looks along +z

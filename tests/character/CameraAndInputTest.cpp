@@ -51,7 +51,7 @@ TEST_F(CameraTest, WallBehindPullsItInAndItEasesBackOut) {
   // In front of the wall's near face (z = -2), so it never looks through it.
   EXPECT_LT(cam->currentDistance(), 2.1f);
   EXPECT_GT(cam->transform()->position().z, -2 + cam->collisionRadius * 0.5f);
-  EXPECT_GE(cam->currentDistance(), cam->minDistance);
+  EXPECT_GT(cam->currentDistance(), 1);
   Object::Destroy(wall);
   Steps(2);
   float after = cam->currentDistance();

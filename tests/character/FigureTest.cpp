@@ -157,6 +157,48 @@ TEST_F(FigureTest, ALimbLostMidFallTakesItsJointWithoutACrash) {
   Steps(5);
 }
 
+// A leg of two parts with a knee hinge: the shin turns about the thigh's x axis only,
+// within the knee's limits, and stays hung at the knee.
+TEST_F(FigureTest, HingeJointBendsAboutItsAxisOnlyAndHolds) {
+  test::MakeGround();
+  GameObject* leg = GameObject::Create("Leg");
+  GameObject* thigh = GameObject::Create("Thigh", leg->transform());
+  thigh->transform()->SetLocalPosition({0, 1.2f, 0});
+  GameObject* shin = GameObject::Create("Shin", thigh->transform());
+  shin->transform()->SetLocalPosition({0, -0.5f, 0});
+  shin->transform()->SetLocalRotation(Quaternion::Euler(30, 0, 0));  // bent a little, so it folds
+  auto* tpl = leg->AddComponent<RagdollTemplate>();
+  RagdollPart a;
+  a.bone = thigh->transform();
+  a.center = {0, -0.25f, 0};
+  a.size = {0.15f, 0.5f, 0.15f};
+  RagdollPart b = a;
+  b.bone = shin->transform();
+  b.parent = 0;
+  b.joint = "hinge";
+  b.limits = {0, 120, 0};
+  tpl->parts = {a, b};
+  leg->SetActive(false);
+  Ragdoll* rd = Ragdoll::Spawn(tpl, {0, 0, 0}, Quaternion::identity());
+  ASSERT_NE(rd, nullptr);
+  EXPECT_EQ(rd->jointCount(), 1);
+  Transform* t0 = rd->bodies()[0]->transform();
+  Transform* t1 = rd->bodies()[1]->transform();
+  rd->bodies()[1]->AddForce({0, 0, 3}, ForceMode::Impulse);  // kick the shin forward
+  for (int i = 0; i < 150; ++i) {
+    Steps(1);
+    Vector3 knee = t0->position() + t0->rotation() * Vector3{0, -0.5f, 0};
+    ASSERT_LT(Vector3::Distance(knee, t1->position()), 0.05f) << "the knee came apart at step " << i;
+    Quaternion rel = t0->rotation().Inverse() * t1->rotation();
+    float angle = Quaternion::Angle(Quaternion::identity(), rel);
+    ASSERT_LT(angle, 125) << "bent past its limit at step " << i;
+    if (angle > 5) {
+      Vector3 axis = Vector3{rel.x, rel.y, rel.z}.normalized();
+      ASSERT_GT(std::fabs(axis.x), 0.95f) << "turned off its hinge axis at step " << i;
+    }
+  }
+}
+
 TEST_F(FigureTest, BadTemplatesAreContentErrorsAndMakeNothing) {
   struct Case {
     const char* what;

@@ -3,7 +3,9 @@
 // collider, whatever it walks into.
 #include <cmath>
 
+#include "runtime/physics/CapsuleCollider.h"
 #include "runtime/physics/Physics.h"
+#include "runtime/physics/Rigidbody.h"
 #include "tests/character/CharacterTestUtil.h"
 
 using namespace bw;
@@ -202,6 +204,49 @@ TEST_F(WalkingTest, KnowsTheBusTriggerItStandsIn) {
   EXPECT_EQ(walker->triggers().size(), 2u);
   Seconds(3);  // and out the far side
   EXPECT_EQ(walker->TriggerTagged("BusEnterTrigger"), nullptr);
+}
+
+// Records the trigger reports its object receives.
+class TriggerLog : public Component {
+  BW_COMPONENT(TriggerLog)
+ public:
+  std::vector<std::string> lines;
+  void OnTriggerEnter(Collider* o) override { lines.push_back("enter " + o->gameObject()->name); }
+  void OnTriggerExit(Collider* o) override { lines.push_back("exit " + o->gameObject()->name); }
+};
+
+// With a kinematic body and a capsule of its own (for the physics reports other
+// components listen to), the walker still walks: its sweeps skip its own collider.
+TEST_F(WalkingTest, OwnKinematicCapsuleGetsTriggerReportsAndDoesNotBlockIt) {
+  GameObject* trig = test::MakeBlock("BusDoor", {0, 1, 3}, {2, 2, 1});
+  trig->GetComponent<BoxCollider>()->isTrigger = true;
+  walker = test::MakeWalker();
+  GameObject* go = walker->gameObject();
+  go->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* cap = go->AddComponent<CapsuleCollider>();
+  cap->radius = walker->radius;
+  cap->height = walker->height;
+  cap->center = {0, walker->height / 2, 0};
+  auto* log = go->AddComponent<TriggerLog>();
+  Walk(0, 1);
+  SecondsClear(4);
+  EXPECT_GT(Feet().z, 5);
+  ASSERT_EQ(log->lines.size(), 2u);
+  EXPECT_EQ(log->lines[0], "enter BusDoor");
+  EXPECT_EQ(log->lines[1], "exit BusDoor");
+}
+
+// Something moving into the walker (a bus pulling in, a door) pushes it aside.
+TEST_F(WalkingTest, AMovingBlockPushesItAside) {
+  GameObject* block = test::MakeBlock("Van", {-2, 1, 0}, {1, 2, 4});
+  walker = test::MakeWalker();
+  for (int i = 0; i < 100; ++i) {
+    block->transform()->SetPosition({-2 + 0.03f * float(i), 1, 0});  // 1.5 m/s towards +x
+    Steps(1);
+  }
+  // The block ends centred at x = 0.97, its face at 1.47: the capsule beside it.
+  EXPECT_GT(Feet().x, 1.47f + walker->radius - 0.04f);
+  EXPECT_LT(Penetration(), 0.05f);  // at most a step's travel behind
 }
 
 TEST_F(WalkingTest, PushedOutOfABoxThatAppearsAroundIt) {
