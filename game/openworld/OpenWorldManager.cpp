@@ -9,6 +9,7 @@
 #include "game/menu/MenuManager.h"
 #include "game/openworld/SpawnBusController.h"
 #include "runtime/character/ThirdPersonCamera.h"
+#include "runtime/character/ThirdPersonController.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/ui/CanvasGroup.h"
@@ -300,7 +301,12 @@ void OpenWorldManager::CarOutDataHandling() {
   }
 
   // Un-parent first: the character must not vanish with the driven bus.
-  if (GameObject* ch = activeCharacter.get()) ch->transform()->SetParent(nullptr, true);
+  if (GameObject* ch = activeCharacter.get()) {
+    ch->transform()->SetParent(nullptr, true);
+    // Upright again (the bus may have tilted it) and standing still.
+    ch->transform()->SetRotation(Quaternion::Euler(0, ch->transform()->eulerAngles().y, 0));
+    if (auto* walker = ch->GetComponent<ThirdPersonController>()) walker->Teleport(ch->transform()->position());
+  }
   S::SetShown(driven, false);
   if (GameObject* parked = activeBus.get()) {
     parked->transform()->SetPositionAndRotation(triggerBusSpawnPos - Vector3{0, kLeaveDrop, 0}, triggerBusSpawnRot);
@@ -338,4 +344,6 @@ void OpenWorldManager::CameraFollow(GameObject* character) {
   if (!cam || !character) return;
   cam->target = character->transform();
   cam->Snap();
+  // The walking input is read in the camera's frame.
+  if (auto* walker = character->GetComponent<ThirdPersonController>()) walker->cameraTransform = cam->transform();
 }

@@ -9,6 +9,7 @@
 #include "game/openworld/OpenWorldManager.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/character/ThirdPersonCamera.h"
+#include "runtime/character/ThirdPersonController.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Transform.h"
@@ -115,6 +116,7 @@ void OpenWorldManager::SwapCharacterWithTarget() {
   S::SetShown(dummyCharacters[idx], false);
   activeCharacter = Characters[idx];
   activeCharacter->transform()->SetPositionAndRotation(pos, rot);
+  if (auto* walker = activeCharacter->GetComponent<ThirdPersonController>()) walker->Teleport(pos);
   S::SetShown(activeCharacter, true);
   CameraFollow(activeCharacter.get());
   FollowOnMinimap(activeCharacter.get());
