@@ -35,9 +35,9 @@ class OpenWorldManager : public bw::Behaviour {
   static constexpr int kCountdownSeconds = 7;   // real seconds the offer waits
   static constexpr int kMissionLevels = 5;      // career levels 0..4 are offered
   static constexpr int kCareerScene = 2;
-  // The remote interval when "OpenWorldMissionCounter" is not a decimal integer:
-  // the shipped default, two minutes of game time between offers.
-  static constexpr int kFallbackMissionCounter = 120;
+  // The interval (game seconds) when "OpenWorldMissionCounter" is not a decimal integer
+  // above 0: the value the remote defaults ship with.
+  static constexpr int kFallbackMissionCounter = 45;
   static constexpr float kLeaveDrop = 0.5f;     // metres the parked bus is put lower on leaving
   static constexpr float kEmoteMusicVolume = 0.05f;
 

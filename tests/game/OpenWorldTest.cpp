@@ -413,7 +413,7 @@ TEST_F(OpenWorldTest, MissionCounterThatIsNotANumberFallsBackWithAnErrorLine) {
     const char* text;
     int seconds;
   };
-  for (const Case& c : {Case{"45", 45}, Case{" 30 ", 30}, Case{"abc", OpenWorldManager::kFallbackMissionCounter},
+  for (const Case& c : {Case{"50", 50}, Case{" 30 ", 30}, Case{"abc", OpenWorldManager::kFallbackMissionCounter},
                         Case{"12x", OpenWorldManager::kFallbackMissionCounter}, Case{"", OpenWorldManager::kFallbackMissionCounter},
                         Case{"-5", OpenWorldManager::kFallbackMissionCounter}, Case{"0", OpenWorldManager::kFallbackMissionCounter},
                         Case{"99999999999999999999", OpenWorldManager::kFallbackMissionCounter}}) {
