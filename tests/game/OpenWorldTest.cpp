@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -343,14 +344,20 @@ TEST_F(OpenWorldTest, IdleCopyGreetsTheWalkerButNotTheDriver) {
 
 TEST_F(OpenWorldTest, FirstPressOfEachEmoteIsFree) {
   BuildWorld({.flags = {{"FirstEmoteInterstitial", "True"}, {"AllEmoteInterstitial", "True"}}});
-  for (auto [key, press] : {std::pair{"FirstEmote", &OpenWorldManager::PlayFirstEmoteAd}, std::pair{"AllEmote", &OpenWorldManager::PlayAllEmoteAd}}) {
-    SCOPED_TRACE(key);
+  struct EmoteButton {
+    std::string key;
+    std::function<void(OpenWorldManager*)> press;
+  };
+  const std::vector<EmoteButton> buttons{{"FirstEmote", [](OpenWorldManager* m) { m->PlayFirstEmoteAd(); }},
+                                    {"AllEmote", [](OpenWorldManager* m) { m->PlayAllEmoteAd(); }}};
+  for (const EmoteButton& b : buttons) {
+    SCOPED_TRACE(b.key);
     const int before = InterShows();
-    (ow->*press)();
+    b.press(ow);
     Step(2);
     EXPECT_EQ(InterShows(), before);
-    EXPECT_EQ(SharedPref::Get(key, 0), 1);
-    (ow->*press)();
+    EXPECT_EQ(SharedPref::Get(b.key, 0), 1);
+    b.press(ow);
     Step(2);
     EXPECT_EQ(InterShows(), before + 1);
     FinishAd(bwtest::FinishAction::Close);
