@@ -1,4 +1,6 @@
 // The application driver: command line, then content validation, a window or headless.
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -8,6 +10,10 @@
 #include "app/WindowedDriver.h"
 
 int BuswayMain(int argc, char** argv) {
+  // Two malloc arenas at most, before any thread starts: each of Mesa's raster and
+  // compile threads would otherwise get an arena of its own, and hold on to what it
+  // freed (about 20 MB of a career level's peak in a window).
+  mallopt(M_ARENA_MAX, 2);
   app::Options o;
   std::string error;
   if (!app::ParseOptions(argc, argv, &o, &error)) {

@@ -1,41 +1,61 @@
-// The benchmarks' window, on a private Xvfb.
+// The benchmarks' window, one a benchmark run.
 #include "bench/BenchDisplay.h"
 
 #include <sys/resource.h>
 
 #include <cstdlib>
 
+#include "runtime/render/QualitySettings.h"
 #include "runtime/render/RenderSystem.h"
-#include "tests/support/PrivateXvfb.h"
+#include "runtime/ui/Canvas.h"
 
 namespace bw::bench {
 
-Display::Display() {
-  setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
-  std::string display;
-  xvfb = testsupport::StartPrivateXvfb("1920x1080x24", &display);
-  if (xvfb) {
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-  }
-  WindowOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.vsync = false;
-  o.resizable = false;
-  o.offscreen = xvfb == 0;
-  ok = RenderSystem::Init(o, &why);
+ProcessState ProcessState::Now() {
+  ProcessState s;
+  s.window = RenderSystem::window() != nullptr;
+  s.gl = RenderSystem::hasGL();
+  RenderSystem::ScreenSize(&s.screenW, &s.screenH);
+  s.canvasScreen = Canvas::screenSize();
+  s.quality = QualitySettings::GetQualityLevel();
+  return s;
 }
 
-Display::~Display() {
-  RenderSystem::Shutdown();
-  testsupport::StopPrivateXvfb(xvfb);
-}
-
-Display& TheDisplay() {
-  static Display d;
+std::string ProcessState::Difference(const ProcessState& b) const {
+  std::string d;
+  auto add = [&d](const std::string& what) { d += (d.empty() ? "" : ", ") + what; };
+  if (window != b.window) add(window ? "a window left open" : "the window closed");
+  if (gl != b.gl) add(gl ? "the GL renderer left running" : "the GL renderer gone");
+  if (screenW != b.screenW || screenH != b.screenH)
+    add("screen size " + std::to_string(screenW) + "x" + std::to_string(screenH));
+  if (canvasScreen.x != b.canvasScreen.x || canvasScreen.y != b.canvasScreen.y) add("canvas screen size changed");
+  if (quality != b.quality) add("graphics level " + std::to_string(quality));
   return d;
 }
+
+Screen::Screen(benchmark::State& state, int w, int h) : state_(state), before_(ProcessState::Now()) {
+  setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+  WindowOptions o;
+  o.width = w;
+  o.height = h;
+  o.vsync = false;
+  o.resizable = false;
+  o.offscreen = true;
+  std::string why;
+  ok_ = RenderSystem::Init(o, &why);
+  if (!ok_) state.SkipWithError(("no GL ES context: " + why).c_str());
+}
+
+Screen::~Screen() {
+  RenderSystem::Shutdown();
+  RenderSystem::SetScreenSize(before_.screenW, before_.screenH);
+  Canvas::SetScreenSize(static_cast<int>(before_.canvasScreen.x), static_cast<int>(before_.canvasScreen.y));
+  QualitySettings::SetQualityLevel(before_.quality);
+  std::string left = ProcessState::Now().Difference(before_);
+  if (!left.empty() && !state_.error_occurred()) state_.SkipWithError(("left behind: " + left).c_str());
+}
+
+int WidthFor(int lines) { return lines * 16 / 9; }
 
 double OwnCpuSeconds() {
   rusage u;

@@ -2,8 +2,9 @@
 // - a whole level headless: seconds of game time simulated per second of wall time,
 //   from the driver's first input to the complete panel (start-up and intro left out;
 //   the harness only opens doors and pays fines, as a player would);
-// - frames rendered with Mesa's CPU renderer at 1280x720 (SDL's offscreen driver)
-//   while the bus drives through the city: median and 99th percentile frame time.
+// - frames rendered with Mesa's CPU renderer at 720 or 1080 lines (SDL's offscreen
+//   driver, as the renderer floor draws: see RenderFloorBench.cpp) while the bus drives
+//   through the city: median and 99th percentile frame time.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -172,15 +173,16 @@ double ProcessCpuSeconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Level 0 in a 1280x720 window (SDL's offscreen driver), in the given weather and, when
+// Level 0 in a window of `lines` (16:9; SDL's offscreen driver), in the given weather and, when
 // `graphics` >= 0, at that graphics level (the "Graphics" pref as the settings buttons
 // store it); past the loading curtain and the intro (for an ad when the remote flag
 // asks), then two seconds under way with the test driver. Then each iteration times one
 // frame as the binary renders it: median, 99th percentile and CPU over all threads.
-void TimeDrivingFrames(benchmark::State& state, int weather, int graphics, const char* dirName) {
+void TimeDrivingFrames(benchmark::State& state, int weather, int graphics, int lines, const char* dirName) {
   std::string dir = (std::filesystem::temp_directory_path() / (dirName + std::to_string(getpid()))).string();
   std::filesystem::remove_all(dir);
-  Game g({"--headless", "--offscreen", "--window", "1280x720", "--control", "--data-dir", dir, "--scene", "2"}, true);
+  const std::string size = std::to_string(lines * 16 / 9) + "x" + std::to_string(lines);
+  Game g({"--headless", "--offscreen", "--window", size, "--control", "--data-dir", dir, "--scene", "2"}, true);
   g.Send({{"cmd", "setpref"}, {"key", "Level"}, {"type", "int"}, {"value", 0}});
   g.Send({{"cmd", "setpref"}, {"key", "Weather"}, {"type", "int"}, {"value", weather}});
   if (graphics >= 0) g.Send({{"cmd", "setpref"}, {"key", "Graphics"}, {"type", "int"}, {"value", graphics}});
@@ -219,17 +221,22 @@ void TimeDrivingFrames(benchmark::State& state, int weather, int graphics, const
   std::filesystem::remove_all(dir);
 }
 
-// Frame times while driving; the argument is the weather (0 clear, 3 storm: rain and
-// leaves particles, lightning). No graphics level is set: it draws at 0 (LOW), what a
-// fresh player gets.
+// Frame times while driving; the arguments are the weather (0 clear, 3 storm: rain and
+// leaves particles, lightning) and the window's lines (720: 1280x720, 1080: 1920x1080).
+// No graphics level is set: it draws at 0 (LOW), what a fresh player gets.
 void BM_CareerDrivingFrame(benchmark::State& state) {
-  TimeDrivingFrames(state, static_cast<int>(state.range(0)), -1, "busway-career-frames-");
+  TimeDrivingFrames(state, static_cast<int>(state.range(0)), -1, static_cast<int>(state.range(1)),
+                    "busway-career-frames-");
 }
-BENCHMARK(BM_CareerDrivingFrame)->Arg(0)->Arg(3)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CareerDrivingFrame)
+    ->ArgsProduct({{0, 3}, {720, 1080}})
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 // The same in clear weather at each graphics level (0 LOW, 1 MEDIUM, 2 HIGH).
 void BM_CareerDrivingFrameAtQuality(benchmark::State& state) {
-  TimeDrivingFrames(state, 0, static_cast<int>(state.range(0)), "busway-career-quality-");
+  TimeDrivingFrames(state, 0, static_cast<int>(state.range(0)), 720, "busway-career-quality-");
 }
 BENCHMARK(BM_CareerDrivingFrameAtQuality)
     ->DenseRange(0, 2)

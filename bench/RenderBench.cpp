@@ -1,7 +1,8 @@
 // Frame cost of the renderer on the showcase street at 1280x720: the whole frame, the
 // frame with 2,000 extra props, and the UI pass alone. Each reports the median and the
-// 99th percentile (ms, glFinish included) and the draw calls. Runs under a private Xvfb
-// (or SDL's offscreen driver); Mesa's thread count is LP_NUM_THREADS, so compare
+// 99th percentile (ms, glFinish included) and the draw calls. Draws through SDL's
+// offscreen driver, in a window of its own (see BenchDisplay.h); Mesa's thread count is
+// LP_NUM_THREADS, so compare
 //   LP_NUM_THREADS=2 busway_bench --benchmark_filter=Render
 // with the default.
 #include <benchmark/benchmark.h>
@@ -23,7 +24,6 @@
 
 using namespace bw;
 using bench::OwnCpuSeconds;
-using bench::TheDisplay;
 
 namespace {
 
@@ -40,11 +40,8 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
 
 void RunFrames(benchmark::State& state, const ShowcaseOptions& o, bool camerasOn, int shadowMap = 1024,
                bool profile = false, float renderScale = 1) {
-  bench::Display& d = TheDisplay();
-  if (!d.ok) {
-    state.SkipWithError(("no GL ES context: " + d.why).c_str());
-    return;
-  }
+  bench::Screen screen(state, 1280, 720);
+  if (!screen.ok()) return;
   Engine::Get().Reset();
   RenderSystem::SetShadows(shadowMap, 60);
   RenderSystem::SetRenderScale(renderScale);

@@ -1,8 +1,12 @@
-// What the CPU renderer costs before the game draws anything of its own, at 1280x720
-// in the benchmarks' window: clearing and presenting a frame, and full-screen layers of
-// pixels (flat, lit like the game's surfaces, textured and blended like its UI). A
-// frame's budget is these figures times the layers its pixels are drawn in:
-//   LP_NUM_THREADS=2 busway_bench --benchmark_filter=RenderFloor
+// What the CPU renderer costs before the game draws anything of its own, at 720 or 1080
+// lines in the benchmarks' window: clearing and presenting a frame, and full-screen
+// layers of pixels (flat, lit like the game's surfaces, textured and blended like its
+// UI). A frame's budget is these figures times the layers its pixels are drawn in.
+// Frames are presented as the game presents them (the renderer's Present: the wait for
+// the frame before, the swap, the flush), so that the career driving frame
+// (BM_CareerDrivingFrame, same window size) compares with them. The windowed goal is
+// that frame against two lit layers (layers:6), at 720 lines and two raster threads:
+//   LP_NUM_THREADS=2 busway_bench --benchmark_filter='CareerDrivingFrame/0/720|RenderFloor/layers:6/lines:720'
 // The machine's speed drifts, so add --benchmark_repetitions=4 and
 // --benchmark_enable_random_interleaving=true to compare figures taken in turns.
 #include <benchmark/benchmark.h>
@@ -120,14 +124,12 @@ struct Floor {
   }
 };
 
-enum Layers { kNone, kFlat, kLit, kFourLitFarToNear, kLitOverThreeHidden, kSprite };
+enum Layers { kNone, kFlat, kLit, kFourLitFarToNear, kLitOverThreeHidden, kSprite, kTwoLitFarToNear };
 
 void BM_RenderFloor(benchmark::State& state) {
-  bench::Display& d = bench::TheDisplay();
-  if (!d.ok) {
-    state.SkipWithError(("no GL ES context: " + d.why).c_str());
-    return;
-  }
+  const int lines = static_cast<int>(state.range(1));
+  bench::Screen screen(state, bench::WidthFor(lines), lines);
+  if (!screen.ok()) return;
   Floor f;
   std::string error;
   if (!f.Init(&error)) {
@@ -157,9 +159,11 @@ void BM_RenderFloor(benchmark::State& state) {
         for (float z : {0.2f, 0.4f, 0.6f, 0.8f}) f.Layer(f.lit, z, false);
         break;
       case kSprite: f.Layer(f.sprite, 0, true); break;
+      case kTwoLitFarToNear:
+        for (float z : {0.6f, 0.3f}) f.Layer(f.lit, z, false);
+        break;
     }
-    RenderSystem::window()->Swap();
-    glFinish();
+    RenderSystem::renderer()->Present();
   };
   for (int i = 0; i < 10; ++i) frame();
   std::vector<double> ms;
@@ -175,13 +179,18 @@ void BM_RenderFloor(benchmark::State& state) {
   std::sort(ms.begin(), ms.end());
   state.counters["p50_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
+  glFinish();
 }
 
 }  // namespace
 
-// 0: clear and present only; 1: one flat layer; 2: one lit layer; 3: four lit layers
-// far to near (each covers the last); 4: the same near to far (three fail the depth
-// test); 5: one textured, blended layer.
-BENCHMARK(BM_RenderFloor)->DenseRange(0, 5)->ArgName("layers")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+// layers: 0 clear and present only; 1 one flat layer; 2 one lit layer; 3 four lit layers
+// far to near (each covers the last); 4 the same near to far (three fail the depth
+// test); 5 one textured, blended layer; 6 two lit layers far to near (the floor of the
+// windowed goal). lines: the window's height, 16:9.
+BENCHMARK(BM_RenderFloor)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {720, 1080}})
+    ->ArgNames({"layers", "lines"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);

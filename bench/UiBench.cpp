@@ -5,6 +5,10 @@
 #include <string>
 
 #include "runtime/core/Engine.h"
+#include "runtime/render/Font.h"
+#include "runtime/render/Sprites.h"
+#include "runtime/render/Theme.h"
+#include "runtime/render/UiAtlas.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/EventSystem.h"
@@ -61,3 +65,23 @@ static void BM_UiHitTest(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(EventSystem::TopmostAt({640, 360}));
 }
 BENCHMARK(BM_UiHitTest)->Unit(benchmark::kMicrosecond);
+
+// Building the UI atlas at start-up, before the first frame: the sprites, then each
+// font's distance-field glyphs (arg 0: the sprites; 1: the sprites and both fonts).
+static void BM_UiAtlasBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    UiAtlas atlas;
+    Sprites::Build(atlas);
+    if (state.range(0)) {
+      Font regular, bold;
+      std::string error;
+      if (!regular.Load(std::string(Theme::kFontDir) + Theme::kFontRegular, atlas, &error) ||
+          !bold.Load(std::string(Theme::kFontDir) + Theme::kFontBold, atlas, &error)) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+    }
+    benchmark::DoNotOptimize(atlas.pixels().data());
+  }
+}
+BENCHMARK(BM_UiAtlasBuild)->DenseRange(0, 1)->ArgName("fonts")->Unit(benchmark::kMillisecond);

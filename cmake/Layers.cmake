@@ -12,21 +12,23 @@ bw_module(runtime_vehicle    runtime/vehicle    DEPS runtime_physics runtime_inp
 bw_module(runtime_components runtime/components DEPS runtime_core runtime_physics)
 bw_module(runtime_net        runtime/net        DEPS runtime_core LIBS PkgConfig::HTTPLIB)
 bw_module(runtime_character  runtime/character  DEPS runtime_core runtime_physics runtime_input runtime_ui runtime_components)
+bw_module(runtime_ground     runtime/ground     DEPS runtime_core runtime_physics runtime_render LIBS PkgConfig::STB)
 
 add_library(runtime INTERFACE)
 target_link_libraries(runtime INTERFACE runtime_core runtime_store runtime_platform runtime_ui
   runtime_render runtime_audio runtime_input runtime_physics runtime_vehicle runtime_components runtime_net
-  runtime_character)
+  runtime_character runtime_ground)
 
 bw_module(sdk_firebase  sdk/firebase  DEPS runtime)
 bw_module(sdk_ads       sdk/ads       DEPS runtime sdk_firebase)
 add_library(sdk INTERFACE)
 target_link_libraries(sdk INTERFACE sdk_firebase sdk_ads)
 
-foreach(sub core remote analytics ads menu career offroad ambient)
+foreach(sub core remote analytics ads menu career offroad)
   bw_module(game_${sub} game/${sub} DEPS runtime sdk)
 endforeach()
-bw_module(game_openworld game/openworld DEPS runtime_core runtime_audio runtime_render runtime_ui runtime_physics runtime_vehicle runtime_character game_core game_menu game_ads game_career)
+bw_module(game_ambient game/ambient DEPS runtime_core runtime_ui runtime_store runtime_render runtime_components runtime_vehicle runtime_ground)
+bw_module(game_openworld game/openworld DEPS runtime_core runtime_audio runtime_render runtime_ui runtime_physics runtime_components runtime_vehicle runtime_character game_core game_menu game_ads game_career)
 add_library(game INTERFACE)
 target_link_libraries(game INTERFACE game_core game_remote game_analytics game_ads game_menu
   game_career game_offroad game_openworld game_ambient)

@@ -55,6 +55,10 @@ void Animator::Fields(FieldVisitor& v) {
   v.Field("motions", motions);
   v.Field("clips", clips);
   v.Field("speed", speed);
+  v.Field("leftFoot", leftFoot);
+  v.Field("rightFoot", rightFoot);
+  v.Field("leftHand", leftHand);
+  v.Field("rightHand", rightHand);
 }
 
 void Animator::OnEnable() {
@@ -123,6 +127,7 @@ void Animator::Apply(AnimatorMotion& m) { Apply(m, static_cast<int>(KindOf(m.pro
 }
 
 void Animator::Update() {
+  RestoreLimbs();
   float dt = Time::deltaTime() * speed;
   for (auto& m : motions) {
     // One look-up per motion: nothing below adds parameters, so the entry stays put.
@@ -148,6 +153,7 @@ void Animator::Update() {
     if (m.weight > 0 || before != m.weight || bob)
       Apply(m, static_cast<int>(bob ? MotionKind::Bob : KindOf(m.property)));
   }
+  LimbTargetPass();
 }
 
 }  // namespace bw

@@ -1,12 +1,19 @@
 // Animator parameters (bool, int, float, trigger) driving simple motions of child
 // objects: a door swinging on "open", a figure bobbing while "state" is 1, a panel
 // sliding in on "in". Clips are named lengths that game code can time itself by.
+//
+// After the motions have posed the figure, a limb-target pass can pull its hands and
+// feet onto points in the world (a carried stretcher's grips): listeners of
+// `onAnimatorIK` set goals and weights each frame, and the pass moves the objects named
+// as `leftHand`, `rightHand`, `leftFoot`, `rightFoot` that far towards them. The pose the
+// motions gave is restored before the next frame's motions, so goals never pile up.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "runtime/core/Component.h"
+#include "runtime/core/Event.h"
 #include "runtime/core/Fields.h"
 
 namespace bw {
@@ -51,9 +58,24 @@ struct AnimationClipInfo {
   }
 };
 
+enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
+
 class Animator : public Component {
   BW_COMPONENT(Animator)
  public:
+  // Limb-target goals (world space), valid for the pass of the frame they are set in:
+  // weights go back to 0 before every pass, so call these from `onAnimatorIK`.
+  void SetIKPosition(AvatarIKGoal goal, Vector3 worldPosition);
+  void SetIKPositionWeight(AvatarIKGoal goal, float weight);  // 0 .. 1
+  void SetIKRotation(AvatarIKGoal goal, Quaternion worldRotation);
+  void SetIKRotationWeight(AvatarIKGoal goal, float weight);  // 0 .. 1
+  Vector3 GetIKPosition(AvatarIKGoal goal) const;
+  float GetIKPositionWeight(AvatarIKGoal goal) const;
+  // Raised every frame after the motions, with the layer index (always 0).
+  Signal<int> onAnimatorIK;
+  // The limb objects the pass moves (null: that goal moves nothing).
+  Ref<GameObject> leftFoot, rightFoot, leftHand, rightHand;
+
   void SetBool(const std::string& name, bool v);
   bool GetBool(const std::string& name) const;
   void SetInteger(const std::string& name, int v);
@@ -91,6 +113,19 @@ class Animator : public Component {
   float Target(AnimatorMotion& m, Param* p);  // p: the motion's parameter, null if unset
   void Apply(AnimatorMotion& m);
   void Apply(AnimatorMotion& m, int kind);
+  GameObject* Limb(int goal) const;
+  void RestoreLimbs();  // back to the pose the motions gave, before they run again
+  void LimbTargetPass();
+  struct Goal {
+    Vector3 position;
+    Quaternion rotation;
+    float positionWeight = 0, rotationWeight = 0;
+    // The limb's local pose before the pass moved it.
+    Vector3 savedPosition;
+    Quaternion savedRotation;
+    bool saved = false;
+  };
+  Goal goals_[4];
   Param* Find(const std::string& name);
   const Param* Find(const std::string& name) const;
   Param& Slot(const std::string& name);  // found, or added unset

@@ -32,6 +32,8 @@ float Evaluate(Ease e, float t) {
       return n1 * t * t + 0.984375f;
     }
     case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
   }
   return t;
 }

@@ -12,7 +12,7 @@ namespace bw {
 
 class Transform;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutBack, OutBounce, InOutSine };
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutBack, OutBounce, InOutSine, InCubic, OutCubic };
 float Evaluate(Ease e, float t);
 
 struct TweenHandle {

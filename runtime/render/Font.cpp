@@ -4,9 +4,11 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "runtime/render/UiAtlas.h"
 
@@ -16,6 +18,8 @@ namespace {
 constexpr int kPadding = Font::kPadding;
 constexpr unsigned char kOnEdge = 128;  // field value on the outline
 constexpr float kDistScale = 128.0f / kPadding;
+// Threads that bake a face's glyphs at most.
+constexpr unsigned kBakeThreads = 8;
 
 stbtt_fontinfo* Info(void* p) { return static_cast<stbtt_fontinfo*>(p); }
 
@@ -58,38 +62,71 @@ bool Font::Load(const std::string& path, UiAtlas& atlas, std::string* error) {
   descent_ = desc * scale_;
   lineGap_ = gap * scale_;
   glyphs_.clear();
-  for (uint32_t cp : BakedCodepoints()) {
-    int gi = stbtt_FindGlyphIndex(info, static_cast<int>(cp));
-    if (gi == 0 && cp != ' ') continue;
+  // The distance fields are most of the start-up's wait before the first frame (stb
+  // measures each texel against every edge): they are made on several threads, then
+  // placed in the atlas one by one in the same order, so the atlas is the same.
+  struct Baked {
+    int index = 0;
+    bool skip = false;
+    unsigned char* sdf = nullptr;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+  };
+  const std::vector<uint32_t> cps = BakedCodepoints();
+  std::vector<Baked> baked(cps.size());
+  for (size_t i = 0; i < cps.size(); ++i) {
+    baked[i].index = stbtt_FindGlyphIndex(info, static_cast<int>(cps[i]));
+    baked[i].skip = baked[i].index == 0 && cps[i] != ' ';
+  }
+  std::atomic<size_t> next{0};
+  auto bake = [&] {
+    for (size_t i; (i = next++) < baked.size();) {
+      Baked& b = baked[i];
+      if (!b.skip)
+        b.sdf = stbtt_GetGlyphSDF(info, scale_, b.index, kPadding, kOnEdge, kDistScale, &b.w, &b.h, &b.xoff, &b.yoff);
+    }
+  };
+  {
+    std::vector<std::thread> helpers(std::clamp(std::thread::hardware_concurrency(), 1u, kBakeThreads) - 1);
+    for (std::thread& t : helpers) t = std::thread(bake);
+    bake();
+    for (std::thread& t : helpers) t.join();
+  }
+  bool full = false;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    Baked& b = baked[i];
+    if (b.skip || full) {
+      if (b.sdf) stbtt_FreeSDF(b.sdf, nullptr);
+      continue;
+    }
     Glyph g;
     int adv, lsb;
-    stbtt_GetGlyphHMetrics(info, gi, &adv, &lsb);
+    stbtt_GetGlyphHMetrics(info, b.index, &adv, &lsb);
     g.advance = adv * scale_;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(info, scale_, gi, kPadding, kOnEdge, kDistScale, &w, &h, &xoff, &yoff);
-    if (sdf && w > 0 && h > 0) {
+    const int w = b.w, h = b.h;
+    if (b.sdf && w > 0 && h > 0) {
       int ax, ay;
       if (!atlas.Allocate(w, h, &ax, &ay)) {
-        stbtt_FreeSDF(sdf, nullptr);
+        stbtt_FreeSDF(b.sdf, nullptr);
         *error = "font " + path + ": the UI atlas is full";
-        return false;
+        full = true;
+        continue;
       }
       // stb rows run downwards; the atlas runs upwards.
-      for (int r = 0; r < h; ++r) std::copy(sdf + r * w, sdf + (r + 1) * w, atlas.Row(ay + (h - 1 - r)) + ax);
+      for (int r = 0; r < h; ++r) std::copy(b.sdf + r * w, b.sdf + (r + 1) * w, atlas.Row(ay + (h - 1 - r)) + ax);
       g.u0 = atlas.U(ax);
       g.v0 = atlas.V(ay);
       g.u1 = atlas.U(ax + w);
       g.v1 = atlas.V(ay + h);
-      g.x0 = static_cast<float>(xoff);
-      g.x1 = static_cast<float>(xoff + w);
-      g.y1 = static_cast<float>(-yoff);  // top, y up
-      g.y0 = static_cast<float>(-yoff - h);
+      g.x0 = static_cast<float>(b.xoff);
+      g.x1 = static_cast<float>(b.xoff + w);
+      g.y1 = static_cast<float>(-b.yoff);  // top, y up
+      g.y0 = static_cast<float>(-b.yoff - h);
       g.drawn = true;
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
-    glyphs_[cp] = g;
+    if (b.sdf) stbtt_FreeSDF(b.sdf, nullptr);
+    glyphs_[cps[i]] = g;
   }
-  return true;
+  return !full;
 }
 
 const Font::Glyph* Font::Find(uint32_t cp) const {

@@ -79,13 +79,14 @@ uint64_t TargetKey(RenderTexture* rt) { return (static_cast<uint64_t>(rt->slot()
 
 }  // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(Window* w, std::string* error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window* w, std::future<std::unique_ptr<UiArt>> uiArt,
+                                               std::string* error) {
   std::unique_ptr<GlRenderer> r(new GlRenderer());
-  if (!r->Init(w, error)) return nullptr;
+  if (!r->Init(w, std::move(uiArt), error)) return nullptr;
   return r;
 }
 
-bool GlRenderer::Init(Window* w, std::string* error) {
+bool GlRenderer::Init(Window* w, std::future<std::unique_ptr<UiArt>> uiArt, std::string* error) {
   window_ = w;
   // The plainest and the fullest surface programs: if these build, every variant does.
   if (!Surface(0, error) || !Surface(kTexture | kWorldUV | kPlainTops | kShadows | kFogExp2 | kPoints | kSpecular, error) ||
@@ -119,7 +120,7 @@ bool GlRenderer::Init(Window* w, std::string* error) {
   glGenBuffers(1, &partIbo_);
   const unsigned char white[4] = {255, 255, 255, 255};
   white_ = gl::Texture(1, 1, white, false, true, false);
-  ui_ = UiRenderer::Create(this, error);
+  ui_ = UiRenderer::Create(this, uiArt.get(), error);
   if (!ui_) return false;
   particles_ = ParticlePass::Create(error);
   skyFlash_ = particles_ ? SkyFlash::Create(error) : nullptr;
@@ -530,7 +531,7 @@ void GlRenderer::UseMaterial(Material* m, bool fogFree) {
   glUniform3f(sp->emission, m->emission.r, m->emission.g, m->emission.b);
   float gloss = std::clamp(m->glossiness, 0.0f, 1.0f);
   glUniform2f(sp->specular, 8 + 120 * gloss, gloss * 0.5f);
-  glUniform2f(sp->tiling, m->tiling.x, m->tiling.y);
+  glUniform4f(sp->tiling, m->tiling.x, m->tiling.y, m->offset.x, m->offset.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex);
   if (m->doubleSided) glDisable(GL_CULL_FACE);
@@ -844,9 +845,8 @@ void GlRenderer::DrawSky(const Matrix4& viewProj, const std::vector<Draw>& opaqu
   stats_.triangles += verts / 3;
 }
 
-void GlRenderer::DrawCamera(Camera* cam) {
-  GLuint fbo = screenFbo_;
-  float scale = screenScale_;
+GlRenderer::CameraView GlRenderer::BindCameraTarget(Camera* cam) {
+  CameraView v{screenFbo_, screenScale_, 0, 0, 0, 0};
   if (RenderTexture* rt = cam->targetTexture.get()) {
     GpuTarget* t = TargetFor(rt, true);
     if (t->latestFrame != frame_) {
@@ -864,22 +864,21 @@ void GlRenderer::DrawCamera(Camera* cam) {
       }
       t->latestFrame = frame_;
     }
-    fbo = t->fbo[t->latest];
-    scale = 1;
+    v.fbo = t->fbo[t->latest];
+    v.scale = 1;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  int x, y, w, h;
-  cam->PixelRect(&x, &y, &w, &h);
-  if (scale < 1) {
-    int x1 = static_cast<int>(std::lround((x + w) * scale)), y1 = static_cast<int>(std::lround((y + h) * scale));
-    x = static_cast<int>(std::lround(x * scale));
-    y = static_cast<int>(std::lround(y * scale));
-    w = std::max(1, x1 - x);
-    h = std::max(1, y1 - y);
+  glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
+  cam->PixelRect(&v.x, &v.y, &v.w, &v.h);
+  if (v.scale < 1) {
+    int x1 = static_cast<int>(std::lround((v.x + v.w) * v.scale)), y1 = static_cast<int>(std::lround((v.y + v.h) * v.scale));
+    v.x = static_cast<int>(std::lround(v.x * v.scale));
+    v.y = static_cast<int>(std::lround(v.y * v.scale));
+    v.w = std::max(1, x1 - v.x);
+    v.h = std::max(1, y1 - v.y);
   }
-  glViewport(x, y, w, h);
+  glViewport(v.x, v.y, v.w, v.h);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, w, h);
+  glScissor(v.x, v.y, v.w, v.h);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   Color bg = cam->backgroundColor;
@@ -892,35 +891,39 @@ void GlRenderer::DrawCamera(Camera* cam) {
     case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case Camera::ClearFlags::Nothing: break;
   }
-  if (!cam->targetTexture.get()) {
-    // What the opaque UI covers is never seen: its depth at the near plane spares the
-    // shading there (most of a frame's cost on a CPU renderer).
-    glViewport(0, 0, fbo ? sceneW_ : screenW_, fbo ? sceneH_ : screenH_);
-    ui_->DrawOccluders(scale, &stats_);
-    glViewport(x, y, w, h);
-    // Nothing of this camera shows under the UI's edge-to-edge bands.
-    int ox, oy, ow, oh;
-    ui_->OpenArea(scale, &ox, &oy, &ow, &oh);
-    int sx0 = std::max(x, ox), sy0 = std::max(y, oy), sx1 = std::min(x + w, ox + ow), sy1 = std::min(y + h, oy + oh);
-    int open = std::max(0, sx1 - sx0) * std::max(0, sy1 - sy0);
-    stats_.uiBandPixels += static_cast<int>(std::lround((w * h - open) / std::max(scale * scale, 1e-6f)));
-    glScissor(sx0, sy0, std::max(0, sx1 - sx0), std::max(0, sy1 - sy0));
-  }
-  Matrix4 vp = cam->viewProjection();
+  return v;
+}
+
+void GlRenderer::SpareUnderUi(const CameraView& v) {
+  // What the opaque UI covers is never seen: its depth at the near plane spares the
+  // shading there (most of a frame's cost on a CPU renderer).
+  glViewport(0, 0, v.fbo ? sceneW_ : screenW_, v.fbo ? sceneH_ : screenH_);
+  ui_->DrawOccluders(v.scale, &stats_);
+  glViewport(v.x, v.y, v.w, v.h);
+  // Nothing of this camera shows under the UI's edge-to-edge bands.
+  int ox, oy, ow, oh;
+  ui_->OpenArea(v.scale, &ox, &oy, &ow, &oh);
+  int sx0 = std::max(v.x, ox), sy0 = std::max(v.y, oy), sx1 = std::min(v.x + v.w, ox + ow),
+      sy1 = std::min(v.y + v.h, oy + oh);
+  int open = std::max(0, sx1 - sx0) * std::max(0, sy1 - sy0);
+  stats_.uiBandPixels += static_cast<int>(std::lround((v.w * v.h - open) / std::max(v.scale * v.scale, 1e-6f)));
+  glScissor(sx0, sy0, std::max(0, sx1 - sx0), std::max(0, sy1 - sy0));
+}
+
+void GlRenderer::GatherDraws(Camera* cam, const Matrix4& vp, Vector3 camPos, int viewH, std::vector<Draw>* opaque,
+                             std::vector<Draw>* transparent) {
   Frustum fr(vp);
-  Vector3 camPos = cam->transform()->position();
   // How big an object of radius r at distance d is on screen, as a share of half the
   // view height: below kLodShare the coarse mesh is drawn, below a fifth of that the
   // coarser one. An object under half a pixel across is not drawn: it would light a
   // pixel here and there at most, and on a map camera (a metre a texel) lamps, people
   // and wheels are all that small.
   const float kLodShare = 0.06f, kLodStep = 0.2f;
-  const float kMinShare = 0.5f / std::max(h, 1);
+  const float kMinShare = 0.5f / std::max(viewH, 1);
   float tanHalf = std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * kDeg2Rad * 0.5f);
   auto share = [&](float r, float d) {
     return cam->orthographic ? r / std::max(cam->orthographicSize, 1e-3f) : r / std::max(d * tanHalf, 1e-3f);
   };
-  std::vector<Draw> opaque, transparent;
   // Drawing order. Most of a frame's cost on a CPU renderer is shading pixels that
   // something nearer covers later, so opaque things go near to far and the depth test
   // skips what they hide. Objects the camera is inside or close to (ground, roads:
@@ -958,22 +961,26 @@ void GlRenderer::DrawCamera(Camera* cam) {
       if (!(draw.parts = VisibleParts(it, mesh, vp, camPos, &draw.order, it.material->transparent))) continue;
       draw.distance = draw.order;
     }
-    (it.material->transparent ? transparent : opaque).push_back(draw);
+    (it.material->transparent ? transparent : opaque)->push_back(draw);
   }
-  stats_.objects += static_cast<int>(opaque.size() + transparent.size());
+  stats_.objects += static_cast<int>(opaque->size() + transparent->size());
+}
+
+void GlRenderer::OrderDraws(std::vector<Draw>* opaque, std::vector<Draw>* transparent) {
   // A batch draws at the place of its first object; within it, near to far.
-  std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+  std::vector<Draw>& o = *opaque;
+  std::sort(o.begin(), o.end(), [](const Draw& a, const Draw& b) {
     return a.item->material != b.item->material ? a.item->material < b.item->material : a.mesh < b.mesh;
   });
-  for (size_t i = 0; i < opaque.size();) {
+  for (size_t i = 0; i < o.size();) {
     size_t j = i;
-    float order = opaque[i].order;
-    while (j < opaque.size() && opaque[j].item->material == opaque[i].item->material && opaque[j].mesh == opaque[i].mesh)
-      order = std::min(order, opaque[j++].order);
-    for (size_t k = i; k < j; ++k) opaque[k].order = order;
+    float order = o[i].order;
+    while (j < o.size() && o[j].item->material == o[i].item->material && o[j].mesh == o[i].mesh)
+      order = std::min(order, o[j++].order);
+    for (size_t k = i; k < j; ++k) o[k].order = order;
     i = j;
   }
-  std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+  std::sort(o.begin(), o.end(), [](const Draw& a, const Draw& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.item->material != b.item->material) return a.item->material < b.item->material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -981,15 +988,11 @@ void GlRenderer::DrawCamera(Camera* cam) {
     return a.distance < b.distance;
   });
   // Far to near, so blending sees what lies behind.
-  std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+  std::sort(transparent->begin(), transparent->end(),
+            [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+}
 
-  cam_.viewProj = vp;
-  cam_.camPos = camPos;
-  cam_.stamp++;
-  currentProgram_ = 0;
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowOn_ ? shadowTex_ : 0);
-  glActiveTexture(GL_TEXTURE0);
+void GlRenderer::SetPointLights(Vector3 camPos) {
   // The four point lights nearest the camera.
   std::vector<Light*> points = Light::PointLights();
   std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
@@ -1005,7 +1008,10 @@ void GlRenderer::DrawCamera(Camera* cam) {
     pp[0] = p.x, pp[1] = p.y, pp[2] = p.z, pp[3] = range;
     pc[0] = c.x, pc[1] = c.y, pc[2] = c.z, pc[3] = 0;
   }
+}
 
+void GlRenderer::DrawScene(Camera* cam, const Matrix4& vp, const std::vector<Draw>& opaque,
+                           const std::vector<Draw>& transparent, int w, int h) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glFrontFace(GL_CW);
@@ -1029,6 +1035,26 @@ void GlRenderer::DrawCamera(Camera* cam) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+}
+
+void GlRenderer::DrawCamera(Camera* cam) {
+  const CameraView view = BindCameraTarget(cam);
+  if (!cam->targetTexture.get()) SpareUnderUi(view);
+  const Matrix4 vp = cam->viewProjection();
+  const Vector3 camPos = cam->transform()->position();
+  std::vector<Draw> opaque, transparent;
+  GatherDraws(cam, vp, camPos, view.h, &opaque, &transparent);
+  OrderDraws(&opaque, &transparent);
+
+  cam_.viewProj = vp;
+  cam_.camPos = camPos;
+  cam_.stamp++;
+  currentProgram_ = 0;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowOn_ ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+  SetPointLights(camPos);
+  DrawScene(cam, vp, opaque, transparent, view.w, view.h);
   particles_->Draw(cam, vp, &stats_);
   ui_->DrawOverlays(cam, vp, &stats_);
   currentProgram_ = 0;
@@ -1144,6 +1170,8 @@ void GlRenderer::Present() {
   if (inFlight_) glDeleteSync(inFlight_);
   inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();  // start drawing it now, while the game computes the next frame
+  // What the start-up benchmark (BM_WindowedStart) waits for.
+  if (frame_ == 1) Debug::Log("render: first frame presented");
 }
 
 static void ReadBound(int w, int h, PixelBuffer* out) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,13 +24,16 @@ class Mesh;
 class Material;
 class Light;
 class UiRenderer;
+struct UiArt;
 class ParticlePass;
 class SkyFlash;
 
 class GlRenderer : public Renderer {
  public:
   // Null with `error` when the shaders do not build on this GL.
-  static std::unique_ptr<GlRenderer> Create(Window* window, std::string* error);
+  // `uiArt`: the UI's atlas being made (see UiArt), waited for once the GL side is up.
+  static std::unique_ptr<GlRenderer> Create(Window* window, std::future<std::unique_ptr<UiArt>> uiArt,
+                                            std::string* error);
   ~GlRenderer() override;
 
   bool hasGL() const override { return true; }
@@ -126,10 +130,36 @@ class GlRenderer : public Renderer {
     uint64_t stamp = 0;
   };
 
-  bool Init(Window* w, std::string* error);
+  bool Init(Window* w, std::future<std::unique_ptr<UiArt>> uiArt, std::string* error);
   void CollectItems();
   void ShadowPass();
+  // One camera's view: its target bound and cleared, what the UI hides spared, what it
+  // sees gathered and ordered, then drawn (opaque, sky, blended, particles, overlays).
   void DrawCamera(Camera* cam);
+  // Where a camera draws: the framebuffer, its scale from screen pixels (the render
+  // scale; 1 for a render texture) and the pixel rect in it.
+  struct CameraView {
+    GLuint fbo;
+    float scale;
+    int x, y, w, h;
+  };
+  // Picks and binds the camera's target (turning a render texture's buffers over when
+  // it is shown a frame late), sets viewport and scissor, and clears as the camera asks.
+  CameraView BindCameraTarget(Camera* cam);
+  // For a screen camera: the UI's occluders into depth, and the scissor cut to what the
+  // UI's edge-to-edge bands leave open.
+  void SpareUnderUi(const CameraView& view);
+  // This frame's items the camera sees (culled by layer, frustum and size on screen,
+  // at their level of detail), split into opaque and blended draws.
+  void GatherDraws(Camera* cam, const Matrix4& viewProj, Vector3 camPos, int viewH, std::vector<Draw>* opaque,
+                   std::vector<Draw>* transparent);
+  // Opaque draws in batches near to far, blended ones far to near.
+  static void OrderDraws(std::vector<Draw>* opaque, std::vector<Draw>* transparent);
+  // The four point lights nearest the camera into this pass's values.
+  void SetPointLights(Vector3 camPos);
+  // The opaque batches, the sky on what they left open, then the blended batches.
+  void DrawScene(Camera* cam, const Matrix4& viewProj, const std::vector<Draw>& opaque,
+                 const std::vector<Draw>& transparent, int w, int h);
   void DrawBatches(const std::vector<Batch>& batches, bool depthOnly);
   void Upload(const std::vector<Draw>& draws, std::vector<Batch>* batches);
   SurfaceProgram* Surface(uint32_t features, std::string* error);

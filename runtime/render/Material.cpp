@@ -18,6 +18,7 @@ void Material::Fields(FieldVisitor& v) {
   v.Field("glossiness", glossiness);
   v.Field("texture", texture);
   v.Field("tiling", tiling);
+  v.Field("offset", offset);
   v.Field("worldUV", worldUV);
   v.Field("topColor", topColor);
   v.Field("horizonColor", horizonColor);
@@ -35,6 +36,31 @@ Material* Material::Create(const std::string& name, Color c, Transform* parent) 
   Material* m = go->AddComponent<Material>();
   m->color = c;
   return m;
+}
+
+Material* Material::CreateCopy(const std::string& name, Transform* parent) const {
+  GameObject* go = GameObject::Create(name, parent);
+  Material* m = go->AddComponent<Material>();
+  m->shader = shader;
+  m->color = color;
+  m->emission = emission;
+  m->transparent = transparent;
+  m->doubleSided = doubleSided;
+  m->glossiness = glossiness;
+  m->texture = texture;
+  m->tiling = tiling;
+  m->offset = offset;
+  m->worldUV = worldUV;
+  m->topColor = topColor;
+  m->horizonColor = horizonColor;
+  m->bottomColor = bottomColor;
+  m->exponent = exponent;
+  return m;
+}
+
+void Material::SetSeeThrough(float alpha) {
+  transparent = true;
+  color.a = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
 }
 
 Material* Material::Default() {

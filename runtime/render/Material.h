@@ -5,7 +5,7 @@
 //
 // Scene data: {"type": "Material", "color": "#FFB627", "emission": [0, 0, 0, 1],
 //              "transparent": false, "glossiness": 0.6, "texture": "Windows",
-//              "tiling": [0.25, 0.25], "worldUV": true}
+//              "tiling": [0.25, 0.25], "offset": [0, 0], "worldUV": true}
 // Sky materials ("shader": 2) use topColor, horizonColor, bottomColor and exponent.
 #pragma once
 
@@ -33,6 +33,9 @@ class Material : public Component {
   std::string texture;
   Vector2 tiling{1, 1};               // pattern repeats per UV unit (per metre with worldUV)
   bool worldUV = false;               // pattern placed in world metres, not along the mesh
+  // Added to the pattern's UVs after tiling, in pattern repeats: scrolled by code for
+  // running water or moving belts without touching the mesh.
+  Vector2 offset{0, 0};
   // Sky gradient.
   Color topColor{0.25f, 0.50f, 0.90f, 1};
   Color horizonColor{0.75f, 0.86f, 0.97f, 1};
@@ -45,6 +48,13 @@ class Material : public Component {
   static Material* Find(const std::string& path);
   // A new material on an object of its own (code-built scenes and tests).
   static Material* Create(const std::string& name, Color color, Transform* parent = nullptr);
+  // A copy of this material's look on an object of its own under `parent` (a root when
+  // null), so one renderer can change looks without changing every other user. Parent
+  // it to the object that uses it, so it goes when that object goes.
+  Material* CreateCopy(const std::string& name, Transform* parent) const;
+  // Makes the material see-through: alpha-blended at `alpha` (0 invisible .. 1 solid),
+  // drawn after opaque objects and casting no shadow.
+  void SetSeeThrough(float alpha);
   // What renderers without a material use.
   static Material* Default();
 };

@@ -52,7 +52,7 @@ struct Canvas {
 
 const std::vector<std::string>& PatternNames() {
   static const std::vector<std::string> names{"Noise", "Checker", "Asphalt", "Road", "Grass", "Windows", "Bricks",
-                                              "Stripes"};
+                                              "Stripes", "SoftDisc"};
   return names;
 }
 
@@ -119,6 +119,17 @@ bool MakePattern(const std::string& name, Pattern* out) {
     });
   } else if (name == "Stripes") {
     each([&](int x, int y, float u, float v) { c.Grey(x, y, (x / 32) & 1 ? 0.22f : 0.95f); });
+  } else if (name == "SoftDisc") {
+    // A white disc whose alpha falls smoothly from 1 in the middle to 0 at the rim: a
+    // blob shadow with a dark see-through material over it.
+    each([&](int x, int y, float u, float v) {
+      float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2;
+      float a = std::clamp(1 - r, 0.0f, 1.0f);
+      a = a * a * (3 - 2 * a);
+      uint8_t* p = &out->rgba[(static_cast<size_t>(y) * n + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<uint8_t>(a * 255 + 0.5f);
+    });
   } else {
     return false;
   }

@@ -16,7 +16,7 @@ struct Pattern {
 };
 
 // The pattern of that name ("Noise", "Checker", "Asphalt", "Road", "Grass", "Windows",
-// "Bricks", "Stripes"); false when unknown.
+// "Bricks", "Stripes", "SoftDisc"); false when unknown.
 bool MakePattern(const std::string& name, Pattern* out);
 const std::vector<std::string>& PatternNames();
 

@@ -1,11 +1,13 @@
 // Start-up, shutdown and frame hook of the renderer.
 #include "runtime/render/RenderSystem.h"
 
+#include <future>
 #include <memory>
 
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/render/GlRenderer.h"
+#include "runtime/render/UiArt.h"
 #include "runtime/ui/Canvas.h"
 
 namespace bw {
@@ -33,10 +35,12 @@ bool RenderSystem::Init(const WindowOptions& o, std::string* error) {
   s.screenW = o.width;
   s.screenH = o.height;
   if (o.headless) return true;
+  // The UI's atlas is made meanwhile (see UiArt).
+  std::future<std::unique_ptr<UiArt>> uiArt = std::async(std::launch::async, UiArt::Build);
   Window* w = Window::Open(o, error);
   if (!w) return false;
   s.window.reset(w);
-  auto gl = GlRenderer::Create(w, error);
+  auto gl = GlRenderer::Create(w, std::move(uiArt), error);
   if (!gl) {
     *error = "the renderer cannot start on this GL: " + *error;
     s.window.reset();

@@ -33,7 +33,7 @@ uniform vec3 uAmbient;
 // highlights and point lights get it exactly without a world position of their own.
 out vec3 vView;
 #ifdef TEXTURE
-uniform vec2 uTiling;
+uniform vec4 uTiling;  // pattern repeats (xy) and offset (zw), in UV units
 out vec2 vUv;
 #ifdef PLAIN_TOPS
 out float vPlain;  // 1 on upward and downward faces: no pattern there
@@ -69,7 +69,7 @@ void main() {
   else if (an.x >= an.z) uv = w.zy;
   else uv = w.xy;
 #endif
-  vUv = uv * uTiling;
+  vUv = uv * uTiling.xy + uTiling.zw;
 #ifdef PLAIN_TOPS
   vPlain = abs(n.y) > 0.7 ? 1.0 : 0.0;
 #endif

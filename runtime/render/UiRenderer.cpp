@@ -127,7 +127,7 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 
 }  // namespace
 
-std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* error) {
+std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::unique_ptr<UiArt> art, std::string* error) {
   std::unique_ptr<UiRenderer> u(new UiRenderer());
   u->owner_ = owner;
   u->program_ = gl::Program(kUiVs, kUiFs, error);
@@ -151,12 +151,9 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(GlRenderer* owner, std::string* e
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glBindVertexArray(0);
-  if (!Sprites::Build(u->atlas_)) ReportError("render: the UI atlas is too small for the sprites");
-  std::string ferr;
-  if (!u->regular_.Load(std::string(Theme::kFontDir) + Theme::kFontRegular, u->atlas_, &ferr)) ReportError(ferr);
-  ferr.clear();
-  if (!u->bold_.Load(std::string(Theme::kFontDir) + Theme::kFontBold, u->atlas_, &ferr)) ReportError(ferr);
-  u->atlasTex_ = gl::Texture(u->atlas_.size(), u->atlas_.size(), u->atlas_.pixels().data(), true, false, false);
+  u->art_ = std::move(art);
+  for (const std::string& e : u->art_->errors) ReportError(e);
+  u->atlasTex_ = gl::Texture(u->art_->atlas.size(), u->art_->atlas.size(), u->art_->atlas.pixels().data(), true, false, false);
   glGenVertexArrays(1, &u->vao_);
   glGenBuffers(1, &u->vbo_);
   glBindVertexArray(u->vao_);
@@ -308,16 +305,150 @@ void UiRenderer::AddOccluder(const UIDrawItem& it, Rect local) {
   occluders_.insert(occluders_.end(), {x0, y0, x1, y1});
 }
 
+bool UiRenderer::ShapePicture(const UIDrawItem& it, const std::string& name, bool canSolid, ImageShape* s) {
+  const Rect r = s->rect;
+  s->rt = RenderTexture::Find(name.substr(3));
+  if (!s->rt) return false;  // no such texture: nothing to show
+  // Opaque once drawn; the colour is looked up when the UI is drawn, after the cameras.
+  if (owner_->RenderTextureColor(s->rt)) s->solid = r;
+  if (canSolid && s->solid.width > 0) {
+    AddOccluder(it, s->solid);
+    EmitSolid({r}, it, it.color, s->rt, r);
+    return false;
+  }
+  s->polys.push_back({{r.x, r.y, 0, 0}, {r.x, r.y + r.height, 0, 1}, {r.x + r.width, r.y + r.height, 1, 1},
+                      {r.x + r.width, r.y, 1, 0}});
+  return true;
+}
+
+const SpriteInfo& UiRenderer::SpriteFor(const UIDrawItem& it, const std::string& name) {
+  if (const SpriteInfo* sp = Sprites::Find(name)) return *sp;
+  if (std::find(warnedSprites_.begin(), warnedSprites_.end(), name) == warnedSprites_.end()) {
+    warnedSprites_.push_back(name);
+    ReportError("UI: unknown sprite \"" + name + "\" on " + it.graphic->gameObject()->path() +
+                " (drawn as a plain rect)");
+  }
+  return Sprites::White();
+}
+
+void UiRenderer::ShapeSprite(const SpriteInfo& sp, float pixelsPerUnit, ImageShape* s) {
+  const Rect r = s->rect;
+  float unitsPerTexel = 1;
+  s->polys = SpriteQuads(sp, r, &unitsPerTexel, false, &s->solid);
+  std::vector<Poly>& polys = s->polys;
+  if (!sp.sdf) {
+    TrimClear(sp, &polys);
+    return;
+  }
+  // A distance-field shape ends at r; past it the padding only carries the edge ramp
+  // (under a pixel wide). Two pixels of it are kept, and the CPU renderer is spared the
+  // rest (a third of a round button's quad).
+  float m = 2 / pixelsPerUnit;
+  for (Poly& p : polys) {
+    CutHalf(p, 1, 0, -(r.x - m));
+    CutHalf(p, -1, 0, r.x + r.width + m);
+    CutHalf(p, 0, 1, -(r.y - m));
+    CutHalf(p, 0, -1, r.y + r.height + m);
+  }
+  // Field step of one screen pixel: the field per texel over the pixels per texel.
+  const float smooth = std::max(0.004f, 0.7f * kSpriteFieldPerTexel / std::max(1e-6f, unitsPerTexel * pixelsPerUnit));
+  s->smooth = smooth;
+  const float pixelArea = r.width * r.height * pixelsPerUnit * pixelsPerUnit;
+  if (sp.sliced || smooth >= 0.5f || pixelArea < kMinCutPixels) return;
+  // Round shapes leave the quad's corners clear: cut along the diagonals past the last
+  // texel whose lookups give any coverage (above 0.5 - smooth, see kUiVs).
+  const Bound& bd = BoundOf(sp, static_cast<uint8_t>(std::floor((0.5f - smooth) * 255)));
+  if (!(bd.diagonal[0] > -1e8f && sp.u1 > sp.u0 && sp.v1 > sp.v0)) return;
+  // Units per texel along x and y: the quad spans the cell over r and its padding
+  // (SpriteQuads), centred on r.
+  const float n = static_cast<float>(art_->atlas.size()), pk = 1.0f / std::max(1e-3f, 1 - 2 * sp.pad);
+  float kx = r.width * pk / ((sp.u1 - sp.u0) * n), ky = r.height * pk / ((sp.v1 - sp.v0) * n);
+  float cxu = r.x + r.width * 0.5f, cyu = r.y + r.height * 0.5f;
+  const float sx[4] = {1, -1, -1, 1}, sy[4] = {1, 1, -1, -1};
+  for (Poly& p : polys)
+    for (int d = 0; d < 4; ++d) {
+      // sx * X + sy * Y <= D with X, Y texels from the centre.
+      float nx = -sx[d] / kx, ny = -sy[d] / ky;
+      CutHalf(p, nx, ny, bd.diagonal[d] - nx * cxu - ny * cyu);
+    }
+}
+
+void UiRenderer::CutOpaque(const SpriteInfo& sp, float pixelsPerUnit, bool upright, ImageShape* s) {
+  const Rect r = s->rect;
+  if (!sp.sliced) s->solid = Plain(sp) ? r : Rect{};
+  // Opaque where every lookup gives full coverage (see kUiVs): a panel's middle, not an
+  // outline's or a soft shadow's.
+  float full = sp.sdf ? 0.5f + s->smooth + 0.02f : 0.999f;
+  if (s->solid.width > 0 && s->solid.height > 0 && SolidLevel(sp) < full) s->solid = {};
+  if (!upright) return;
+  s->solidRects = SolidRects(sp, r, full);
+  float solidArea = 0;
+  for (const Rect& q : s->solidRects) solidArea += q.width * q.height * pixelsPerUnit * pixelsPerUnit;
+  // Each cut costs triangles: not worth it for a small icon's few opaque pixels.
+  if (!Plain(sp) && solidArea < kMinCutPixels) s->solidRects.clear();
+  for (const Rect& q : s->solidRects) s->polys = Subtract(s->polys, q);
+}
+
+void UiRenderer::EmitDropShadow(const UIDrawItem& it, const ImageShape& s, bool canSolid) {
+  // Soft drop shadow under panels: a little larger and lower than the panel. Its middle
+  // lies under the panel itself and is left out, and so is whatever else of it the
+  // panel's opaque parts cover, and its clear rim.
+  const SpriteInfo* sh = Sprites::Find("shadow");
+  if (!sh) return;
+  const Rect r = s.rect;
+  Rect sr{r.x - 6, r.y - 14, r.width + 12, r.height + 12};
+  Color sc{0, 0, 0, 0.45f * it.color.a};
+  std::vector<Poly> shadow = SpriteQuads(*sh, sr, nullptr, true);
+  TrimClear(*sh, &shadow);
+  if (canSolid)
+    for (const Rect& q : s.solidRects) shadow = Subtract(shadow, q);
+  Emit(shadow, it, sc, 0, 0);
+}
+
+std::vector<UiRenderer::Poly> UiRenderer::FillCut(const Image& img, Rect r, float f, const std::vector<Poly>& polys) {
+  std::vector<Poly> cut;
+  float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+  if (img.fillMethod == Image::FillMethod::Horizontal) {
+    for (auto& p : polys)
+      cut.push_back(img.fillOrigin == 1 ? ClipHalf(p, 1, 0, -(x1 - f * r.width)) : ClipHalf(p, -1, 0, x0 + f * r.width));
+    return cut;
+  }
+  if (img.fillMethod == Image::FillMethod::Vertical) {
+    for (auto& p : polys)
+      cut.push_back(img.fillOrigin == 1 ? ClipHalf(p, 0, 1, -(y1 - f * r.height)) : ClipHalf(p, 0, -1, y0 + f * r.height));
+    return cut;
+  }
+  // Radial: the sector, measured in the rect's own proportions, cut into wedges of at
+  // most 90 degrees so each is the meet of two half-planes.
+  static const float kStart[4] = {-90, 0, 90, 180};
+  float a0 = kStart[std::clamp(img.fillOrigin, 0, 3)];
+  float span = f * 360;
+  float from = img.fillClockwise ? a0 - span : a0;
+  float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+  auto dir = [&](float deg) {
+    float t = deg * kDeg2Rad;
+    return Vector2{std::cos(t) * r.width, std::sin(t) * r.height};
+  };
+  int wedges = static_cast<int>(std::ceil(span / 90.0f - 1e-4f));
+  for (int w = 0; w < wedges; ++w) {
+    float wa = from + span * w / wedges, wb = from + span * (w + 1) / wedges;
+    Vector2 da = dir(wa), db = dir(wb);
+    for (auto& p : polys) {
+      // Left of da: da.x * (y - cy) - da.y * (x - cx) >= 0; right of db: the reverse.
+      Poly q = ClipHalf(p, -da.y, da.x, da.y * cx - da.x * cy);
+      q = ClipHalf(q, db.y, -db.x, -db.y * cx + db.x * cy);
+      cut.push_back(std::move(q));
+    }
+  }
+  return cut;
+}
+
 void UiRenderer::AddImage(const UIDrawItem& it) {
   const Image* img = it.image;
-  Rect r = it.node.rect;
-  if (r.width <= 0 || r.height <= 0) return;
+  ImageShape s;
+  s.rect = it.node.rect;
+  if (s.rect.width <= 0 || s.rect.height <= 0) return;
   const std::string& name = img->sprite;
-  std::vector<Poly> polys;
-  float smooth = 0;  // see kUiVs
-  RenderTexture* rt = nullptr;
-  const SpriteInfo* sp = nullptr;
-  Rect solid;  // where the image is opaque, in r's units
   float pixelsPerUnit = std::max(1e-6f, 0.5f * (it.node.pixelScale().x + it.node.pixelScale().y));
   float f = img->clampedFill();
   // Opaque parts are cut out and drawn first (see EmitSolid); only where the image is
@@ -325,150 +456,38 @@ void UiRenderer::AddImage(const UIDrawItem& it) {
   // See-through images get the same cut: their middle in flat colour, blended in order.
   const bool upright = f >= 1 && it.node.toScreen.b == 0 && it.node.toScreen.c == 0;
   const bool canSolid = upright && Byte(it.color.a) == 255;
-  std::vector<Rect> solidRects;
   if (name.rfind("rt:", 0) == 0) {
-    rt = RenderTexture::Find(name.substr(3));
-    if (!rt) return;  // no such texture: nothing to show
-    // Opaque once drawn; the colour is looked up when the UI is drawn, after the cameras.
-    if (owner_->RenderTextureColor(rt)) solid = r;
-    if (canSolid && solid.width > 0) {
-      AddOccluder(it, solid);
-      EmitSolid({r}, it, it.color, rt, r);
-      return;
-    }
-    polys.push_back({{r.x, r.y, 0, 0}, {r.x, r.y + r.height, 0, 1}, {r.x + r.width, r.y + r.height, 1, 1},
-                     {r.x + r.width, r.y, 1, 0}});
+    if (!ShapePicture(it, name, canSolid, &s)) return;
   } else {
-    sp = Sprites::Find(name);
-    if (!sp) {
-      if (std::find(warnedSprites_.begin(), warnedSprites_.end(), name) == warnedSprites_.end()) {
-        warnedSprites_.push_back(name);
-        ReportError("UI: unknown sprite \"" + name + "\" on " + it.graphic->gameObject()->path() +
-                    " (drawn as a plain rect)");
-      }
-      sp = &Sprites::White();
+    const SpriteInfo& sp = SpriteFor(it, name);
+    if (img->preserveAspect && !sp.sliced && !Plain(sp)) {
+      Rect& r = s.rect;
+      float side = std::min(r.width, r.height);
+      r = {r.x + (r.width - side) * 0.5f, r.y + (r.height - side) * 0.5f, side, side};
     }
-    if (img->preserveAspect && !sp->sliced && !Plain(*sp)) {
-      float s = std::min(r.width, r.height);
-      r = {r.x + (r.width - s) * 0.5f, r.y + (r.height - s) * 0.5f, s, s};
-    }
-    float unitsPerTexel = 1;
-    polys = SpriteQuads(*sp, r, &unitsPerTexel, false, &solid);
-    if (!sp->sdf) TrimClear(*sp, &polys);
-    if (sp->sdf) {
-      // A distance-field shape ends at r; past it the padding only carries the edge
-      // ramp (under a pixel wide). Two pixels of it are kept, and the CPU renderer is
-      // spared the rest (a third of a round button's quad).
-      float m = 2 / pixelsPerUnit;
-      for (Poly& p : polys) {
-        CutHalf(p, 1, 0, -(r.x - m));
-        CutHalf(p, -1, 0, r.x + r.width + m);
-        CutHalf(p, 0, 1, -(r.y - m));
-        CutHalf(p, 0, -1, r.y + r.height + m);
-      }
-    }
-    if (sp->sdf) smooth = std::max(0.004f, 0.7f * kSpriteFieldPerTexel / std::max(1e-6f, unitsPerTexel * pixelsPerUnit));
-    const float pixelArea = r.width * r.height * pixelsPerUnit * pixelsPerUnit;
-    if (sp->sdf && !sp->sliced && smooth < 0.5f && pixelArea >= kMinCutPixels) {
-      // Round shapes leave the quad's corners clear: cut along the diagonals past the
-      // last texel whose lookups give any coverage (above 0.5 - smooth, see kUiVs).
-      const Bound& bd = BoundOf(*sp, static_cast<uint8_t>(std::floor((0.5f - smooth) * 255)));
-      if (bd.diagonal[0] > -1e8f && sp->u1 > sp->u0 && sp->v1 > sp->v0) {
-        // Units per texel along x and y: the quad spans the cell over r and its padding
-        // (SpriteQuads), centred on r.
-        const float n = static_cast<float>(atlas_.size()), pk = 1.0f / std::max(1e-3f, 1 - 2 * sp->pad);
-        float kx = r.width * pk / ((sp->u1 - sp->u0) * n), ky = r.height * pk / ((sp->v1 - sp->v0) * n);
-        float cxu = r.x + r.width * 0.5f, cyu = r.y + r.height * 0.5f;
-        const float sx[4] = {1, -1, -1, 1}, sy[4] = {1, 1, -1, -1};
-        for (Poly& p : polys)
-          for (int d = 0; d < 4; ++d) {
-            // sx * X + sy * Y <= D with X, Y texels from the centre.
-            float nx = -sx[d] / kx, ny = -sy[d] / ky;
-            CutHalf(p, nx, ny, bd.diagonal[d] - nx * cxu - ny * cyu);
-          }
-      }
-    }
-    if (!sp->sliced) solid = Plain(*sp) ? r : Rect{};
-    // Field step of one screen pixel: the field per texel over the pixels per texel (set
-    // above).
-    // Opaque where every lookup gives full coverage (see kUiVs): a panel's middle, not
-    // an outline's or a soft shadow's.
-    float full = sp->sdf ? 0.5f + smooth + 0.02f : 0.999f;
-    if (solid.width > 0 && solid.height > 0 && SolidLevel(*sp) < full) solid = {};
-    if (upright) {
-      solidRects = SolidRects(*sp, r, full);
-      float solidArea = 0;
-      for (const Rect& s : solidRects) solidArea += s.width * s.height * pixelsPerUnit * pixelsPerUnit;
-      // Each cut costs triangles: not worth it for a small icon's few opaque pixels.
-      if (!Plain(*sp) && solidArea < kMinCutPixels) solidRects.clear();
-      for (const Rect& s : solidRects) polys = Subtract(polys, s);
-    }
-    if (sp->shadowed) {
-      // Soft drop shadow under panels: a little larger and lower than the panel. Its
-      // middle lies under the panel itself and is left out, and so is whatever else of
-      // it the panel's opaque parts cover, and its clear rim.
-      if (const SpriteInfo* sh = Sprites::Find("shadow")) {
-        Rect sr{r.x - 6, r.y - 14, r.width + 12, r.height + 12};
-        Color sc{0, 0, 0, 0.45f * it.color.a};
-        std::vector<Poly> shadow = SpriteQuads(*sh, sr, nullptr, true);
-        TrimClear(*sh, &shadow);
-        if (canSolid)
-          for (const Rect& s : solidRects) shadow = Subtract(shadow, s);
-        Emit(shadow, it, sc, 0, 0);
-      }
-    }
+    ShapeSprite(sp, pixelsPerUnit, &s);
+    CutOpaque(sp, pixelsPerUnit, upright, &s);
+    if (sp.shadowed) EmitDropShadow(it, s, canSolid);
   }
-  if (!solidRects.empty()) {
-    if (canSolid) EmitSolid(solidRects, it, it.color);
-    else EmitFlat(solidRects, it, it.color);
+  if (!s.solidRects.empty()) {
+    if (canSolid) EmitSolid(s.solidRects, it, it.color);
+    else EmitFlat(s.solidRects, it, it.color);
   }
   // The 3D is spared behind the biggest opaque rect: one per image, the tallest band of
   // a panel or the core of a round shape when cut out, else the nine-slice's middle.
-  for (const Rect& s : solidRects)
-    if (s.width * s.height > solid.width * solid.height) solid = s;
-  if (f >= 1 && Byte(it.color.a) == 255 && solid.width > 0 && solid.height > 0) AddOccluder(it, solid);
+  for (const Rect& q : s.solidRects)
+    if (q.width * q.height > s.solid.width * s.solid.height) s.solid = q;
+  if (f >= 1 && Byte(it.color.a) == 255 && s.solid.width > 0 && s.solid.height > 0) AddOccluder(it, s.solid);
   if (f < 1) {
     if (f <= 0) return;
-    std::vector<Poly> cut;
-    float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-    if (img->fillMethod == Image::FillMethod::Horizontal) {
-      for (auto& p : polys)
-        cut.push_back(img->fillOrigin == 1 ? ClipHalf(p, 1, 0, -(x1 - f * r.width)) : ClipHalf(p, -1, 0, x0 + f * r.width));
-    } else if (img->fillMethod == Image::FillMethod::Vertical) {
-      for (auto& p : polys)
-        cut.push_back(img->fillOrigin == 1 ? ClipHalf(p, 0, 1, -(y1 - f * r.height)) : ClipHalf(p, 0, -1, y0 + f * r.height));
-    } else {
-      // Radial: the sector, measured in the rect's own proportions, cut into wedges of
-      // at most 90 degrees so each is the meet of two half-planes.
-      static const float kStart[4] = {-90, 0, 90, 180};
-      float a0 = kStart[std::clamp(img->fillOrigin, 0, 3)];
-      float span = f * 360;
-      float from = img->fillClockwise ? a0 - span : a0;
-      float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
-      auto dir = [&](float deg) {
-        float t = deg * kDeg2Rad;
-        return Vector2{std::cos(t) * r.width, std::sin(t) * r.height};
-      };
-      int wedges = static_cast<int>(std::ceil(span / 90.0f - 1e-4f));
-      for (int w = 0; w < wedges; ++w) {
-        float wa = from + span * w / wedges, wb = from + span * (w + 1) / wedges;
-        Vector2 da = dir(wa), db = dir(wb);
-        for (auto& p : polys) {
-          // Left of da: da.x * (y - cy) - da.y * (x - cx) >= 0; right of db: the reverse.
-          Poly q = ClipHalf(p, -da.y, da.x, da.y * cx - da.x * cy);
-          q = ClipHalf(q, db.y, -db.x, -db.y * cx + db.x * cy);
-          cut.push_back(std::move(q));
-        }
-      }
-    }
-    polys = std::move(cut);
+    s.polys = FillCut(*img, s.rect, f, s.polys);
   }
-  Emit(polys, it, it.color, smooth, 0, rt);
+  Emit(s.polys, it, it.color, s.smooth, 0, s.rt);
 }
 
 void UiRenderer::AddText(const UIDrawItem& it) {
   const Text* t = it.text;
-  const Font& font = t->bold && bold_.loaded() ? bold_ : regular_;
+  const Font& font = t->bold && art_->bold.loaded() ? art_->bold : art_->regular;
   if (!font.loaded()) return;
   bool caret = it.caretOf != nullptr;
   if (t->text.empty() && !caret) return;

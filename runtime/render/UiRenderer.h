@@ -16,7 +16,7 @@
 #include "runtime/render/Font.h"
 #include "runtime/render/GL.h"
 #include "runtime/render/Renderer.h"
-#include "runtime/render/UiAtlas.h"
+#include "runtime/render/UiArt.h"
 
 namespace bw {
 
@@ -26,12 +26,14 @@ class RenderTexture;
 struct Matrix4;
 struct UIDrawItem;
 struct SpriteInfo;
+class Image;
 
 class UiRenderer {
  public:
   // Fails only when the UI program does not build; a missing font is reported (naming
   // the file) and text is then left out.
-  static std::unique_ptr<UiRenderer> Create(GlRenderer* owner, std::string* error);
+  // `art`: the atlas, made beforehand (UiArt::Build).
+  static std::unique_ptr<UiRenderer> Create(GlRenderer* owner, std::unique_ptr<UiArt> art, std::string* error);
   ~UiRenderer();
   // Lays out this frame's canvases; call before the cameras draw, so that DrawOccluders
   // knows where the UI is opaque. Render then draws them over the frame.
@@ -84,7 +86,32 @@ class UiRenderer {
     }
   };
 
+  // An image: its shape (a picture's rect, or the sprite's quads cut to what shows),
+  // its opaque parts cut out and drawn first, a panel's drop shadow, the fill's cut.
   void AddImage(const UIDrawItem& it);
+  // What AddImage builds for one image, in the item's layout units.
+  struct ImageShape {
+    Rect rect;                  // where it is drawn (a kept aspect makes it square)
+    std::vector<Poly> polys;    // what is left to draw blended, in order
+    float smooth = 0;           // see kUiVs
+    RenderTexture* rt = nullptr;
+    Rect solid;                 // where it is opaque
+    std::vector<Rect> solidRects;  // its opaque parts cut out of polys
+  };
+  // A render texture's picture ("rt:NAME"): false when nothing is left to draw (no such
+  // texture, or drawn whole as an opaque part).
+  bool ShapePicture(const UIDrawItem& it, const std::string& name, bool canSolid, ImageShape* s);
+  // The sprite named, or the plain one (warned about once a name).
+  const SpriteInfo& SpriteFor(const UIDrawItem& it, const std::string& name);
+  // The sprite's quads over s->rect, trimmed of their clear rim, or for a distance-field
+  // shape cut to two pixels past its edge (and along the diagonals for a round one),
+  // with its edge smoothing.
+  void ShapeSprite(const SpriteInfo& sp, float pixelsPerUnit, ImageShape* s);
+  // Where the sprite is opaque, and for an upright image those parts cut out.
+  void CutOpaque(const SpriteInfo& sp, float pixelsPerUnit, bool upright, ImageShape* s);
+  void EmitDropShadow(const UIDrawItem& it, const ImageShape& s, bool canSolid);
+  // The part of polys that a fill of f (0..1) over r shows: horizontal, vertical or radial.
+  static std::vector<Poly> FillCut(const Image& img, Rect r, float f, const std::vector<Poly>& polys);
   void AddText(const UIDrawItem& it);
   // `image`: a full-colour texture (0: the atlas); `rt`: a render texture whose colour
   // is looked up when drawing (its camera may not have drawn yet when this is laid out).
@@ -134,8 +161,7 @@ class UiRenderer {
   void AddOccluder(const UIDrawItem& it, Rect local);
 
   GlRenderer* owner_ = nullptr;
-  UiAtlas atlas_;
-  Font regular_, bold_;
+  std::unique_ptr<UiArt> art_;
   GLuint program_ = 0, imageProgram_ = 0, atlasTex_ = 0, vao_ = 0, vbo_ = 0;
   size_t vboCapacity_ = 0;
   GLint screenLoc_ = -1, atlasLoc_ = -1, imageScreenLoc_ = -1, imageLoc_ = -1;

@@ -26,8 +26,8 @@ constexpr int kCoreBands = 4;
 const std::vector<uint8_t>& UiRenderer::SolidProfile(const SpriteInfo& sp) {
   auto found = solidProfile_.find(&sp);
   if (found != solidProfile_.end()) return found->second;
-  const int n = atlas_.size();
-  const std::vector<uint8_t>& px = atlas_.pixels();
+  const int n = art_->atlas.size();
+  const std::vector<uint8_t>& px = art_->atlas.pixels();
   auto at = [&](int x, int y) { return px[static_cast<size_t>(std::clamp(y, 0, n - 1)) * n + std::clamp(x, 0, n - 1)]; };
   std::vector<uint8_t> prof;
   if (sp.sliced) {
@@ -51,8 +51,8 @@ const UiRenderer::Core& UiRenderer::CoreOf(const SpriteInfo& sp, uint8_t level) 
   auto key = std::make_pair(&sp, level);
   auto found = cores_.find(key);
   if (found != cores_.end()) return found->second;
-  const int n = atlas_.size();
-  const std::vector<uint8_t>& px = atlas_.pixels();
+  const int n = art_->atlas.size();
+  const std::vector<uint8_t>& px = art_->atlas.pixels();
   auto at = [&](int x, int y) { return px[static_cast<size_t>(std::clamp(y, 0, n - 1)) * n + std::clamp(x, 0, n - 1)]; };
   // Texel coordinates of the cell; a lookup at c reads the texels at floor(c - 0.5) and
   // the next one.
@@ -84,8 +84,8 @@ const UiRenderer::Bound& UiRenderer::BoundOf(const SpriteInfo& sp, uint8_t level
   auto key = std::make_pair(&sp, level);
   auto found = bounds_.find(key);
   if (found != bounds_.end()) return found->second;
-  const int n = atlas_.size();
-  const std::vector<uint8_t>& px = atlas_.pixels();
+  const int n = art_->atlas.size();
+  const std::vector<uint8_t>& px = art_->atlas.pixels();
   const int x0 = static_cast<int>(std::floor(sp.u0 * n)), y0 = static_cast<int>(std::floor(sp.v0 * n));
   const int x1 = static_cast<int>(std::ceil(sp.u1 * n)), y1 = static_cast<int>(std::ceil(sp.v1 * n));
   const float cx = (sp.u0 + sp.u1) * 0.5f * n, cy = (sp.v0 + sp.v1) * 0.5f * n;
@@ -158,8 +158,8 @@ void UiRenderer::TrimClear(const SpriteInfo& sp, std::vector<Poly>* polys) {
   auto found = clearMargin_.find(&sp);
   if (found == clearMargin_.end()) {
     // Texel rows and columns from the cell's edge inwards that are all 0.
-    const int n = atlas_.size();
-    const std::vector<uint8_t>& px = atlas_.pixels();
+    const int n = art_->atlas.size();
+    const std::vector<uint8_t>& px = art_->atlas.pixels();
     const int x0 = static_cast<int>(std::floor(sp.u0 * n)), y0 = static_cast<int>(std::floor(sp.v0 * n));
     const int x1 = static_cast<int>(std::ceil(sp.u1 * n)), y1 = static_cast<int>(std::ceil(sp.v1 * n));
     auto clear = [&](int k) {
@@ -177,7 +177,7 @@ void UiRenderer::TrimClear(const SpriteInfo& sp, std::vector<Poly>* polys) {
   // all clear up to one texel short of the first lit one.
   const float keep = static_cast<float>(found->second - 1);
   if (keep <= 0 || polys->empty()) return;
-  const float n = static_cast<float>(atlas_.size());
+  const float n = static_cast<float>(art_->atlas.size());
   const float u0 = sp.u0 * n, v0 = sp.v0 * n, u1 = sp.u1 * n, v1 = sp.v1 * n;
   std::vector<Poly> out;
   for (const Poly& p : *polys) {
@@ -204,7 +204,7 @@ void UiRenderer::TrimClear(const SpriteInfo& sp, std::vector<Poly>* polys) {
 std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect r, float* unitsPerTexel,
                                                       bool skipMiddle, Rect* middle) const {
   if (middle) *middle = {};
-  const float atlasTexels = static_cast<float>(atlas_.size());
+  const float atlasTexels = static_cast<float>(art_->atlas.size());
   auto quad = [](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
     return Poly{{x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0}};
   };
@@ -246,7 +246,7 @@ std::vector<UiRenderer::Poly> UiRenderer::SpriteQuads(const SpriteInfo& sp, Rect
 float UiRenderer::SolidLevel(const SpriteInfo& sp) {
   auto found = solidLevel_.find(&sp);
   if (found != solidLevel_.end()) return found->second;
-  const int n = atlas_.size();
+  const int n = art_->atlas.size();
   float du = sp.sliced ? (sp.u1 - sp.u0) * sp.border : 0, dv = sp.sliced ? (sp.v1 - sp.v0) * sp.border : 0;
   // Bilinear lookups reach half a texel past the area: one texel of margin all round.
   int x0 = std::max(0, static_cast<int>(std::floor((sp.u0 + du) * n)) - 1);
@@ -255,7 +255,7 @@ float UiRenderer::SolidLevel(const SpriteInfo& sp) {
   int y1 = std::min(n - 1, static_cast<int>(std::ceil((sp.v1 - dv) * n)) + 1);
   uint8_t low = 255;
   for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) low = std::min(low, atlas_.pixels()[static_cast<size_t>(y) * n + x]);
+    for (int x = x0; x <= x1; ++x) low = std::min(low, art_->atlas.pixels()[static_cast<size_t>(y) * n + x]);
   return solidLevel_[&sp] = low / 255.0f;
 }
 

@@ -626,3 +626,25 @@ TEST(MenuScenario, IntroStartsOnlyWhenTheCurtainIsDown) {
   EXPECT_GE(titleAt, curtainDownAt + 0.8);  // the card comes a second into the intro
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
+
+// SHOW FPS in the settings: the frame-rate read-out (persistent, over every scene)
+// appears at once and the choice is kept in the player's settings.
+TEST(MenuScenario, ShowFpsInTheSettingsShowsTheFrameRateReadOut) {
+  TempDir data;
+  ControlSession s({"--data-dir", data.path()});
+  Menu m(s);
+  StoreProfile(m);
+  OpenMainMenu(m);
+  EXPECT_FALSE(m.Active("FpsReadout/Canvas")) << "off until the player switches it on";
+  m.Press("MenuManager.MenuSettingButton");
+  ASSERT_TRUE(m.WaitShown(Panel("settingsPanel")));
+  m.Settle(0.5);
+  json click = s.Send({{"cmd", "click"}, {"path", Panel("settingsPanel") + "/Card/FpsToggle"}});
+  ASSERT_TRUE(click.value("ok", false)) << click.dump();
+  m.Settle(0.6);
+  EXPECT_EQ(m.Pref("ShowFps"), 1);
+  EXPECT_TRUE(m.Active("FpsReadout/Canvas"));
+  // Headless frames are 1/60 s of real time apart.
+  EXPECT_EQ(m.Text("FpsReadout/Canvas/FPSCounter"), "FPS: 60");
+  EXPECT_EQ(s.Quit(), 0) << s.stderrText();
+}

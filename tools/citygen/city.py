@@ -21,6 +21,7 @@ class City:
         self.src = src
         self.net = Network(src)
         self.rng = random.Random(seed)
+        self.plaza_centres = []  # where the hovering balloons go (see ambient())
         self.W = self.net.road_width
         self.half = self.W / 2
         self.spacing = self.net.cols[1] - self.net.cols[0]
@@ -312,16 +313,32 @@ class City:
 
     def plaza(self, i, j, x0, z0, x1, z1):
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        self.plaza_centres.append((cx, cz))
         kids = [box("Paving", M.path("Plaza"), [cx, 0.05, cz], [x1 - x0, 0.1, z1 - z0], shadows=False),
                 obj("Fountain", [comp("MeshRenderer", mesh="Cylinder", material=M.path("Curb"))],
                     pos=[cx, 0.4, cz], scale=[14, 0.4, 14]),
-                obj("FountainWater", [comp("MeshRenderer", mesh="Cylinder", material=M.path("Water"),
-                                           castShadows=False)], pos=[cx, 0.62, cz], scale=[12.5, 0.22, 12.5]),
+                obj("FountainWater", [comp("MeshRenderer", mesh="Cylinder", material=M.path("FountainWater"),
+                                           castShadows=False), comp("ScrollMaterial", scrollSpeed=0.25)],
+                    pos=[cx, 0.62, cz], scale=[12.5, 0.22, 12.5]),
                 obj("Statue", [comp("MeshRenderer", mesh="Capsule", material=M.path("RoofUnit"))],
                     pos=[cx, 3.2, cz], scale=[1.4, 2.2, 1.4])]
         for k, (dx, dz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
             kids += self.tree(f"Tree{k}", [cx + dx * (x1 - x0) * 0.35, 0, cz + dz * (z1 - z0) * 0.35], big=True)
         return obj(f"Plaza_{i}_{j}", children=kids)
+
+    def ambient(self, extra=()):
+        """Things that move on their own in the still city (so they are not under the
+        static root): a hot-air balloon hovering over each plaza, drifting on noise, and
+        what the caller adds."""
+        kids = list(extra)
+        for k, (cx, cz) in enumerate(self.plaza_centres):
+            kids.append(obj(f"Balloon{k}", [comp("TurbulenceEffect", vibrationIntensity=0.8, vibrationSpeed=0.2)],
+                            pos=[cx + 5, 24, cz - 4], children=[
+                                obj("Envelope", [comp("MeshRenderer", mesh="Sphere", material=M.path("AwningRed"))],
+                                    scale=[6, 7, 6]),
+                                obj("Basket", [comp("MeshRenderer", mesh="Box", material=M.path("Trunk"))],
+                                    pos=[0, -4.6, 0], scale=[1.4, 1, 1.4])]))
+        return obj("Ambient", children=kids)
 
     def tree(self, name, p, big=False):
         """A park tree (round crown) or a street tree (a slim cone: far fewer triangles,

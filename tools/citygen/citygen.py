@@ -81,7 +81,7 @@ def generate(content, out):
           {"objects": [materials.build(city.seg_len)]}, "The shared materials of the career city.", False)
     # The buses' materials come with the splash (persistent).
     roots = [{"prefab": "prefabs/career/CareerMaterials.json"}, gameplay.environment(),
-             city_root, traffic, network, props]
+             city_root, city.ambient(levels.cameras_on_shelters()), traffic, network, props]
     roots += gameplay.cameras()
     roots += gameplay.controllers(levels, hud_refs, hidden)
     roots += [gameplay.buses(content), gameplay.passengers(levels), gameplay.fine_scene(), levels.build(),

@@ -184,6 +184,27 @@ class Levels:
             kids.append(self.station(s))
         return obj("Stops", children=kids)
 
+    def cameras_on_shelters(self):
+        """A security camera on the roof of each stop's shelter that keeps facing the
+        player's bus (LookAt). They turn, so they live outside the static city root."""
+        out = []
+        done = []
+        for p in self.plans:
+            for st in p.stops:
+                if st.fuel:
+                    continue
+                base = st.lateral(st.lat)
+                if any(length(sub(base, d)) < 14 for d in done):
+                    continue
+                done.append(base)
+                pos = at_local(base, st.yaw, [3.2, 3.05, -7.0])
+                out.append(obj(f"Cctv_{p.name}_{st.index}", [comp("LookAt")], pos=pos, children=[
+                    obj("Body", [comp("MeshRenderer", mesh="Box", material=M.path("SignalBody"))],
+                        scale=[0.22, 0.22, 0.5]),
+                    obj("Lens", [comp("MeshRenderer", mesh="Box", material=M.path("LampGreen"), castShadows=False)],
+                        pos=[0, 0, 0.26], scale=[0.1, 0.1, 0.04])]))
+        return out
+
     def shelter(self, name, st):
         base = st.lateral(st.lat)
         y = st.yaw

@@ -68,6 +68,8 @@ def build(road_length):
         _mat("Leaves2", "#5AA646", "Noise", [1, 1], False, 0.05),
         _mat("Hedge", "#2F7A3A", "Noise", [1, 1], False, 0.05),
         _mat("Water", "#3C7DBF", "", None, False, 0.9),
+        # The plaza fountain's pool: rippled, and its ripples drift (ScrollMaterial).
+        _mat("FountainWater", "#3C7DBF", "Noise", [3, 3], False, 0.9),
         _mat("LampPost", "#4A5058", "", None, False, 0.5),
         _mat("Lamp", "#FFF3C4", emission="#FFE9A8"),
         # Traffic signals: the lit lamps glow, the unlit ones are dark glass.

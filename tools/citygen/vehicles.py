@@ -27,8 +27,21 @@ def bus_info(content):
         size = next(c for c in root["components"] if c["type"] == "BoxCollider")["size"]
         doors = next(c for c in root["children"] if c["name"] == "Doors")
         front = next(c for c in doors["children"] if c["name"] == "DoorFront")["position"]
-        info.append({"length": size[2], "front": front})
+        wheels = next(c for c in root["children"] if c["name"] == "Wheels")
+        wheel = next(c for c in wheels["children"] if c["name"] == "WheelFL")
+        radius = next(c for c in wheel["components"] if c["type"] == "WheelCollider")["radius"]
+        info.append({"length": size[2], "width": size[0], "front": front, "wheelRadius": radius})
     return info
+
+
+def fake_shadow(info):
+    """A soft dark disc under the bus that follows it (it leaves the bus on its first
+    frame, so the bus's pitch and roll never tip it into the road)."""
+    return obj("FakeShadow", [
+        comp("BlobShadow", size=[round(info["width"] + 1.6, 2), round(info["length"] + 1.6, 2)], opacity=0.55),
+        comp("FakeShadow", Target="..", anyTyreModel="../Wheels/WheelFL/Model",
+             yOffset=round(-info["wheelRadius"] + 0.06, 3)),  # over road markings (up to 4 cm)
+    ])
 
 
 def bus_template(i, info):
@@ -71,6 +84,7 @@ def bus_template(i, info):
             comp("AudioSource", clip="coin", playOnAwake=False),
         ], children=[obj("Chime", [comp("AudioSource", clip="announce_chime", playOnAwake=False)])],
             pos=[side * 1.6, 1.6, fz]),
+        fake_shadow(info),
     ]
     return obj(f"Bus{i}", [
         comp("myRCCEdit", add=True, doorAnim="./Doors", swsPath="./SwsPath", flip=side < 0, fuelPos="./FuelFiller",

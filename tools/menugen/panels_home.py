@@ -123,11 +123,26 @@ def settings_panel(P, src):
         s.comps.append({"type": "Slider", "fillRect": fill, "handleRect": handle, "minValue": 0, "maxValue": 1,
                         "value": 1, "onValueChanged": [MM(op, fill_icon)]})
         sliders[key] = s
+    card.add(fps_toggle())
     card.add(button("DefaultsButton", "DEFAULTS", [MM("AudioDefaults")], "ghost", B, (-220, 80), (380, 100),
                     fsize=38))
     card.add(button("SaveButton", "SAVE", [MM("SaveSetting")], "primary", B, (220, 80), (380, 100), icon="icon:check",
                     fsize=44))
     return p, graphics, controls, sliders
+
+
+def fps_toggle():
+    """SHOW FPS: switches the frame-rate read-out (kept under the player setting
+    "ShowFps"); the toggle shows the stored choice when the panel opens."""
+    t = ui("FpsToggle", TR, (-90, -168), (300, 64), pivot=(1, 0.5),
+           comps=[image_c("rounded", RAISED, True)])
+    box = t.add(img("Box", "rounded", LINE, L, (40, 0), (44, 44)))
+    box.add(img("Mark", "icon:check", ACCENT, C, (0, 0), (36, 36)))
+    t.add(txt("Label", "SHOW FPS", 32, TEXT, True, MIDDLE_LEFT, L, (80, 0), (200, 60), pivot=(0, 0.5), wrap=False))
+    t.comps.append({"type": "Toggle", "isOn": False, "graphic": "./Box/Mark",
+                    "onValueChanged": [{"target": "FpsReadout", "method": "SetShowFps"}]})
+    t.comps.append({"type": "FpsReadout", "toggle": "."})
+    return t
 
 
 def exit_panel(P):

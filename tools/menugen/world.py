@@ -2,7 +2,9 @@
 showroom, the showroom with its buses, spawn point, camera rig and characters, the
 phone booth with its passers-by, and the bus depot of the intro cut-scene."""
 
+import json
 import math
+import os
 
 from nodes import Node, along, look_euler, bind
 
@@ -191,6 +193,14 @@ def environment(M, night_objects, day_objects):
     hall.add(mesh("SignStripe", "Box", M.by_name["SignTeal"], [0, 8.8, 7.6], [18, 0.3, 0.32], shadows=False))
     for i, x in enumerate([-12, -6, 0, 6, 12]):
         hall.add(mesh(f"Pillar{i}", "Box", M.by_name["Steel"], [x, 6, 7.4], [0.6, 12, 0.6]))
+    # Ceiling fans turning under the roof (Rotate: 8° a frame), and a sign cube turning
+    # slowly on it (RotateGameObject); both share the pillars' and the stripe's draws.
+    for i, x in enumerate([-8, 8]):
+        fan = hall.add(Node(f"CeilingFan{i}", pos=[x, 11.3, -1]).comp("Rotate"))
+        fan.add(mesh("BladeA", "Box", M.by_name["Steel"], [0, 0, 0], [5.2, 0.08, 0.45], shadows=False))
+        fan.add(mesh("BladeB", "Box", M.by_name["Steel"], [0, 0, 0], [0.45, 0.08, 5.2], shadows=False))
+    spinner = hall.add(Node("RoofSign", pos=[0, 14.4, 2]).comp("RotateGameObject", rotation=[0, 0.6, 0]))
+    spinner.add(mesh("Cube", "Box", M.by_name["SignTeal"], [0, 0, 0], [3.2, 3.2, 3.2]))
 
     # City blocks framing the view, away from the avenue's lane.
     blocks = town.add(Node("Blocks"))
@@ -225,8 +235,30 @@ def environment(M, night_objects, day_objects):
 
 # --- The showroom: stop point, camera rig, buses, characters.
 
+def bus_shadow_shape(i):
+    """Width, length and wheel radius of bus prefab i (metres), for its blob shadow."""
+    root_dir = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    with open(os.path.join(root_dir, "content", "prefabs", "buses", f"Bus{i}.json")) as f:
+        root = json.load(f)["objects"][0]
+    size = next(c for c in root["components"] if c["type"] == "BoxCollider")["size"]
+    wheels = next(c for c in root["children"] if c["name"] == "Wheels")
+    wheel = next(c for c in wheels["children"] if c["name"] == "WheelFL")
+    radius = next(c for c in wheel["components"] if c["type"] == "WheelCollider")["radius"]
+    return size[0], size[2], radius
+
+
+def fake_shadow(bus, i):
+    """A soft dark disc under the bus; in the menu it stays on the bus and rides with it."""
+    width, length, radius = bus_shadow_shape(i)
+    return Node("FakeShadow").comp("BlobShadow", size=[round(width + 1.6, 2), round(length + 1.6, 2)],
+                                   opacity=0.55).comp("FakeShadow", Target=bus,
+                                                      anyTyreModel="../Wheels/WheelFL/Model",
+                                                      yOffset=round(-radius + 0.06, 3))
+
+
 def showroom_buses(parent):
-    """The nine garage buses, hidden until the menu drives them in."""
+    """The nine garage buses, hidden until the menu drives them in, each with its blob
+    shadow."""
     cars = []
     for i in range(BUS_COUNT):
         b = Node(f"Bus{i}", prefab=f"prefabs/buses/Bus{i}.json", pos=list(SPAWN), rot=[0, 0, 0], tag="Untagged",
@@ -236,6 +268,7 @@ def showroom_buses(parent):
                         "glow": "./Neon", "frontWheels": wheels[:2],
                         "wheelParents": [w + "/Model" for w in wheels],
                         "suspensionForce": 0.15, "spawnOffset": 0.05})
+        b.add(fake_shadow(b, i))
         parent.add(b)
         cars.append(b)
     return cars
