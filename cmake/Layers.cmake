@@ -17,7 +17,7 @@ bw_module(runtime_ground     runtime/ground     DEPS runtime_core runtime_physic
 add_library(runtime INTERFACE)
 target_link_libraries(runtime INTERFACE runtime_core runtime_store runtime_platform runtime_ui
   runtime_render runtime_audio runtime_input runtime_physics runtime_vehicle runtime_components runtime_net
-  runtime_character runtime_ground)
+  runtime_ground runtime_character)
 
 bw_module(sdk_firebase  sdk/firebase  DEPS runtime)
 bw_module(sdk_ads       sdk/ads       DEPS runtime sdk_firebase)

@@ -613,6 +613,7 @@ bool Content::ValidateAll(std::string* error) {
     return false;
   };
   std::vector<GameObject*> splash, kept;
+  std::vector<std::pair<std::string, std::vector<GameObject*>>> keptFiles;  // by file, for the checks
   bool ok = true;
   SceneManager::BeginBuild();
   // Scenes may refer to persistent objects of the splash (the first scene): it stays
@@ -633,6 +634,7 @@ bool Content::ValidateAll(std::string* error) {
       auto roots = Load(file, nullptr, &err);
       if (err.empty()) {
         kept.insert(kept.end(), roots.begin(), roots.end());
+        keptFiles.emplace_back(file, roots);
       } else if (err.find("no object at") != std::string::npos) {
         if (firstDangling.empty()) firstDangling = err;
         again.push_back(file);
@@ -648,6 +650,8 @@ bool Content::ValidateAll(std::string* error) {
     }
     pending = std::move(again);
   }
+  // The prefabs' own checks, once their references between each other are in.
+  for (size_t i = 0; i < keptFiles.size() && ok; ++i) ok = check(keptFiles[i].first, keptFiles[i].second);
   destroy(kept);
   for (size_t i = 1; i < scenes.size() && ok; ++i) {
     auto roots = Load(scenes[i], nullptr, error);

@@ -1,5 +1,5 @@
-// A ragdoll template in a scene: one without bodies fails content validation, naming
-// the file; one with a body passes.
+// A ragdoll template in a scene or a prefab: one without bodies fails content
+// validation, naming the file; one with a body passes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +33,16 @@ TEST(RagdollContent, ATemplateWithoutBodiesFailsValidation) {
                           "children": [{"name": "Hips"}]}]})";
   error.clear();
   EXPECT_TRUE(Content::ValidateAll(&error)) << error;
+
+  // The same template as a prefab (a pedestrian's dead body is one) is checked as well.
+  fs::create_directories(dir / "prefabs");
+  std::ofstream(dir / "prefabs/DeadBody.json")
+      << R"({"objects": [{"name": "DeadBody", "components": [{"type": "RagdollTemplate", "parts": []}],
+                          "children": [{"name": "Hips"}]}]})";
+  error.clear();
+  EXPECT_FALSE(Content::ValidateAll(&error));
+  EXPECT_NE(error.find("prefabs/DeadBody.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("no bodies"), std::string::npos) << error;
   Content::SetRoot(saved);
   fs::remove_all(dir);
   ResetGlobals();
