@@ -29,7 +29,7 @@ bw_module(game_services  game/services  DEPS runtime game_core game_remote game_
 bw_module(game_career    game/career    DEPS runtime game_core game_services)
 bw_module(game_menu      game/menu      DEPS runtime game_core game_services game_career)
 bw_module(game_ambient   game/ambient   DEPS runtime_core runtime_ui runtime_store runtime_render runtime_components runtime_vehicle runtime_ground)
-bw_module(game_openworld game/openworld DEPS runtime_core runtime_physics runtime_components)
+bw_module(game_openworld game/openworld DEPS runtime_core runtime_audio runtime_render runtime_ui runtime_physics runtime_components runtime_vehicle runtime_character game_core game_services game_career game_menu)
 bw_layer_groups()
 
 # Spoken lines, made at build time with espeak-ng where it is installed.

@@ -17,6 +17,10 @@ void Services::LogEvent(const std::string& name) {
 
 AdsController* Services::Ads() { return AdsController::Instance; }
 
+void Services::Interstitial() {
+  if (AdsController* ads = Ads()) ads->ShowInterstitialAd_Max(0);
+}
+
 void Services::InterstitialViaLoading() {
   if (AdsController* ads = Ads()) ads->ShowInterstitialAd_Loading_Max(0);
 }

@@ -32,6 +32,8 @@ class Services {
 
   // ---- Ad orchestrator ----
   static AdsController* Ads();
+  // MAX interstitial, unit 0, at once.
+  static void Interstitial();
   // MAX interstitial behind the countdown, unit 0.
   static void InterstitialViaLoading();
   // The same, when the remote flag `key` is on.
