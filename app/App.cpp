@@ -21,6 +21,7 @@
 #include "runtime/render/RenderSystem.h"
 #include "runtime/store/PrefStore.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/Notice.h"
 #include "sdk/ads/AdSimulator.h"
 #include "sdk/firebase/Settings.h"
 
@@ -37,6 +38,8 @@ namespace {
 // 2026-01-05 10:00 UTC, a Monday) so that date-dependent play repeats exactly.
 constexpr double kHeadlessWallClockStart = 1767607200;
 constexpr unsigned long long kHeadlessSeed = 1;
+// Seconds of real time the "progress will not be saved" notice stays on screen.
+constexpr double kUnsavedNoticeSeconds = 12;
 
 std::string ContentRoot(const Options& o) { return o.contentDir.empty() ? BUSWAY_CONTENT_DIR : o.contentDir; }
 
@@ -129,12 +132,9 @@ bool StartGame(const Options& o, std::string* error) {
     *error = dirError + "; give one with --data-dir DIR";
     return false;
   }
-  // Playing on without a store would lose the player's progress: stop here instead
-  // (the store has said what is wrong with the directory).
-  if (!PrefStore::Open(dataDir)) {
-    *error = "the player store cannot be saved in '" + dataDir + "'; fix that directory or choose another with --data-dir";
-    return false;
-  }
+  // A store that cannot be written still lets the player play: it runs in memory, and
+  // the reason (already on stderr) is shown in the game once the splash is up.
+  PrefStore::Open(dataDir);
 
   if (!ApplyServiceSettings(o, dataDir, error)) return false;
 
@@ -156,6 +156,8 @@ bool StartGame(const Options& o, std::string* error) {
     *error = "the splash scene cannot be built: " + SceneManager::lastError();
     return false;
   }
+  if (const std::string& why = PrefStore::unsavedReason(); !why.empty())
+    Notice::Show("Progress will not be saved this session: " + why, kUnsavedNoticeSeconds);
   return true;
 }
 
@@ -165,13 +167,14 @@ void SetScreenSize(int w, int h) {
   Platform::SetScreenSize(w, h);
 }
 
-void StopGame() {
+bool StopGame() {
   Engine::Get().SendApplicationQuit();
   PrefStore::Save();
   Engine::Get().Reset();
-  PrefStore::Close();
+  const bool saved = PrefStore::Close();
   AudioSystem::Shutdown();
   RenderSystem::Shutdown();
+  return saved;
 }
 
 int ValidateContent(const Options& o) {

@@ -15,8 +15,11 @@ namespace app {
 bool StartGame(const Options& o, std::string* error);
 // The screen size every layer lays out for (renderer, canvases, platform), in pixels.
 void SetScreenSize(int w, int h);
-// Quit notification, store committed, every object destroyed.
-void StopGame();
+// Quit notification, store committed, every object destroyed. False when the store
+// could not commit this session's last changes (the store has said so on stderr).
+bool StopGame();
+// Exit code of a run whose last changes could not be saved.
+constexpr int kExitUnsaved = 3;
 
 // --scene N|NAME as a build index; -1 with a message listing the scenes when unknown.
 int ResolveScene(const std::string& text, std::string* error);

@@ -151,7 +151,7 @@ int RunHeadless(const Options& o) {
   if (o.control) rc = ControlLoop(session);
   else if (!o.script.empty()) rc = ScriptLoop(o.script, session);
   else rc = PlainLoop(o, session);
-  StopGame();
+  if (!StopGame() && rc == 0) rc = kExitUnsaved;
   return rc;
 }
 

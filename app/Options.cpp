@@ -75,7 +75,9 @@ const std::vector<Flag>& Flags() {
          o.seed = s;
          return true;
        }},
-      {"--data-dir", "DIR", "where the player's store lives (default: the platform's per-user data directory)",
+      {"--data-dir", "DIR", "where the player's store lives (default: the platform's per-user data directory); "
+       "one that cannot be written lets the game play on unsaved, saying so on screen and on stderr; "
+       "exit code 3 when the last changes could not be saved at quit",
        [](Options& o, const std::string& v, std::string* e) {
          if (v.empty()) {
            *e = "--data-dir: expected a directory";

@@ -96,8 +96,7 @@ int RunWindowed(const Options& o) {
     double spent = std::chrono::duration<double>(Clock::now() - now).count();
     if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000));
   }
-  StopGame();
-  return 0;
+  return StopGame() ? 0 : kExitUnsaved;
 }
 
 }  // namespace app

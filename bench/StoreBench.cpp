@@ -1,6 +1,7 @@
 // Cost of the player store: a write plus its end-of-frame commit, a batch of writes in
 // one frame, and a read from memory.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,3 +75,26 @@ static void BM_StoreWriteQueued(benchmark::State& state) {
   for (auto _ : state) PrefStore::SetInt("Coin", ++coin);
 }
 BENCHMARK(BM_StoreWriteQueued);
+
+// A write and its frame end while another process holds the store (an exclusive
+// transaction of a second connection): the commit must fail at once and be retried the
+// next frame, not wait for the lock.
+static void BM_StoreFrameWhileLocked(benchmark::State& state) {
+  BenchStore store;
+  sqlite3* other = nullptr;
+  if (sqlite3_open((store.dir + "/" + PrefStore::kFileName).c_str(), &other) != SQLITE_OK ||
+      sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot hold the store");
+    sqlite3_close(other);
+    return;
+  }
+  int coin = 0;
+  for (auto _ : state) {
+    PrefStore::SetInt("Coin", ++coin);
+    Engine::Get().Frame(1.0 / 60);
+  }
+  if (PrefStore::pendingCount() == 0) state.SkipWithError("a commit got through the lock");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+BENCHMARK(BM_StoreFrameWhileLocked)->Unit(benchmark::kMicrosecond);

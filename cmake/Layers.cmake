@@ -1,4 +1,8 @@
-# The layers: runtime modules, SDK stand-ins, game subsystems. Dependencies point down.
+# The layer table, one line per layer: its library, its folder, the layers it builds on
+# (DEPS, declared once: linked, and the only layers it may include; runtime, sdk and
+# game name all layers of that folder) and outside libraries (LIBS). Dependencies point
+# down; adding a subsystem is one line here. docs/layers.md gives the order and why.
+bw_module(runtime_core       runtime/core       LIBS nlohmann_json::nlohmann_json fmt::fmt Threads::Threads)
 bw_module(runtime_store      runtime/store      DEPS runtime_core LIBS PkgConfig::SQLITE)
 bw_module(runtime_platform   runtime/platform   DEPS runtime_core LIBS PkgConfig::SDL2)
 bw_module(runtime_ui         runtime/ui         DEPS runtime_core)
@@ -8,30 +12,25 @@ bw_module(runtime_render     runtime/render     DEPS runtime_core runtime_ui run
 bw_module(runtime_audio      runtime/audio      DEPS runtime_core LIBS PkgConfig::SDL2 PkgConfig::SDL2MIXER)
 bw_module(runtime_input      runtime/input      DEPS runtime_core runtime_ui LIBS PkgConfig::SDL2)
 bw_module(runtime_physics    runtime/physics    DEPS runtime_core LIBS PkgConfig::BULLET)
-bw_module(runtime_vehicle    runtime/vehicle    DEPS runtime_physics runtime_input runtime_render runtime_audio)
+bw_module(runtime_vehicle    runtime/vehicle    DEPS runtime_core runtime_ui runtime_physics runtime_input runtime_render runtime_audio)
 bw_module(runtime_components runtime/components DEPS runtime_core runtime_physics)
 bw_module(runtime_net        runtime/net        DEPS runtime_core LIBS PkgConfig::HTTPLIB)
+bw_module(runtime_character  runtime/character  DEPS runtime_core runtime_physics runtime_input runtime_ui runtime_components)
 bw_module(runtime_ground     runtime/ground     DEPS runtime_core runtime_physics runtime_render LIBS PkgConfig::STB)
-
-add_library(runtime INTERFACE)
-target_link_libraries(runtime INTERFACE runtime_core runtime_store runtime_platform runtime_ui
-  runtime_render runtime_audio runtime_input runtime_physics runtime_vehicle runtime_components runtime_net
-  runtime_ground)
 
 bw_module(sdk_firebase  sdk/firebase  DEPS runtime)
 bw_module(sdk_ads       sdk/ads       DEPS runtime sdk_firebase)
-add_library(sdk INTERFACE)
-target_link_libraries(sdk INTERFACE sdk_firebase sdk_ads)
 
-foreach(sub core remote analytics ads menu career offroad)
-  bw_module(game_${sub} game/${sub} DEPS runtime sdk)
-endforeach()
-bw_module(game_ambient game/ambient DEPS runtime_core runtime_ui runtime_store runtime_render runtime_components runtime_vehicle runtime_ground)
-bw_module(game_openworld game/openworld DEPS runtime_core runtime_physics runtime_components)
-add_library(game INTERFACE)
-target_link_libraries(game INTERFACE game_core game_remote game_analytics game_ads game_menu
-  game_career game_offroad game_openworld game_ambient)
-set_property(GLOBAL PROPERTY BW_ALL_LIBS runtime sdk game)
+bw_module(game_remote    game/remote    DEPS runtime sdk)
+bw_module(game_analytics game/analytics DEPS runtime sdk game_remote)
+bw_module(game_ads       game/ads       DEPS runtime sdk game_remote game_analytics)
+bw_module(game_core      game/core      DEPS runtime sdk game_remote game_ads)
+bw_module(game_services  game/services  DEPS runtime game_core game_remote game_analytics game_ads)
+bw_module(game_career    game/career    DEPS runtime game_core game_services)
+bw_module(game_menu      game/menu      DEPS runtime game_core game_services game_career)
+bw_module(game_ambient   game/ambient   DEPS runtime_core runtime_ui runtime_store runtime_render runtime_components runtime_vehicle runtime_ground)
+bw_module(game_openworld game/openworld DEPS runtime_core runtime_audio runtime_render runtime_ui runtime_physics runtime_components runtime_vehicle runtime_character game_core game_services game_career game_menu)
+bw_layer_groups()
 
 # Spoken lines, made at build time with espeak-ng where it is installed.
 set(BW_VOICE_DIR ${CMAKE_BINARY_DIR}/voices)

@@ -1,9 +1,18 @@
-# bw_module(NAME DIR [DEPS modules...] [LIBS libraries...])
-# A static library of every .cpp below DIR. Modules hold self-registering components,
-# so executables link them whole (see bw_link_modules).
+# bw_module(NAME DIR [DEPS layers...] [LIBS libraries...])
+# One layer: a static library of every .cpp below DIR (an interface library while DIR
+# holds headers only). DEPS are the layers it builds on, declared once: they are its
+# link dependencies and the only layers whose headers it may include (a group name,
+# runtime, sdk or game, stands for every layer of that folder). LIBS are outside
+# libraries. Modules hold self-registering components, so executables link them whole
+# (see bw_link_modules). bw_layer_groups, after the table, makes the groups and checks
+# the table against the sources (cmake/LayerCheck.cmake).
 set_property(GLOBAL PROPERTY BW_MODULES "")
+set_property(GLOBAL PROPERTY BW_LAYERS "")
 function(bw_module name dir)
   cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${dir})
+    message(FATAL_ERROR "layer table: ${name} names ${dir}, which does not exist")
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     add_library(${name} INTERFACE)
@@ -14,6 +23,75 @@ function(bw_module name dir)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
     set_property(GLOBAL APPEND PROPERTY BW_MODULES ${name})
+  endif()
+  string(REGEX MATCH "^[^/]+" group ${dir})
+  set_property(GLOBAL APPEND PROPERTY BW_LAYERS ${name})
+  set_property(GLOBAL PROPERTY BW_LAYER_DIR_${name} ${dir})
+  set_property(GLOBAL PROPERTY BW_LAYER_DEPS_${name} "${M_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY BW_LAYER_GROUPS ${group})
+  set_property(GLOBAL APPEND PROPERTY BW_GROUP_${group} ${name})
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/LayerCheck.cmake)
+
+# After the layer table: one interface library per group (runtime, sdk, game) linking
+# all its layers, the table written to BW_LAYER_MANIFEST, and the check run on it, so
+# an undeclared include, a cycle or a dependency on no layer stops the configure.
+# The layers' link lists are checked once every directory has been read.
+set(BW_LAYER_MANIFEST ${CMAKE_BINARY_DIR}/layers.txt)
+function(bw_layer_groups)
+  get_property(groups GLOBAL PROPERTY BW_LAYER_GROUPS)
+  list(REMOVE_DUPLICATES groups)
+  get_property(layers GLOBAL PROPERTY BW_LAYERS)
+  set(text "# Written by cmake/Modules.cmake from cmake/Layers.cmake.\n")
+  foreach(g ${groups})
+    get_property(members GLOBAL PROPERTY BW_GROUP_${g})
+    add_library(${g} INTERFACE)
+    target_link_libraries(${g} INTERFACE ${members})
+    string(REPLACE ";" " " m "${members}")
+    string(APPEND text "group ${g} ${m}\n")
+  endforeach()
+  foreach(l ${layers})
+    get_property(dir GLOBAL PROPERTY BW_LAYER_DIR_${l})
+    get_property(deps GLOBAL PROPERTY BW_LAYER_DEPS_${l})
+    string(REPLACE ";" " " d "${deps}")
+    string(APPEND text "layer ${l} ${dir} ${d}\n")
+  endforeach()
+  file(WRITE ${BW_LAYER_MANIFEST} "${text}")
+  set_property(GLOBAL PROPERTY BW_ALL_LIBS ${groups})
+  bw_layer_check(${BW_LAYER_MANIFEST} ${CMAKE_SOURCE_DIR} errors)
+  if(errors)
+    list(JOIN errors "\n  " e)
+    message(FATAL_ERROR "layer check failed:\n  ${e}")
+  endif()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL bw_check_layer_links)
+endfunction()
+
+# Every layer links only what it declares (someone's target_link_libraries elsewhere
+# cannot widen it).
+function(bw_check_layer_links)
+  get_property(layers GLOBAL PROPERTY BW_LAYERS)
+  get_property(groups GLOBAL PROPERTY BW_LAYER_GROUPS)
+  set(errors "")
+  foreach(l ${layers})
+    get_property(deps GLOBAL PROPERTY BW_LAYER_DEPS_${l})
+    get_target_property(type ${l} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(linked ${l} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(linked ${l} LINK_LIBRARIES)
+    endif()
+    foreach(t ${linked})
+      if(t IN_LIST layers OR t IN_LIST groups)
+        if(NOT t IN_LIST deps)
+          list(APPEND errors "${l} links ${t}, which it does not declare in cmake/Layers.cmake")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  if(errors)
+    list(JOIN errors "\n  " e)
+    message(FATAL_ERROR "layer check failed:\n  ${e}")
   endif()
 endfunction()
 

@@ -2,6 +2,8 @@
 #include "app/protocol/Protocol.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -29,7 +31,7 @@ const std::map<std::string, std::string>& Planned() {
       {"network", "the platform layer"},  {"clock", "the platform layer"},  {"app", "the platform layer"},
       {"events", "analytics"},            {"screenshot", "the renderer"},   {"drive", "vehicle input"},
       {"vehicle", "the vehicle controller"}, {"autopilot", "the test driver"}, {"ads", "the ad simulator"},
-      {"ad", "the ad simulator"},
+      {"ad", "the ad simulator"},         {"walk", "the walking character"}, {"character", "the walking character"},
   };
   return planned;
 }
@@ -73,8 +75,17 @@ double Request::Number(const char* key) const {
 }
 double Request::Number(const char* key, double def) const { return Has(key) ? Number(key) : def; }
 
+float Request::Float(const char* key) const {
+  double v = Number(key);
+  if (std::fabs(v) > static_cast<double>(FLT_MAX)) Bad(key, "does not fit a float (at most 3.4e38 either way)");
+  return static_cast<float>(v);
+}
+float Request::Float(const char* key, float def) const { return Has(key) ? Float(key) : def; }
+
 long long Request::Integer(const char* key) const {
   const json& j = Value(key);
+  if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+    Bad(key, "must be an integer, got " + j.dump() + ", which is out of range");
   if (j.is_number_integer()) return j.get<long long>();
   if (j.is_number_float()) {
     double d = j.get<double>();

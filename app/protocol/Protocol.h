@@ -41,6 +41,9 @@ class Request {
 
   double Number(const char* key) const;
   double Number(const char* key, double def) const;
+  // A finite number that fits a float; larger ones are refused, not made infinite.
+  float Float(const char* key) const;
+  float Float(const char* key, float def) const;
   long long Integer(const char* key) const;
   long long Integer(const char* key, long long def) const;
   std::string Text(const char* key) const;

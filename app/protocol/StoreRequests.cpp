@@ -48,7 +48,7 @@ BW_REQUEST_GROUP(store) {
                    PrefStore::SetInt(key, static_cast<int>(v));
                    break;
                  }
-                 case PrefType::Float: PrefStore::SetFloat(key, static_cast<float>(r.Number("value"))); break;
+                 case PrefType::Float: PrefStore::SetFloat(key, r.Float("value")); break;
                  case PrefType::Text: PrefStore::SetString(key, r.Text("value")); break;
                }
                json e = Entry(key);

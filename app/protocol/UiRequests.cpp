@@ -1,5 +1,8 @@
 // UI requests: press a bound button, click, type, slide and drag, each as a pointer
 // would, refused with the event system's reason (inactive, not interactable, covered).
+#include <cmath>
+#include <string>
+
 #include "app/protocol/Describe.h"
 #include "app/protocol/Protocol.h"
 #include "runtime/core/GameObject.h"
@@ -18,6 +21,9 @@ namespace {
 // handlers see a pointer moving as a finger would.
 constexpr float kPixelsPerDragStep = 20;
 constexpr int kMaxDragSteps = 200;
+// A drag longer than this (pixels, either axis) is no finger's: refused, so no pointer
+// position ever leaves the range where slider and camera arithmetic stays finite.
+constexpr double kMaxDragPixels = 100000;
 
 template <class T>
 T* ComponentAt(const Request& r, const char* what) {
@@ -59,13 +65,20 @@ BW_REQUEST_GROUP(ui) {
   group.Add({"slide", {"path", "value"}, "drag a slider to a value", [](const Request& r, Session&) {
                Slider* slider = ComponentAt<Slider>(r, "a slider");
                std::string reason;
-               Check(EventSystem::SlideTo(slider, static_cast<float>(r.Number("value")), &reason), r, reason);
+               Check(EventSystem::SlideTo(slider, r.Float("value"), &reason), r, reason);
                return json{{"value", slider->value()}};
              }});
   group.Add({"drag", {"path", "dx", "dy"}, "press at an object's centre, move by dx, dy pixels, lift",
              [](const Request& r, Session&) {
                GameObject* go = ObjectAt(r);
-               Vector2 delta(static_cast<float>(r.Number("dx", 0)), static_cast<float>(r.Number("dy", 0)));
+               auto pixels = [&](const char* key) {
+                 double d = r.Number(key, 0);
+                 if (std::fabs(d) > kMaxDragPixels)
+                   r.Bad(key, "must be between -" + std::to_string(static_cast<int>(kMaxDragPixels)) + " and " +
+                                  std::to_string(static_cast<int>(kMaxDragPixels)) + " pixels");
+                 return static_cast<float>(d);
+               };
+               Vector2 delta(pixels("dx"), pixels("dy"));
                int steps = static_cast<int>(delta.magnitude() / kPixelsPerDragStep) + 1;
                if (steps > kMaxDragSteps) steps = kMaxDragSteps;
                std::string reason;

@@ -60,16 +60,8 @@ const std::vector<std::string>& AdmobManager::ConsentRegions() {
   return r;
 }
 
-bool AdmobManager::DebugOn() const {
-  AdsController* c = adsController ? adsController.get() : AdsController::Instance;
-  return c && c->DebugMode;
-}
-
 void AdmobManager::PrintStatus(const std::string& _string, bool errorLog) {
-  if (!DebugOn()) return;
-  const std::string line = "###ADMOB### " + _string + " ###ADMOB###";
-  if (errorLog) Debug::LogError(line);
-  else Debug::Log(line);
+  WriteStatus("###ADMOB### " + _string + " ###ADMOB###", errorLog);
 }
 
 bool AdmobManager::lowDeviceSpecs() const { return Platform::systemMemorySize() < minRamSize_GB * 1024; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/AdAdapter.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Event.h"
@@ -19,10 +20,11 @@
 
 class AdsController;
 
-class AdmobManager : public bw::Behaviour {
+class AdmobManager : public AdAdapter {
   BW_COMPONENT(AdmobManager)
  public:
-  using Action = std::function<void()>;
+  // Each close starts its own app-open cool-down.
+  AdmobManager() : AdAdapter(AppOpenCoolDowns::EachCloseOwn) {}
   using Clock = std::chrono::system_clock;
 
   enum class BannerAdSize : int32_t {
@@ -63,7 +65,6 @@ class AdmobManager : public bw::Behaviour {
   // Countries whose players get the regulated consent form.
   static const std::vector<std::string>& ConsentRegions();
 
-  bw::Ref<AdsController> adsController;
   bool _UseMediation = false;
   bool _isInitialized = false;
   static inline bw::Signal<> OnAdmobInitialized;
@@ -83,9 +84,6 @@ class AdmobManager : public bw::Behaviour {
   std::vector<std::shared_ptr<sdk::admob::InterstitialAd>> _interstitialAd;
   std::vector<std::string> InterstitialAdId;
   std::vector<bool> isLoadingInterstitialAd;
-  bool UseCoolDown = false;
-  float CoolDownTime = 0;       // seconds
-  float CoolDownTime_Temp = 0;  // above 0 while the cool-down runs
   std::vector<_InterstitialAd> _InterstitialAdUnit;
   std::vector<std::shared_ptr<sdk::admob::RewardedAd>> _rewardedAd;
   std::vector<std::string> RewardedAdId;
@@ -99,14 +97,12 @@ class AdmobManager : public bw::Behaviour {
   Clock::time_point _expireTime{};
   bool ShowAppOpenAtStartup = false;
   bool ShowAppOpenAtResume = false;
-  float _appOpenCooldownDuration = 5;  // seconds
   std::vector<std::shared_ptr<sdk::admob::AppOpenAd>> _appOpenAd;
   std::vector<std::string> _AppOpenAdId;
   std::vector<bool> isLoadingAppopenAd;
   std::vector<_appOpen> _AppOpenAdUnit;
   bool isShowingAppopen = false;
   bool startStuffLoaded = false;
-  bw::CoroutineHandle _cooldownRoutine, _cooldownEnumerator;
 
   // Called by the orchestrator.
   void Show_BannerAd(int index);
@@ -127,7 +123,7 @@ class AdmobManager : public bw::Behaviour {
   void DestroyRewarded_InterstitalAd(int index);
   bool lowDeviceSpecs() const;
   sdk::admob::AdRequest CreateAdRequest() const;
-  void PrintStatus(const std::string& _string, bool errorLog = false);
+  void PrintStatus(const std::string& _string, bool errorLog = false) override;
   void HideActiveBanners();
   void ShowActiveBanners();
   sdk::admob::AdSize AdSize(int index);
@@ -164,16 +160,32 @@ class AdmobManager : public bw::Behaviour {
   void InitializeAdmob();
   bw::Coroutine LoadUnits();
   bw::Coroutine AppOpenAtStartup();
-  bw::Coroutine InterstitialCoolDown();
-  bw::Coroutine AppOpenCoolDown();
-  void StartAppOpenCooldown();
   bw::Coroutine CountryLookupSequence();
   void OnAppStateChanged(sdk::admob::AppState state);
+  // One full-screen kind's unit lists and the lines its loads write: the interstitial,
+  // rewarded and rewarded-interstitial loads are one flow over these.
+  template <class Ad>
+  struct FullScreenUnits {
+    Kind kind;
+    std::vector<std::string> AdmobManager::*ids;
+    std::vector<std::shared_ptr<Ad>> AdmobManager::*slots;
+    std::vector<bool> AdmobManager::*loading;  // set from request until the ad is dropped
+    const char* name;                          // "<name> index i is out of range"
+    const char* alreadyLoading;                // a load of the unit is out already
+    std::string (*failed)(int index, const sdk::admob::LoadAdError* error);  // error may be null
+  };
+  static const FullScreenUnits<sdk::admob::InterstitialAd>& InterstitialUnits();
+  static const FullScreenUnits<sdk::admob::RewardedAd>& RewardedUnits();
+  static const FullScreenUnits<sdk::admob::RewardedInterstitialAd>& RewardedInterstitialUnits();
+  template <class Ad>
+  void LoadFullScreen(const FullScreenUnits<Ad>& u, int index);
+  // Destroys the held ad of the unit; false when none was held.
+  template <class Ad>
+  bool DestroyFullScreen(const FullScreenUnits<Ad>& u, int index);
   void AttachEvents(Kind kind, int index, sdk::admob::FullScreenAd& ad);
   void OnFullScreenClosed(Kind kind, int index);
   void OnPaid(Kind kind, int index, const sdk::admob::AdValue* value);
   void LogLoadError(const sdk::admob::LoadAdError& error);
-  bool DebugOn() const;
 
   std::unique_ptr<sdk::geo::CountryLookup> lookup_;
   bool startFunctionsRan_ = false;

@@ -1,7 +1,4 @@
 // The AdMob adapter's banners, full-screen ads, cool-downs and app-state handling.
-#include <cmath>
-
-#include "game/ads/AdServices.h"
 #include "game/ads/AdmobManager.h"
 #include "game/ads/AdsController.h"
 #include "runtime/core/Log.h"
@@ -11,7 +8,6 @@ using namespace bw;
 using namespace sdk::admob;
 
 namespace {
-bool InRange(int index, size_t n) { return index >= 0 && index < static_cast<int>(n); }
 std::string I(int i) { return std::to_string(i); }
 }  // namespace
 
@@ -91,16 +87,13 @@ void AdmobManager::Destroy_BannerAd(int index) {
 }
 
 void AdmobManager::HideActiveBanners() {
-  AdsController* c = adsController.get();
-  if (c && c->_LoadingAdStuff.BlackBackgroundImageForBanners)
-    c->_LoadingAdStuff.BlackBackgroundImageForBanners->SetActive(true);
-  const bool all = Advanced.HideAllBannersWhenFullScreenAdShown;
-  const bool topOnly = !all && Advanced.OnlyHideTopBannersWhenAppOpenShown && AdsController::showingAppOpen;
-  if (!all && !topOnly) return;
+  BannerBackdrop(true);
+  const BannersToHide hide = ToHide(Advanced.HideAllBannersWhenFullScreenAdShown, Advanced.OnlyHideTopBannersWhenAppOpenShown);
+  if (!hide.any()) return;
   for (size_t i = 0; i < _bannerViews.size(); ++i) {
     if (!_bannerViews[i] || !_bannerShowing[i]) continue;
     const AdPosition p = _BannerAdUnit[i]._AdPosition;
-    if (topOnly && p != AdPosition::Top && p != AdPosition::TopLeft && p != AdPosition::TopRight) continue;
+    if (hide.topOnly && p != AdPosition::Top && p != AdPosition::TopLeft && p != AdPosition::TopRight) continue;
     _bannerViews[i]->Hide();
     _bannerShowing[i] = false;
     _bannerShowingForAllADs[i] = true;
@@ -108,9 +101,7 @@ void AdmobManager::HideActiveBanners() {
 }
 
 void AdmobManager::ShowActiveBanners() {
-  AdsController* c = adsController.get();
-  if (c && c->_LoadingAdStuff.BlackBackgroundImageForBanners)
-    c->_LoadingAdStuff.BlackBackgroundImageForBanners->SetActive(false);
+  BannerBackdrop(false);
   for (size_t i = 0; i < _bannerViews.size(); ++i) {
     if (!_bannerViews[i] || !_bannerShowingForAllADs[i]) continue;
     _bannerViews[i]->Show();
@@ -152,27 +143,24 @@ void AdmobManager::OnFullScreenClosed(Kind kind, int index) {
     case Kind::Interstitial:
       if (InRange(index, isLoadingInterstitialAd.size())) isLoadingInterstitialAd[index] = false;
       RequestAndLoadInterstitialAd(index);  // drops the shown ad and loads the next
-      AdsController::FullScreenAd_Closed.Raise();
-      StartCoroutine(InterstitialCoolDown());
-      StartAppOpenCooldown();
+      EndInterstitial();
       break;
     case Kind::Rewarded:
       if (InRange(index, isLoadingRewardedAd.size())) isLoadingRewardedAd[index] = false;
       RequestAndLoadRewardedAd(index);
-      AdsController::FullScreenAd_Closed.Raise();
-      StartAppOpenCooldown();
+      EndFullScreen();
       break;
     case Kind::RewardedInterstitial:
       if (InRange(index, isLoadingRewardedInterstitialAd.size())) isLoadingRewardedInterstitialAd[index] = false;
       StartAppOpenCooldown();
       RequestAndLoadRewarded_InterstitalAd(index);
-      AdsController::FullScreenAd_Closed.Raise();
+      RaiseClosed();
       break;
     case Kind::AppOpen:
       if (InRange(index, isLoadingAppopenAd.size())) isLoadingAppopenAd[index] = false;
       isShowingAppopen = false;
       AdsController::showingAppOpen = false;
-      AdsController::FullScreenAd_Closed.Raise();
+      RaiseClosed();
       if (InRange(index, _appOpenAd.size())) _appOpenAd[index] = nullptr;  // emptied, not destroyed
       StartAppOpenCooldown();
       break;
@@ -180,52 +168,92 @@ void AdmobManager::OnFullScreenClosed(Kind kind, int index) {
   }
 }
 
-// ---- Interstitials ----
+// ---- Loading the full-screen kinds ----
 
-void AdmobManager::DestroyInterstitialAd(int index) {
-  if (!InRange(index, _interstitialAd.size()) || !_interstitialAd[index]) return;
-  _interstitialAd[index]->Destroy();
-  _interstitialAd[index] = nullptr;
-  isLoadingInterstitialAd[index] = false;
+const AdmobManager::FullScreenUnits<InterstitialAd>& AdmobManager::InterstitialUnits() {
+  static const FullScreenUnits<InterstitialAd> u{
+      Kind::Interstitial, &AdmobManager::InterstitialAdId, &AdmobManager::_interstitialAd,
+      &AdmobManager::isLoadingInterstitialAd, "Interstitial", "_Already Loading Interstitial",
+      [](int index, const LoadAdError* error) {
+        return error ? "Interstitial ad " + I(index) + " failed to load an ad with error : " + error->ToString()
+                     : "Unexpected error: Interstitial ad  " + I(index) + " load event fired with null ad and null error.";
+      }};
+  return u;
 }
 
-void AdmobManager::RequestAndLoadInterstitialAd(int index) {
+const AdmobManager::FullScreenUnits<RewardedAd>& AdmobManager::RewardedUnits() {
+  static const FullScreenUnits<RewardedAd> u{
+      Kind::Rewarded, &AdmobManager::RewardedAdId, &AdmobManager::_rewardedAd, &AdmobManager::isLoadingRewardedAd,
+      "Rewarded", "_RewardedAdUnit Already Loading", [](int, const LoadAdError* error) {
+        return error ? "Rewarded ad failed to load an ad with error : " + error->ToString()
+                     : std::string("Unexpected error: Rewarded load event fired with null ad and null error.");
+      }};
+  return u;
+}
+
+const AdmobManager::FullScreenUnits<RewardedInterstitialAd>& AdmobManager::RewardedInterstitialUnits() {
+  static const FullScreenUnits<RewardedInterstitialAd> u{
+      Kind::RewardedInterstitial, &AdmobManager::RewardedInterstitialAdId, &AdmobManager::_rewardedInterstitialAd,
+      &AdmobManager::isLoadingRewardedInterstitialAd, "Rewarded interstitial",
+      "_RewardedInterstitalAdUnit Already Loading", [](int, const LoadAdError* error) {
+        return error ? "RewardedInterstital ad failed to load with error: " + error->message
+                     : std::string("RewardedInterstital ad failed to load.");
+      }};
+  return u;
+}
+
+template <class Ad>
+bool AdmobManager::DestroyFullScreen(const FullScreenUnits<Ad>& u, int index) {
+  auto& slots = this->*u.slots;
+  if (!InRange(index, slots.size()) || !slots[index]) return false;
+  if (u.kind == Kind::RewardedInterstitial) PrintStatus("Destroying rewardedInterstitial Ad at " + I(index));
+  slots[index]->Destroy();
+  slots[index] = nullptr;
+  (this->*u.loading)[index] = false;  // nothing held any more: a new load may go out
+  return true;
+}
+
+template <class Ad>
+void AdmobManager::LoadFullScreen(const FullScreenUnits<Ad>& u, int index) {
   if (lowDeviceSpecs()) return;
-  if (!InRange(index, InterstitialAdId.size())) return PrintStatus("Interstitial index " + I(index) + " is out of range");
-  if (isLoadingInterstitialAd[index]) return PrintStatus("_Already Loading Interstitial");
-  DestroyInterstitialAd(index);
-  isLoadingInterstitialAd[index] = true;
+  if (!InRange(index, (this->*u.ids).size())) return PrintStatus(std::string(u.name) + " index " + I(index) + " is out of range");
+  if ((this->*u.loading)[index]) return PrintStatus(u.alreadyLoading);
+  DestroyFullScreen(u, index);
+  (this->*u.loading)[index] = true;
   Ref<AdmobManager> self(this);
-  InterstitialAd::Load(InterstitialAdId[index], CreateAdRequest(),
-                       [self, index](std::shared_ptr<InterstitialAd> ad, const LoadAdError* error) {
-                         if (!self) return;
-                         AdmobManager& m = *self;
-                         if (ad && !error) {
-                           m._interstitialAd[index] = ad;  // the loading flag stays set while it is held
-                           m.AttachEvents(Kind::Interstitial, index, *ad);
-                         } else if (error) {
-                           m.isLoadingInterstitialAd[index] = false;
-                           m.PrintStatus("Interstitial ad " + I(index) + " failed to load an ad with error : " +
-                                         error->ToString());
-                           m.LogLoadError(*error);
-                         } else {
-                           m.isLoadingInterstitialAd[index] = false;
-                           m.PrintStatus("Unexpected error: Interstitial ad  " + I(index) +
-                                         " load event fired with null ad and null error.");
-                         }
-                       });
+  Ad::Load((this->*u.ids)[index], CreateAdRequest(), [self, &u, index](std::shared_ptr<Ad> ad, const LoadAdError* error) {
+    if (!self) return;
+    AdmobManager& m = *self;
+    if (ad && !error) {
+      (m.*u.slots)[index] = ad;  // the loading flag stays set while it is held
+      m.AttachEvents(u.kind, index, *ad);
+      return;
+    }
+    (m.*u.loading)[index] = false;
+    m.PrintStatus(u.failed(index, error));
+    if (error) m.LogLoadError(*error);
+  });
 }
+
+void AdmobManager::DestroyInterstitialAd(int index) { DestroyFullScreen(InterstitialUnits(), index); }
+void AdmobManager::RequestAndLoadInterstitialAd(int index) { LoadFullScreen(InterstitialUnits(), index); }
+void AdmobManager::DestroyRewardedAd(int index) { DestroyFullScreen(RewardedUnits(), index); }
+void AdmobManager::RequestAndLoadRewardedAd(int index) { LoadFullScreen(RewardedUnits(), index); }
+void AdmobManager::DestroyRewarded_InterstitalAd(int index) { DestroyFullScreen(RewardedInterstitialUnits(), index); }
+void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
+  LoadFullScreen(RewardedInterstitialUnits(), index);
+}
+
+// ---- Interstitials ----
 
 void AdmobManager::ShowInterstitialAd(int index) {
   if (lowDeviceSpecs()) return PrintStatus("lowDeviceSpecs == true so returning");
-  if (UseCoolDown && CoolDownTime_Temp > 0)
-    return PrintStatus(fmt::format("UseCoolDown == true and CoolDownTime_Temp > 0 as it is {0} so returning",
-                                   CoolDownTime_Temp));
+  if (InterstitialCoolingDown()) return;
   if (!InRange(index, _interstitialAd.size())) return PrintStatus("Interstitial index " + I(index) + " is out of range");
   auto& ad = _interstitialAd[index];
   if (ad && ad->CanShowAd()) {
-    if (adsController) adsController->_appOpenCooldownActive = true;
-    AdsController::FullScreenAd_Shown.Raise();
+    HoldAppOpen();
+    RaiseShown();
     ad->Show();
     if (adsController) adsController->OnShowInterstitialAd.Invoke();
     return;
@@ -234,47 +262,7 @@ void AdmobManager::ShowInterstitialAd(int index) {
   RequestAndLoadInterstitialAd(index);
 }
 
-Coroutine AdmobManager::InterstitialCoolDown() {
-  // A length that is not a usable number becomes half a second, and the cool-down still ends.
-  if (!std::isfinite(CoolDownTime) || CoolDownTime < 0) CoolDownTime = 0.5f;
-  CoolDownTime_Temp = CoolDownTime;
-  co_await WaitForSecondsRealtime(CoolDownTime);
-  CoolDownTime_Temp = 0;
-}
-
 // ---- Rewarded ----
-
-void AdmobManager::DestroyRewardedAd(int index) {
-  if (!InRange(index, _rewardedAd.size()) || !_rewardedAd[index]) return;
-  _rewardedAd[index]->Destroy();
-  _rewardedAd[index] = nullptr;
-  isLoadingRewardedAd[index] = false;
-}
-
-void AdmobManager::RequestAndLoadRewardedAd(int index) {
-  if (lowDeviceSpecs()) return;
-  if (!InRange(index, RewardedAdId.size())) return PrintStatus("Rewarded index " + I(index) + " is out of range");
-  if (isLoadingRewardedAd[index]) return PrintStatus("_RewardedAdUnit Already Loading");
-  DestroyRewardedAd(index);
-  isLoadingRewardedAd[index] = true;
-  Ref<AdmobManager> self(this);
-  RewardedAd::Load(RewardedAdId[index], CreateAdRequest(),
-                   [self, index](std::shared_ptr<RewardedAd> ad, const LoadAdError* error) {
-                     if (!self) return;
-                     AdmobManager& m = *self;
-                     if (ad && !error) {
-                       m._rewardedAd[index] = ad;
-                       m.AttachEvents(Kind::Rewarded, index, *ad);
-                     } else if (error) {
-                       m.isLoadingRewardedAd[index] = false;
-                       m.PrintStatus("Rewarded ad failed to load an ad with error : " + error->ToString());
-                       m.LogLoadError(*error);
-                     } else {
-                       m.isLoadingRewardedAd[index] = false;
-                       m.PrintStatus("Unexpected error: Rewarded load event fired with null ad and null error.");
-                     }
-                   });
-}
 
 void AdmobManager::ShowRewardedAd(int index, Action reward, Action failed) {
   if (lowDeviceSpecs()) return;
@@ -284,51 +272,14 @@ void AdmobManager::ShowRewardedAd(int index, Action reward, Action failed) {
     RequestAndLoadRewardedAd(index);
     return;
   }
-  if (adsController) adsController->_appOpenCooldownActive = true;
-  AdsController::FullScreenAd_Shown.Raise();
+  HoldAppOpen();
+  RaiseShown();
   // The reward is granted only when the network reports it; closing early grants nothing.
-  _rewardedAd[index]->Show([reward](const Reward&) {
-    if (!reward) return;
-    ++AdsController::rewardActionsRun;
-    reward();
-  });
+  _rewardedAd[index]->Show([reward](const Reward&) { GrantReward(reward); });
   if (adsController) adsController->OnShowRewardedAd.Invoke();
 }
 
 // ---- Rewarded interstitial ----
-
-void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
-  if (!InRange(index, _rewardedInterstitialAd.size()) || !_rewardedInterstitialAd[index]) return;
-  PrintStatus("Destroying rewardedInterstitial Ad at " + I(index));
-  _rewardedInterstitialAd[index]->Destroy();
-  _rewardedInterstitialAd[index] = nullptr;
-  isLoadingRewardedInterstitialAd[index] = false;
-}
-
-void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
-  if (lowDeviceSpecs()) return;
-  if (!InRange(index, RewardedInterstitialAdId.size()))
-    return PrintStatus("Rewarded interstitial index " + I(index) + " is out of range");
-  if (isLoadingRewardedInterstitialAd[index]) return PrintStatus("_RewardedInterstitalAdUnit Already Loading");
-  DestroyRewarded_InterstitalAd(index);
-  isLoadingRewardedInterstitialAd[index] = true;
-  Ref<AdmobManager> self(this);
-  RewardedInterstitialAd::Load(
-      RewardedInterstitialAdId[index], CreateAdRequest(),
-      [self, index](std::shared_ptr<RewardedInterstitialAd> ad, const LoadAdError* error) {
-        if (!self) return;
-        AdmobManager& m = *self;
-        if (ad && !error) {
-          m._rewardedInterstitialAd[index] = ad;
-          m.AttachEvents(Kind::RewardedInterstitial, index, *ad);
-        } else {
-          m.isLoadingRewardedInterstitialAd[index] = false;
-          m.PrintStatus(error ? "RewardedInterstital ad failed to load with error: " + error->message
-                              : std::string("RewardedInterstital ad failed to load."));
-          if (error) m.LogLoadError(*error);
-        }
-      });
-}
 
 void AdmobManager::ShowRewardedInterstitalAd(int index, Action reward, Action failed) {
   if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null");
@@ -341,14 +292,10 @@ void AdmobManager::ShowRewardedInterstitalAd(int index, Action reward, Action fa
     RequestAndLoadRewarded_InterstitalAd(index);
     return;
   }
-  if (adsController) adsController->_appOpenCooldownActive = true;
-  AdsController::FullScreenAd_Shown.Raise();
+  HoldAppOpen();
+  RaiseShown();
   if (adsController) adsController->OnShowRewardedInterstitialAd.Invoke();
-  _rewardedInterstitialAd[index]->Show([reward](const Reward&) {
-    if (!reward) return;
-    ++AdsController::rewardActionsRun;
-    reward();
-  });
+  _rewardedInterstitialAd[index]->Show([reward](const Reward&) { GrantReward(reward); });
 }
 
 // ---- App-open ----
@@ -386,7 +333,7 @@ void AdmobManager::LoadAppOpenAd(int index) {
 }
 
 void AdmobManager::ShowAppOpenAdIfAvailable(int index) {
-  if (AdServices::AppOpenSwitchedOff()) return;
+  if (AppOpenSwitchedOff()) return;
   if (_AppOpenAdUnit.empty() || !InRange(index, _AppOpenAdId.size()))
     return PrintStatus("_AppOpenAdUnit index is out of range");
   if (_AppOpenAdId[index].empty())
@@ -404,26 +351,15 @@ void AdmobManager::ShowAppOpenAdIfAvailable(int index) {
     isLoadingAppopenAd[index] = false;
     isShowingAppopen = true;
     AdsController::showingAppOpen = true;
-    AdsController::FullScreenAd_Shown.Raise();
+    RaiseShown();
     if (adsController) adsController->OnShowAppOpen.Invoke();
     ad->Show();
-    if (adsController) adsController->_appOpenCooldownActive = true;
+    HoldAppOpen();
     PrintStatus("Showing AppOpen Ad.");
     return;
   }
   PrintStatus("Cant Showing AppOpen Ad.");
   LoadAppOpenAd(index);
-}
-
-void AdmobManager::StartAppOpenCooldown() { _cooldownRoutine = StartCoroutine(AppOpenCoolDown()); }
-
-Coroutine AdmobManager::AppOpenCoolDown() {
-  if (adsController) adsController->_appOpenCooldownActive = true;
-  if (!std::isfinite(_appOpenCooldownDuration) || _appOpenCooldownDuration < 0) _appOpenCooldownDuration = 5;
-  co_await WaitForSecondsRealtime(_appOpenCooldownDuration);
-  // Each close starts its own cool-down; the earliest to end clears the flag.
-  if (adsController) adsController->_appOpenCooldownActive = false;
-  _cooldownRoutine = {};
 }
 
 void AdmobManager::OnAppStateChanged(AppState state) {

@@ -1,7 +1,7 @@
 // The AdMob adapter's paid-impression reports: Firebase "ad_impression", the
 // GameAnalytics ad event and the SolarEngine impression record.
-#include "game/ads/AdServices.h"
 #include "game/ads/AdmobManager.h"
+#include "game/analytics/FirebaseAnalyticsHandler.h"
 #include "game/analytics/SolarEngineAnalytics.h"
 #include "runtime/core/Log.h"
 #include "sdk/ads/GameAnalyticsSdk.h"
@@ -50,7 +50,7 @@ void AdmobManager::OnPaid(Kind kind, int index, const sdk::admob::AdValue* value
   }
   sdk::gameanalytics::GameAnalytics::NewAdEvent(
       GAAdAction::Show, gaType, kind == Kind::RewardedInterstitial ? "ADMOB Rewarded Interstitial" : "ADMOB", id);
-  if (AdServices::FirebaseAnalyticsReady()) {
+  if (FirebaseAnalyticsHandler::Ready()) {
     using sdk::firebase::Analytics;
     using sdk::firebase::Parameter;
     Analytics::LogEvent("ad_impression");
@@ -82,7 +82,7 @@ Coroutine AdmobManager::SendImpressionData_AdMob(sdk::admob::AdValue adValue, st
     r.currencyType = "USD";
     r.rendered = true;
     r.customProperties["precision"] = sdk::admob::PrecisionName(adValue.precision);
-    r.customProperties["country"] = AdServices::StoredCountry();
+    r.customProperties["country"] = StoredCountry();
     Debug::Log("[Solar AdMob] Unit=" + adUnitId + ", " + fmt::format("Type={0}, ", adType) +
                fmt::format("eCPM={0}, ", r.ecpm) + "Mediation=");
     sdk::solarengine::SolarEngine::TrackAdImpression(r);

@@ -3,6 +3,7 @@
 
 #include "game/ads/AdmobManager.h"
 #include "game/ads/MaxMediation.h"
+#include "game/remote/FirebaseRemoteConfigHandler.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Scene.h"
@@ -11,6 +12,14 @@
 using namespace bw;
 
 BW_REGISTER_COMPONENT(AdsController);
+
+namespace {
+// The remote store's status lines follow this orchestrator's DebugMode; the store sits
+// below the ad layer, so the switch is handed down once when the program starts.
+const bool kRemoteStatusFollowsDebugMode = (FirebaseRemoteConfigHandler::statusLinesOn = [] {
+  return AdsController::Instance && AdsController::Instance->DebugMode;
+}, true);
+}  // namespace
 
 void AdsController::SetActive(const Ref<GameObject>& go, bool on) {
   if (go) go->SetActive(on);
@@ -162,6 +171,10 @@ void AdsController::HideAllBanners_ALL() {
 }
 
 // ---- Interstitials ----
+
+void AdsController::SetInterstitialCoolDown_Max(const std::function<float()>& seconds) {
+  if (HasMax() && seconds) _maxMediation->CoolDownTime = seconds();
+}
 
 void AdsController::ShowInterstitial_Admob(int index) {
   SetDefaultLoadingValues();

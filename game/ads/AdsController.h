@@ -118,6 +118,9 @@ class AdsController : public bw::Behaviour {
   void HideAllBanners_ALL();
 
   // Interstitials.
+  // The MAX adapter's interstitial cool-down length in seconds, from `seconds()`, which
+  // is asked only when there is a MAX adapter.
+  void SetInterstitialCoolDown_Max(const std::function<float()>& seconds);
   void ShowInterstitialAd_Admob(int index) { ShowInterstitial_Admob(index); }
   void ShowInterstitial_Admob(int index);
   void ShowInterstitialAd_Loading_Admob(int index) { ShowInterstitial_Loading_Admob(index); }

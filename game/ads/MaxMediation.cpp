@@ -39,10 +39,7 @@ void MaxMediation::Listen(Signal<A...>& signal, void (MaxMediation::*handler)(A.
 }
 
 void MaxMediation::PrintStatus(const std::string& _string, bool errorLog) {
-  AdsController* c = adsController ? adsController.get() : AdsController::Instance;
-  if (!c || !c->DebugMode) return;
-  if (errorLog) Debug::LogError("###MaxMediation### " + _string);
-  else Debug::Log("###MaxMediation### " + _string);
+  WriteStatus("###MaxMediation### " + _string, errorLog);
 }
 
 void MaxMediation::OnEnable() {
@@ -302,7 +299,7 @@ void MaxMediation::Operations(OperationVisitor& o) {
   o.Op("CanShowBanner", this, &MaxMediation::CanShowBanner);
   o.Op("Hide_BannerAdForADs", this, &MaxMediation::Hide_BannerAdForADs);
   o.Op("AnyFullScreenAdShowing_Max", this, &MaxMediation::AnyFullScreenAdShowing_Max);
-  o.Op("StartAppOpenCooldown", this, &MaxMediation::StartAppOpenCooldown);
+  o.Op("StartAppOpenCooldown", static_cast<AdAdapter*>(this), &AdAdapter::StartAppOpenCooldown);
   o.Op("ShowDebugMediation", this, &MaxMediation::ShowDebugMediation);
   o.Op("Test_ShowRewardedAd", this, &MaxMediation::Test_ShowRewardedAd);
   o.Op("HideActiveBanners", this, &MaxMediation::HideActiveBanners);

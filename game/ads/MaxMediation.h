@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/AdAdapter.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/Event.h"
@@ -16,10 +17,11 @@
 
 class AdsController;
 
-class MaxMediation : public bw::Behaviour {
+class MaxMediation : public AdAdapter {
   BW_COMPONENT(MaxMediation)
  public:
-  using Action = std::function<void()>;
+  // A new app-open cool-down replaces the running one.
+  MaxMediation() : AdAdapter(AppOpenCoolDowns::LatestReplaces) {}
 
   // Numbered like the SDK's ad-view positions.
   enum class _bannerPosition : int32_t {
@@ -57,7 +59,6 @@ class MaxMediation : public bw::Behaviour {
   static constexpr const char* kTestRewardedId = "MAX-ANDROID-REWARDED";
   static constexpr const char* kTestAppOpenId = "MAX-ANDROID-APPOPEN";
 
-  bw::Ref<AdsController> adsController;
   bool _isInitialized = false;
   static inline bw::Signal<> OnMaxInitialized;
   bool _TestMode = false;
@@ -70,9 +71,8 @@ class MaxMediation : public bw::Behaviour {
   std::vector<std::string> _BannerAdId;
   std::vector<_bannerAd> _BannerAdUnit;
   std::vector<std::string> InterstitialAdUnitId;
-  bool UseCoolDown = false;
-  float CoolDownTime = 0;       // seconds; the main menu writes it from "AdCoolDownCounter"
-  float CoolDownTime_Temp = 0;  // above 0 while the cool-down runs
+  // CoolDownTime (AdAdapter): the main menu sets it from "AdCoolDownCounter" through the
+  // orchestrator's SetInterstitialCoolDown_Max.
   std::vector<_InterstitialAd> _InterstitialAdUnit;
   std::vector<bool> isShowingInterstitial, isInterstitialAdReady;
   std::vector<int> interstitialAdAttempt;
@@ -83,7 +83,6 @@ class MaxMediation : public bw::Behaviour {
   std::vector<bool> isShowingAppOpen;
   bool ShowAppOpenAtStartup = false;
   bool ShowAppOpenAtResume = false;
-  float _appOpenCooldownDuration = 5;  // seconds
   bool ShowInterstitialInsteadOfAppOpen = false;
   ShowInterstitialOptions interstitialOptions;
   std::vector<bool> isLoadingAppopenAd, isAppOpenAdReady;
@@ -96,7 +95,6 @@ class MaxMediation : public bw::Behaviour {
   bool BannerEventAssigned = false;
   bool MrecEventAssigned = false;
   bool paused = false;
-  bw::CoroutineHandle _cooldownRoutine, _cooldownEnumerator;
 
   // Called by the orchestrator.
   void Show_BannerAd(int index);
@@ -113,10 +111,9 @@ class MaxMediation : public bw::Behaviour {
   bool CanShowBanner(int index);
   void Hide_BannerAdForADs(int index);
   bool AnyFullScreenAdShowing_Max();
-  void StartAppOpenCooldown();
   void ShowDebugMediation();
   void Test_ShowRewardedAd();
-  void PrintStatus(const std::string& _string, bool errorLog = false);
+  void PrintStatus(const std::string& _string, bool errorLog = false) override;
   void HideActiveBanners();
   void ShowActiveBanners();
   sdk::max::AdViewPosition bannerPosition(int index);
@@ -145,6 +142,12 @@ class MaxMediation : public bw::Behaviour {
 
   void OnViewLoaded(std::string id, sdk::max::AdInfo info);
   void OnViewLoadFailed(std::string id, sdk::max::ErrorInfo error);
+  // The steps the full-screen kinds' SDK events share: each unit of `kind` with the id
+  // gets `flags` set; a failed load retries each such unit after 2^min(3, attempts)
+  // seconds of real time and clears its `ready` (and `alsoClear`, when given).
+  void MarkUnits(Kind kind, const std::string& id, std::vector<bool>& flags);
+  void RetryFailedLoads(Kind kind, const std::string& id, const std::vector<int>& attempts, std::vector<bool>& ready,
+                        std::vector<bool>* alsoClear = nullptr);
   void OnInterstitialLoaded(std::string id, sdk::max::AdInfo info);
   void OnInterstitialLoadFailed(std::string id, sdk::max::ErrorInfo error);
   void OnInterstitialDisplayed(std::string id, sdk::max::AdInfo info);
@@ -166,8 +169,6 @@ class MaxMediation : public bw::Behaviour {
   void EndRewarded(const std::string& id, bool failedToDisplay);
 
   bw::Coroutine RetryLoad(Kind kind, int index, double seconds);
-  bw::Coroutine InterstitialCoolDown();
-  bw::Coroutine AppOpenCoolDown();
   void REWARD() { PrintStatus("MAX REWARD"); }
   void FAILED() { PrintStatus("MAX FAILED REWARD"); }
 

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <utility>
 
-#include "game/ads/AdServices.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/MaxMediation.h"
 #include "runtime/core/Log.h"
@@ -12,7 +11,6 @@ using namespace bw;
 using namespace sdk::max;
 
 namespace {
-bool InRange(int index, size_t n) { return index >= 0 && index < static_cast<int>(n); }
 std::string I(int i) { return std::to_string(i); }
 }  // namespace
 
@@ -116,25 +114,20 @@ void MaxMediation::Destroy_BannerAd(int index) {
 }
 
 void MaxMediation::HideActiveBanners() {
-  AdsController* c = adsController.get();
-  if (c && c->_LoadingAdStuff.BlackBackgroundImageForBanners)
-    c->_LoadingAdStuff.BlackBackgroundImageForBanners->SetActive(true);
-  const bool all = Advanced.HideAllBannersWhenFullScreenAdShown;
-  const bool topOnly = !all && Advanced.OnlyHideTopBannersWhenAppOpenShown && AdsController::showingAppOpen;
-  if (!all && !topOnly) return;
+  BannerBackdrop(true);
+  const BannersToHide hide = ToHide(Advanced.HideAllBannersWhenFullScreenAdShown, Advanced.OnlyHideTopBannersWhenAppOpenShown);
+  if (!hide.any()) return;
   for (int i = 0; i < static_cast<int>(_bannerShowing.size()); ++i) {
     if (!_bannerShowing[i]) continue;
     const auto p = _BannerAdUnit[i].AdPosition;
-    if (topOnly && p != _bannerPosition::TopLeft && p != _bannerPosition::TopCenter && p != _bannerPosition::TopRight)
+    if (hide.topOnly && p != _bannerPosition::TopLeft && p != _bannerPosition::TopCenter && p != _bannerPosition::TopRight)
       continue;
     Hide_BannerAdForADs(i);
   }
 }
 
 void MaxMediation::ShowActiveBanners() {
-  AdsController* c = adsController.get();
-  if (c && c->_LoadingAdStuff.BlackBackgroundImageForBanners)
-    c->_LoadingAdStuff.BlackBackgroundImageForBanners->SetActive(false);
+  BannerBackdrop(false);
   if (AnyFullScreenAdShowing_Max()) return;
   for (int i = 0; i < static_cast<int>(_bannerShowingForAllADs.size()); ++i) {
     if (!_bannerShowingForAllADs[i] || _bannerShowing[i]) continue;
@@ -178,9 +171,7 @@ void MaxMediation::LoadInterstitial(int index) {
 
 void MaxMediation::ShowInterstitialAd(int index) {
   if (lowRam) return PrintStatus("Cant Load Interstitial Max: LowRAM");
-  if (UseCoolDown && CoolDownTime_Temp > 0)
-    return PrintStatus(fmt::format("UseCoolDown == true and CoolDownTime_Temp > 0 as it is {0} so returning",
-                                   CoolDownTime_Temp));
+  if (InterstitialCoolingDown()) return;
   if (!InRange(index, InterstitialAdUnitId.size()))
     return PrintStatus("InterstitialAdUnitId is empty, or index is out of range");
   const std::string& id = InterstitialAdUnitId[index];
@@ -188,26 +179,34 @@ void MaxMediation::ShowInterstitialAd(int index) {
     PrintStatus("Called Show Max Interstitail Ad But Not Loaded");
     return LoadInterstitial(index);
   }
-  if (adsController) adsController->_appOpenCooldownActive = true;
+  HoldAppOpen();
   MaxSdk::ShowInterstitial(id);
-  AdsController::FullScreenAd_Shown.Raise();
+  RaiseShown();
   if (adsController) adsController->OnShowInterstitialAd.Invoke();
 }
 
-void MaxMediation::OnInterstitialLoaded(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::Interstitial, id)) isInterstitialAdReady[i] = true;
+void MaxMediation::MarkUnits(Kind kind, const std::string& id, std::vector<bool>& flags) {
+  for (int i : UnitsWithId(kind, id)) flags[i] = true;
 }
 
-void MaxMediation::OnInterstitialLoadFailed(std::string id, ErrorInfo error) {
-  for (int i : UnitsWithId(Kind::Interstitial, id)) {
-    StartCoroutine(RetryLoad(Kind::Interstitial, i, std::pow(2.0, std::min(3, interstitialAdAttempt[i]))));
-    isInterstitialAdReady[i] = false;
+void MaxMediation::RetryFailedLoads(Kind kind, const std::string& id, const std::vector<int>& attempts,
+                                    std::vector<bool>& ready, std::vector<bool>* alsoClear) {
+  for (int i : UnitsWithId(kind, id)) {
+    StartCoroutine(RetryLoad(kind, i, std::pow(2.0, std::min(3, attempts[i]))));
+    ready[i] = false;
+    if (alsoClear) (*alsoClear)[i] = false;
   }
+}
+
+void MaxMediation::OnInterstitialLoaded(std::string id, AdInfo) { MarkUnits(Kind::Interstitial, id, isInterstitialAdReady); }
+
+void MaxMediation::OnInterstitialLoadFailed(std::string id, ErrorInfo error) {
+  RetryFailedLoads(Kind::Interstitial, id, interstitialAdAttempt, isInterstitialAdReady);
   PrintStatus("Interstitial failed to load with error code: " + I(error.code), true);
 }
 
 void MaxMediation::OnInterstitialDisplayed(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::Interstitial, id)) isShowingInterstitial[i] = true;
+  MarkUnits(Kind::Interstitial, id, isShowingInterstitial);
 }
 
 void MaxMediation::OnInterstitialHidden(std::string id, AdInfo) {
@@ -217,9 +216,7 @@ void MaxMediation::OnInterstitialHidden(std::string id, AdInfo) {
     isShowingInterstitial[i] = isInterstitialAdReady[i] = false;
     LoadInterstitial(i);
   }
-  AdsController::FullScreenAd_Closed.Raise();
-  StartCoroutine(InterstitialCoolDown());
-  StartAppOpenCooldown();
+  EndInterstitial();
 }
 
 void MaxMediation::OnInterstitialDisplayFailed(std::string id, ErrorInfo error, AdInfo) {
@@ -230,17 +227,7 @@ void MaxMediation::OnInterstitialDisplayFailed(std::string id, ErrorInfo error, 
     LoadInterstitial(i);
     isShowingInterstitial[i] = isInterstitialAdReady[i] = false;
   }
-  AdsController::FullScreenAd_Closed.Raise();
-  StartCoroutine(InterstitialCoolDown());
-  StartAppOpenCooldown();
-}
-
-Coroutine MaxMediation::InterstitialCoolDown() {
-  // A length that is not a usable number becomes half a second, and the cool-down still ends.
-  if (!std::isfinite(CoolDownTime) || CoolDownTime < 0) CoolDownTime = 0.5f;
-  CoolDownTime_Temp = CoolDownTime;
-  co_await WaitForSecondsRealtime(CoolDownTime);
-  CoolDownTime_Temp = 0;
+  EndInterstitial();
 }
 
 Coroutine MaxMediation::RetryLoad(Kind kind, int index, double seconds) {
@@ -268,27 +255,20 @@ void MaxMediation::ShowRewardedAd(int index, Action reward, Action failed) {
   _reward = std::move(reward);
   _failed = std::move(failed);
   rewardGiven = false;
-  if (adsController) adsController->_appOpenCooldownActive = true;
+  HoldAppOpen();
   MaxSdk::ShowRewardedAd(id);
-  AdsController::FullScreenAd_Shown.Raise();
+  RaiseShown();
   if (adsController) adsController->OnShowRewardedAd.Invoke();
 }
 
-void MaxMediation::OnRewardedLoaded(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::Rewarded, id)) isRewardedAdReady[i] = true;
-}
+void MaxMediation::OnRewardedLoaded(std::string id, AdInfo) { MarkUnits(Kind::Rewarded, id, isRewardedAdReady); }
 
 void MaxMediation::OnRewardedLoadFailed(std::string id, ErrorInfo error) {
-  for (int i : UnitsWithId(Kind::Rewarded, id)) {
-    StartCoroutine(RetryLoad(Kind::Rewarded, i, std::pow(2.0, std::min(3, rewardedAdAttempt[i]))));
-    isRewardedAdReady[i] = false;
-  }
+  RetryFailedLoads(Kind::Rewarded, id, rewardedAdAttempt, isRewardedAdReady);
   PrintStatus("Rewarded ad failed to load with error code: " + I(error.code), true);
 }
 
-void MaxMediation::OnRewardedDisplayed(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::Rewarded, id)) isShowingRewarded[i] = true;
-}
+void MaxMediation::OnRewardedDisplayed(std::string id, AdInfo) { MarkUnits(Kind::Rewarded, id, isShowingRewarded); }
 
 void MaxMediation::OnRewardedClicked(std::string id, AdInfo) { PrintStatus("Rewarded ad clicked: " + id); }
 
@@ -297,8 +277,7 @@ void MaxMediation::OnRewardedReceivedReward(std::string id, Reward, AdInfo) {
   if (UnitsWithId(Kind::Rewarded, id).empty() || rewardGiven || !_reward) return;
   rewardGiven = true;
   Action reward = _reward;
-  ++AdsController::rewardActionsRun;
-  reward();
+  GrantReward(reward);
 }
 
 void MaxMediation::EndRewarded(const std::string& id, bool failedToDisplay) {
@@ -310,8 +289,7 @@ void MaxMediation::EndRewarded(const std::string& id, bool failedToDisplay) {
   _reward = nullptr;
   if ((failedToDisplay || !rewardGiven) && failed) failed();
   for (int i : units) isShowingRewarded[i] = isRewardedAdReady[i] = false;
-  AdsController::FullScreenAd_Closed.Raise();
-  StartAppOpenCooldown();
+  EndFullScreen();
 }
 
 void MaxMediation::OnRewardedHidden(std::string id, AdInfo) { EndRewarded(id, false); }
@@ -334,7 +312,7 @@ void MaxMediation::LoadAppOpen(int index) {
 }
 
 void MaxMediation::ShowAppOpenAdIfAvailable(int index) {
-  if (AdServices::AppOpenSwitchedOff()) return;
+  if (AppOpenSwitchedOff()) return;
   if (!InRange(index, AppOpenAdUnitId.size())) return PrintStatus("AppOpenAdUnitId  index is out of range");
   if (adsController && adsController->_appOpenCooldownActive)
     return PrintStatus("App open cooldown active, skipping app open ad");
@@ -347,11 +325,9 @@ void MaxMediation::ShowAppOpenAdIfAvailable(int index) {
   }
   MaxSdk::ShowAppOpenAd(id);
   AdsController::showingAppOpen = true;
-  AdsController::FullScreenAd_Shown.Raise();
-  if (adsController) {
-    adsController->_appOpenCooldownActive = true;
-    adsController->OnShowAppOpen.Invoke();
-  }
+  RaiseShown();
+  HoldAppOpen();
+  if (adsController) adsController->OnShowAppOpen.Invoke();
 }
 
 void MaxMediation::OnAppOpenLoaded(std::string id, AdInfo) {
@@ -372,16 +348,11 @@ void MaxMediation::OnAppOpenLoaded(std::string id, AdInfo) {
 }
 
 void MaxMediation::OnAppOpenLoadFailed(std::string id, ErrorInfo error) {
-  for (int i : UnitsWithId(Kind::AppOpen, id)) {
-    StartCoroutine(RetryLoad(Kind::AppOpen, i, std::pow(2.0, std::min(3, AppOpenAdAttempt[i]))));
-    isAppOpenAdReady[i] = isLoadingAppopenAd[i] = false;
-  }
+  RetryFailedLoads(Kind::AppOpen, id, AppOpenAdAttempt, isAppOpenAdReady, &isLoadingAppopenAd);
   PrintStatus("AppOpen failed to load with error code: " + I(error.code), true);
 }
 
-void MaxMediation::OnAppOpenDisplayed(std::string id, AdInfo) {
-  for (int i : UnitsWithId(Kind::AppOpen, id)) isShowingAppOpen[i] = true;
-}
+void MaxMediation::OnAppOpenDisplayed(std::string id, AdInfo) { MarkUnits(Kind::AppOpen, id, isShowingAppOpen); }
 
 void MaxMediation::OnAppOpenHidden(std::string id, AdInfo) {
   const auto units = UnitsWithId(Kind::AppOpen, id);
@@ -391,8 +362,7 @@ void MaxMediation::OnAppOpenHidden(std::string id, AdInfo) {
     AdsController::showingAppOpen = false;
     LoadAppOpen(i);
   }
-  AdsController::FullScreenAd_Closed.Raise();
-  StartAppOpenCooldown();
+  EndFullScreen();
 }
 
 void MaxMediation::OnAppOpenDisplayFailed(std::string id, ErrorInfo error, AdInfo) {
@@ -400,17 +370,4 @@ void MaxMediation::OnAppOpenDisplayFailed(std::string id, ErrorInfo error, AdInf
   OnAppOpenHidden(std::move(id), AdInfo{});
 }
 
-void MaxMediation::StartAppOpenCooldown() {
-  // A new cool-down replaces the running one: the flag stays set for the full length
-  // after the latest close.
-  if (_cooldownRoutine) StopCoroutine(_cooldownRoutine);
-  _cooldownRoutine = StartCoroutine(AppOpenCoolDown());
-}
 
-Coroutine MaxMediation::AppOpenCoolDown() {
-  if (adsController) adsController->_appOpenCooldownActive = true;
-  if (!std::isfinite(_appOpenCooldownDuration) || _appOpenCooldownDuration < 0) _appOpenCooldownDuration = 5;
-  co_await WaitForSecondsRealtime(_appOpenCooldownDuration);
-  if (adsController) adsController->_appOpenCooldownActive = false;
-  _cooldownRoutine = {};
-}

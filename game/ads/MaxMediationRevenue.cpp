@@ -2,8 +2,8 @@
 // GameAnalytics ad event and the SolarEngine impression record.
 #include <algorithm>
 
-#include "game/ads/AdServices.h"
 #include "game/ads/MaxMediation.h"
+#include "game/analytics/FirebaseAnalyticsHandler.h"
 #include "game/analytics/SolarEngineAnalytics.h"
 #include "runtime/core/Log.h"
 #include "sdk/ads/GameAnalyticsSdk.h"
@@ -38,7 +38,7 @@ void MaxMediation::OnRevenuePaid(Kind kind, std::string id, sdk::max::AdInfo inf
       gaType = GAAdType::AppOpen, solarType = SolarEngineAnalytics::kAppOpen;
       break;
   }
-  if (AdServices::FirebaseAnalyticsReady()) {
+  if (FirebaseAnalyticsHandler::Ready()) {
     using sdk::firebase::Parameter;
     sdk::firebase::Analytics::LogEvent("ad_impression", std::vector<Parameter>{{"ad_platform", "AppLovin"},
                                                                                {"ad_source", info.networkName},
@@ -68,7 +68,7 @@ Coroutine MaxMediation::SendImpressionData(sdk::max::AdInfo adInfo, int AdType) 
     r.currencyType = "USD";
     r.rendered = true;
     r.customProperties["placement"] = adInfo.placement;
-    r.customProperties["country"] = AdServices::StoredCountry();
+    r.customProperties["country"] = StoredCountry();
     Debug::Logf("[SendImpressionData] Platform={0}, AdID={1}, AdType={2}, Revenue={3}, Currency={4}",
                 adInfo.networkName, adInfo.adUnitIdentifier, AdType, r.ecpm, "USD");
     sdk::solarengine::SolarEngine::TrackAdImpression(r);

@@ -26,6 +26,8 @@ class FirebaseAnalyticsHandler : public bw::Behaviour {
 
   bw::UIEvent<> onInitialized;  // raised right after OnInitialized
   bool isInitialized = false;
+  // The facade exists and has switched analytics on.
+  static bool Ready() { return Instance && Instance->isInitialized; }
   // Status lines through PrintStatus; the runtime's log is off for players anyway.
   bool printStatus = true;
 

@@ -1,6 +1,6 @@
-// What the career components share: the global services they reach (remote flags,
-// analytics, ads, sound, the loading screen), skipped while absent, and small helpers
-// (showing HUD objects, relative yaw, telling the player's bus from other colliders).
+// Small helpers the career components share: showing HUD objects, relative yaw, telling
+// the player's bus from other colliders, reporting level-data problems. The persistent
+// services are reached through game/services/Services.h.
 #pragma once
 
 #include <functional>
@@ -14,35 +14,10 @@ namespace bw {
 class Collider;
 class Transform;
 }  // namespace bw
-class SoundManager;
-class Loading;
-class AdsController;
 
 class CareerServices {
  public:
   CareerServices() = delete;
-
-  // The remote value of `key`, or "default" when the store is missing.
-  static std::string Remote(const std::string& key);
-  // A remote flag is on when its value is exactly "True".
-  static bool RemoteOn(const std::string& key) { return Remote(key) == "True"; }
-
-  // One named event through the analytics facade, when it exists.
-  static void LogEvent(const std::string& name);
-
-  static SoundManager* Sound();
-  static Loading* LoadingScreen();
-  static AdsController* Ads();
-  // A MAX interstitial behind the loading countdown, slot 0.
-  static void InterstitialViaLoading();
-  // A MAX rewarded ad, slot 0; `reward` runs only when the network rewards.
-  static void RewardedAd(std::function<void()> reward);
-  // Hides every MAX and every AdMob banner.
-  static void HideAllBanners();
-  static void ShowBannerMax(int index);
-  static void ShowBannerAdmob(int index);
-  // The long curtain shown or not (loading screen present).
-  static bool LongPanelShown();
 
   // Shows or hides an object; a missing one is skipped.
   static void SetShown(bw::GameObject* go, bool on) {

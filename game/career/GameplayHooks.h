@@ -2,12 +2,12 @@
 // menu's chosen mode, the open world's mission state and counter, the offroad
 // controller's bus and camera, and the cash pick-ups' entry handler. Each owner takes
 // its entry over (sets it, or makes its own static refer to it) when it lands; until
-// then the defaults below play a plain career level. The mode is the menu's own.
+// then the defaults below play a plain career level. The menu sits above the career
+// (docs/layers.md), so the chosen mode lives here and the menu's static refers to it.
 #pragma once
 
 #include <functional>
 
-#include "game/menu/MenuManager.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/GlobalReset.h"
 #include "runtime/core/Object.h"
@@ -20,8 +20,8 @@ class VehicleCamera;
 class myRCCEdit;
 
 struct GameplayHooks {
-  // The menu's MenuManager.selectedModeNumber: 0 career, 1 open world, 2 offroad.
-  static inline int& selectedModeNumber = MenuManager::selectedModeNumber;
+  // MenuManager.selectedModeNumber (a reference to this): 0 career, 1 open world, 2 offroad.
+  static inline int selectedModeNumber = 0;
 
   // OpenWorldManager.gamplayMissionOn: an open-world mission is played in the career
   // scene. Cleared by the career controller when that level ends.

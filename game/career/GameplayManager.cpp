@@ -7,13 +7,14 @@
 #include "game/career/CareerServices.h"
 #include "game/career/GameplayHooks.h"
 #include "game/career/LevelManager.h"
-#include "game/core/myRCCAI.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
+#include "game/core/myRCCAI.h"
+#include "game/services/Services.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/CameraBrain.h"
@@ -245,7 +246,7 @@ void GameplayManager::Start() {
   // keeps the first-run mark.
   if (modeNumberSelectedFromMenu == 0) FirstRunHandOff::LevelStarting(SharedPref::Get(SharedPref::Level, 0));
   else FirstRunHandOff::Clear();
-  SoundManager* sound = CareerServices::Sound();
+  SoundManager* sound = Services::Sound();
   if (DrivingMode()) {
     if (CarController* bus = myBus.get()) bus->ToggleGear();
     musicIndex = Random::Range(1, 3);
@@ -253,25 +254,25 @@ void GameplayManager::Start() {
     allAudios.clear();
     for (AudioSource* a : FindObjectsOfType<AudioSource>()) allAudios.push_back(a);
     SharedPref::Set(SharedPref::garage, 0);
-    CareerServices::HideAllBanners();
-    if (CareerServices::RemoteOn("TopBannerAdmobGameplay")) CareerServices::ShowBannerAdmob(0);
+    Services::HideAllBanners();
+    if (Services::RemoteOn("TopBannerAdmobGameplay")) Services::ShowBannerAdmob(0);
   } else if (FreeRoam()) {
     musicIndex = Random::Range(1, 3);
     if (sound) sound->SwitchMusic(musicIndex);
-    CareerServices::HideAllBanners();
-    if (CareerServices::RemoteOn("TopLeftBanner")) CareerServices::ShowBannerMax(0);
-    if (CareerServices::RemoteOn("TopRightBannerAdmob")) CareerServices::ShowBannerAdmob(1);
+    Services::HideAllBanners();
+    if (Services::RemoteOn("TopLeftBanner")) Services::ShowBannerMax(0);
+    if (Services::RemoteOn("TopRightBannerAdmob")) Services::ShowBannerAdmob(1);
   }
   UpdateCash();
-  if (CareerServices::RemoteOn("FuelRewardedInterstital")) {
+  if (Services::RemoteOn("FuelRewardedInterstital")) {
     CareerServices::SetShown(FuelPayWithAdIcon, true);
     if (Button* b = FuelPayWithAdButton.get()) b->onClick.AddListener([this] { RefillAd(); });
   } else {
     CareerServices::SetShown(FuelPayWithAdIcon, false);
     if (Button* b = FuelPayWithAdButton.get()) b->onClick.AddListener([this] { ActualAdRefill(); });
   }
-  CareerServices::SetShown(StartEngineAdIcon, CareerServices::RemoteOn("StartEngineInterstitial"));
-  CareerServices::SetShown(RadioBtnAdIcon, CareerServices::RemoteOn("RadioGameplayInterstitial"));
+  CareerServices::SetShown(StartEngineAdIcon, Services::RemoteOn("StartEngineInterstitial"));
+  CareerServices::SetShown(RadioBtnAdIcon, Services::RemoteOn("RadioGameplayInterstitial"));
 }
 
 void GameplayManager::Update() {
@@ -295,7 +296,7 @@ void GameplayManager::FixedUpdate() {
   if (bus->speed() > kSeatbeltSpeed && seatbeltTime > 0) seatbeltTime -= Time::fixedDeltaTime();
   if (seatbeltTime > -1 && seatbeltTime <= 0) {
     seatbeltTime = -3;  // the alarm starts once
-    if (SoundManager* s = CareerServices::Sound()) s->SeatbeltStart();
+    if (SoundManager* s = Services::Sound()) s->SeatbeltStart();
   }
   if (seatbeltTime < -2) {
     if (Image* icon = seatbeltSprite.get()) {
@@ -317,7 +318,7 @@ void GameplayManager::UpdateCash() {
 }
 
 void GameplayManager::LongLoad() {
-  if (Loading* l = CareerServices::LoadingScreen()) {
+  if (Loading* l = Services::LoadingScreen()) {
     l->allowOff = true;
     l->LongLoad();
   }
@@ -325,9 +326,9 @@ void GameplayManager::LongLoad() {
 
 void GameplayManager::WarnRefill() {
   fuelWarn = true;
-  if (SoundManager* s = CareerServices::Sound()) s->FuelEnding();
+  if (SoundManager* s = Services::Sound()) s->FuelEnding();
 }
 
 void GameplayManager::PlayClick() {
-  if (SoundManager* s = CareerServices::Sound()) s->PlayClick();
+  if (SoundManager* s = Services::Sound()) s->PlayClick();
 }

@@ -3,14 +3,16 @@
 #include "game/career/CareerServices.h"
 #include "game/career/GameplayManager.h"
 #include "game/career/LevelManager.h"
-#include "game/core/myRCCAI.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
+#include "game/core/myRCCAI.h"
+#include "game/services/Services.h"
 #include "runtime/components/CameraBrain.h"
 #include "runtime/core/Content.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/physics/Physics.h"
 #include "runtime/ui/Image.h"
 #include "runtime/vehicle/CarController.h"
@@ -23,7 +25,7 @@ namespace {
 constexpr float kGroundRayLift = 10, kGroundRayLength = 30;
 
 void Flash() {
-  if (Loading* l = CareerServices::LoadingScreen()) l->ShortLoad();
+  if (Loading* l = Services::LoadingScreen()) l->ShortLoad();
 }
 
 void SetRunningRate(CarController* bus) {
@@ -57,7 +59,7 @@ Coroutine GameplayManager::Violation() {
   if (LevelManager* lm = LevelManager::instance) lm->DisabelTriggers();
   co_await WaitForSeconds(0.1);
   CareerServices::SetShown(rccCanvas, false);
-  if (SoundManager* s = CareerServices::Sound()) s->PoliceSiren();
+  if (SoundManager* s = Services::Sound()) s->PoliceSiren();
   co_await WaitForSeconds(0.25);
   if (LevelManager* lm = LevelManager::instance) lm->stopBus = true;
   HoldBusInputs();
@@ -69,7 +71,7 @@ Coroutine GameplayManager::Violation() {
   PlaceFigure(warden.get(), kWardenOffset, kWardenYaw);
   PlaceFigure(driver.get(), kDriverOffset, kDriverYaw);
   co_await WaitForSeconds(0.5);
-  if (SoundManager* s = CareerServices::Sound()) s->PoliceManSound();
+  if (SoundManager* s = Services::Sound()) s->PoliceManSound();
   co_await WaitForSeconds(4.5);
   if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(hud->payFineBtn, true);
 }
@@ -82,7 +84,8 @@ void GameplayManager::PlaceFigure(GameObject* figure, Vector3 offset, float yaw)
   f->SetPositionAndRotation(b->position() + b->rotation() * offset, b->rotation() * Quaternion::Euler(0, yaw, 0));
   RaycastHit hit;
   Vector3 up = f->up();
-  if (Physics::Raycast(f->position() + up * kGroundRayLift, -up, &hit, kGroundRayLength, 1 << NameToLayer("Ground"))) {
+  const int ground = NameToLayer("Ground");  // named by the content (layers.json)
+  if (ground >= 0 && Physics::Raycast(f->position() + up * kGroundRayLift, -up, &hit, kGroundRayLength, 1 << ground)) {
     Vector3 p = f->position();
     f->SetPosition({p.x, hit.point.y, p.z});
   }
@@ -109,7 +112,7 @@ void GameplayManager::ViolationAd() {
 }
 
 Coroutine GameplayManager::PayFine_Corot() {
-  if (SoundManager* s = CareerServices::Sound()) s->PoliceManSound2();
+  if (SoundManager* s = Services::Sound()) s->PoliceManSound2();
   Flash();
   co_await WaitForSeconds(0.5);
   if (myBusEdit) CareerServices::SetShown(myBusEdit->violationCam, false);
@@ -121,7 +124,7 @@ Coroutine GameplayManager::PayFine_Corot() {
   CareerServices::SetShown(driver, false);
   CareerServices::SetShown(warden, false);
   if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(hud->payFineBtn, false);
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + kFineRefund);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), kFineRefund));
   UpdateCash();
   if (LevelManager* lm = LevelManager::instance) {
     lm->stopBus = false;
@@ -157,7 +160,7 @@ void GameplayManager::DoRefill() {
 
 void GameplayManager::RefillAd() {
   Ref<GameplayManager> self(this);
-  CareerServices::RewardedAd([self] {
+  Services::RewardedAd([self] {
     if (GameplayManager* gm = self.get()) gm->ActualAdRefill();
   });
 }

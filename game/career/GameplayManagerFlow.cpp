@@ -1,14 +1,22 @@
 // The gameplay controller's pause menu, level completion with its coin reward, and the
 // restart / next / main-menu navigation.
 #include "game/career/CareerServices.h"
+
+#include <algorithm>
+
 #include "game/career/GameplayHooks.h"
 #include "game/career/GameplayManager.h"
+
+#include <algorithm>
 #include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/audio/AudioSource.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Time.h"
 #include "runtime/physics/Rigidbody.h"
@@ -25,7 +33,7 @@ void GameplayManager::HoldBusInputs() {
 void GameplayManager::pausefun() {
   PlayClick();
   isPaused = !isPaused;
-  SoundManager* sound = CareerServices::Sound();
+  SoundManager* sound = Services::Sound();
   if (isPaused) {
     // The sliders show the stored volumes; their handlers (which store both sliders)
     // only draw meanwhile, so a stale slider never overwrites a stored volume.
@@ -47,13 +55,13 @@ void GameplayManager::pausefun() {
     // The menu music plays under the pause menu, unless the player turned music off.
     if (sound && SharedPref::Get(SharedPref::music, 1.0f) != 0 && !sound->audios.empty() && sound->audios[0])
       sound->audios[0]->Play();
-    CareerServices::HideAllBanners();
-    if (CareerServices::RemoteOn("TopLeftBanner")) CareerServices::ShowBannerMax(0);
-    if (CareerServices::RemoteOn("TopRightBannerAdmob")) CareerServices::ShowBannerAdmob(1);
-    if (CareerServices::RemoteOn("BottomLeft")) CareerServices::ShowBannerMax(1);
-    if (CareerServices::RemoteOn("FailPassCompleteInterstitial")) CareerServices::InterstitialViaLoading();
+    Services::HideAllBanners();
+    if (Services::RemoteOn("TopLeftBanner")) Services::ShowBannerMax(0);
+    if (Services::RemoteOn("TopRightBannerAdmob")) Services::ShowBannerAdmob(1);
+    if (Services::RemoteOn("BottomLeft")) Services::ShowBannerMax(1);
+    if (Services::RemoteOn("FailPassCompleteInterstitial")) Services::InterstitialViaLoading();
     if (FreeRoam() && GameplayHooks::PlayCounterTimerCoroutine) GameplayHooks::PlayCounterTimerCoroutine();
-    CareerServices::LogEvent(kPausedEvent);
+    Services::LogEvent(kPausedEvent);
   } else {
     CareerServices::SetShown(pausePanel, false);
     Time::SetTimeScale(1);
@@ -64,8 +72,8 @@ void GameplayManager::pausefun() {
       else src->Play();
     }
     current.clear();
-    CareerServices::HideAllBanners();
-    if (CareerServices::RemoteOn("TopBannerAdmobGameplay")) CareerServices::ShowBannerAdmob(0);
+    Services::HideAllBanners();
+    if (Services::RemoteOn("TopBannerAdmobGameplay")) Services::ShowBannerAdmob(0);
     if (FreeRoam() && GameplayHooks::StopCounterTimerCoroutine) GameplayHooks::StopCounterTimerCoroutine();
   }
 }
@@ -78,21 +86,28 @@ void GameplayManager::CompleteFun(int lvl) {
   if (CarController* bus = myBus.get())
     if (Rigidbody* rb = bus->rigid()) rb->SetKinematic(true);
   CareerServices::SetShown(completePanel, true);
-  if (SoundManager* s = CareerServices::Sound()) s->StopRaining();
+  if (SoundManager* s = Services::Sound()) s->StopRaining();
 
-  int base = SharedPref::Get(SharedPref::Level, 0) * kRewardPerLevel + kRewardBase;
+  // "Level" and "Coin" come from the store, which a player can edit: held at the int
+  // limits, and no level below the first pays less than the first.
+  const int level = std::max(0, SharedPref::Get(SharedPref::Level, 0));
+  int base = AddSaturated(MulSaturated(level, kRewardPerLevel), kRewardBase);
   int bonus = Random::Range(kBonusMin, kBonusMax + 1);
+  int reward = AddSaturated(base, bonus);
   if (Text* t = winrewardText1.get()) t->text = std::to_string(base);
   if (Text* t = winrewardText2.get()) t->text = std::to_string(bonus);
-  if (Text* t = winrewardText3.get()) t->text = std::to_string(base + bonus);
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + base + bonus);
+  if (Text* t = winrewardText3.get()) t->text = std::to_string(reward);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), reward));
 
-  if (!GameplayHooks::gamplayMissionOn) {
+  // A level number that names no level of this scene (a bad binding or request) marks none.
+  const bool known = lvl >= 0 && lvl < LevelCount();
+  if (!known) Debug::LogError("CompleteFun: no level " + std::to_string(lvl) + " among " + std::to_string(LevelCount()));
+  if (!GameplayHooks::gamplayMissionOn && known) {
     const std::string prefix = std::to_string(SharedPref::Get(SharedPref::Mode, 0)) + "Level";
     SharedPref::Set(prefix + std::to_string(lvl), kLevelCompleted);
     SharedPref::Set(prefix + std::to_string(lvl + 1), kLevelUnlocked);
   }
-  CareerServices::LogEvent(kCompleteEvent);
+  Services::LogEvent(kCompleteEvent);
 }
 
 void GameplayManager::restart() {
@@ -127,8 +142,8 @@ void GameplayManager::next() {
       SharedPref::Set(SharedPref::garage, 1);
     }
   }
-  if (CareerServices::RemoteOn("NextGameplayInterstitial")) CareerServices::InterstitialViaLoading();
-  CareerServices::LogEvent(kNextEvent);
+  if (Services::RemoteOn("NextGameplayInterstitial")) Services::InterstitialViaLoading();
+  Services::LogEvent(kNextEvent);
   LoadNext();
 }
 
@@ -139,15 +154,15 @@ void GameplayManager::mainmenu() {
     GameplayHooks::gamplayMissionOn = false;
   } else {
     nextIndex = kMenuScene;
-    CareerServices::LogEvent(kMenuEvent);
+    Services::LogEvent(kMenuEvent);
   }
-  if (CareerServices::RemoteOn("HomeGameplayInterstitial")) CareerServices::InterstitialViaLoading();
+  if (Services::RemoteOn("HomeGameplayInterstitial")) Services::InterstitialViaLoading();
   LoadNext();
 }
 
 void GameplayManager::BeginNavigation() {
   pausefun();
-  if (SoundManager* s = CareerServices::Sound()) s->ReverseStop();
+  if (SoundManager* s = Services::Sound()) s->ReverseStop();
   PlayClick();
 }
 
@@ -157,6 +172,6 @@ Coroutine GameplayManager::LoadAfter(int index) {
   // Real time: the toggle above may have paused the game (a button pressed while
   // driving), and the load must still happen.
   co_await WaitForSecondsRealtime(kLoadDelay);
-  if (Loading* l = CareerServices::LoadingScreen()) l->SceneLoad(index);
+  if (Loading* l = Services::LoadingScreen()) l->SceneLoad(index);
   else SceneManager::LoadScene(index);
 }

@@ -4,6 +4,7 @@
 #include "game/career/GameplayManager.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/QualitySettings.h"
@@ -29,7 +30,7 @@ void GameplayManager::StartMyBus() {
   if (DrivingMode())
     if (CarController* bus = myBus.get()) bus->StartEngine();
   PlayClick();
-  if (CareerServices::RemoteOn("StartEngineInterstitial")) CareerServices::InterstitialViaLoading();
+  if (Services::RemoteOn("StartEngineInterstitial")) Services::InterstitialViaLoading();
 }
 
 void GameplayManager::ControlChange(int index) {
@@ -40,14 +41,14 @@ void GameplayManager::ControlChange(int index) {
 void GameplayManager::Horn(int index) {
   // Honking a horn in a level unlocks it in the customisation.
   SharedPref::Set(SharedPref::horns + std::to_string(index), 1);
-  if (SoundManager* s = CareerServices::Sound()) s->Horn(index);
+  if (SoundManager* s = Services::Sound()) s->Horn(index);
 }
 
 void GameplayManager::SeatBelt() {
   if (Image* icon = seatbeltSprite.get()) icon->color = kOn;
   if (Button* b = seatbeltBtn.get()) b->interactable = false;
   isSeatbelt = true;
-  if (SoundManager* s = CareerServices::Sound()) s->SeatbeltStop();
+  if (SoundManager* s = Services::Sound()) s->SeatbeltStop();
 }
 
 Coroutine GameplayManager::AnimatorBoolPulse(Ref<Animator> anim, std::string name) {
@@ -98,13 +99,13 @@ void GameplayManager::Wipers(Image* sprite) {
 
 void GameplayManager::NextMusic() {
   ActualNextMusic();
-  if (CareerServices::RemoteOn("RadioGameplayInterstitial")) CareerServices::InterstitialViaLoading();
+  if (Services::RemoteOn("RadioGameplayInterstitial")) Services::InterstitialViaLoading();
 }
 
 void GameplayManager::ActualNextMusic() {
   LongLoad();
   musicIndex = musicIndex + 1 > kMaxRadioTrack ? 1 : musicIndex + 1;
-  if (SoundManager* s = CareerServices::Sound()) s->SwitchMusic(musicIndex);
+  if (SoundManager* s = Services::Sound()) s->SwitchMusic(musicIndex);
 }
 
 void GameplayManager::SaveAudio() {
@@ -116,7 +117,7 @@ void GameplayManager::SaveAudio() {
 void GameplayManager::MusicBar(Image* img) {
   Slider* slider = musicSlider.get();
   if (!slider) return;
-  SoundManager* s = slidersFromStore_ ? nullptr : CareerServices::Sound();
+  SoundManager* s = slidersFromStore_ ? nullptr : Services::Sound();
   if (s) s->MusicBar(slider);
   if (img) img->fillAmount = slider->value();
   if (GameObject* toggle = musicToggle.get()) {
@@ -129,7 +130,7 @@ void GameplayManager::MusicBar(Image* img) {
 void GameplayManager::SoundBar(Image* img) {
   Slider* slider = soundSlider.get();
   if (!slider) return;
-  SoundManager* s = slidersFromStore_ ? nullptr : CareerServices::Sound();
+  SoundManager* s = slidersFromStore_ ? nullptr : Services::Sound();
   if (s) s->SoundBar(slider);
   if (img) img->fillAmount = slider->value();
 }

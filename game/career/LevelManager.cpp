@@ -11,11 +11,12 @@
 #include "game/career/Level.h"
 #include "game/career/Pessenger.h"
 #include "game/career/TimeLineManager.h"
-#include "game/core/myRCCAI.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
+#include "game/core/myRCCAI.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/CameraBrain.h"
 #include "runtime/components/Minimap.h"
@@ -188,7 +189,7 @@ void LevelManager::Start() {
     AfterCutScene(scene);
   }
 
-  CareerServices::LogEvent(kStartedEvent + std::to_string(level + 1));
+  Services::LogEvent(kStartedEvent + std::to_string(level + 1));
 }
 
 void LevelManager::MakePool() {
@@ -245,7 +246,7 @@ void LevelManager::AfterCutScene(int scn) {
   if (Level* l = CurrentLevel(); l && l->spawn) PlaceBus(l->spawn->position(), l->spawn->rotation());
   if (gm) CareerServices::SetShown(gm->mmRenderer, true);
   LightStop(0);
-  if (SoundManager* s = CareerServices::Sound()) s->AlwaysFollwSignal();
+  if (SoundManager* s = Services::Sound()) s->AlwaysFollwSignal();
 }
 
 // ---- shared pieces of the sequences ---------------------------------------------------
@@ -339,7 +340,7 @@ void LevelManager::OpenDoor() {
   GameplayManager* gm = GameplayManager::instance;
   if (gm && gm->myBusEdit && gm->myBusEdit->doorAnim) gm->myBusEdit->doorAnim->SetBool("open", true);
   if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(hud->openDoor, false);
-  if (SoundManager* s = CareerServices::Sound()) s->DoorSound();
+  if (SoundManager* s = Services::Sound()) s->DoorSound();
   isopen = true;
 }
 
@@ -347,7 +348,7 @@ void LevelManager::CloseDoor() {
   GameplayManager* gm = GameplayManager::instance;
   if (gm && gm->myBusEdit && gm->myBusEdit->doorAnim) gm->myBusEdit->doorAnim->SetBool("open", false);
   if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(hud->closeDoor, false);
-  if (SoundManager* s = CareerServices::Sound()) s->DoorSound();
+  if (SoundManager* s = Services::Sound()) s->DoorSound();
   isopen = false;
 }
 

@@ -9,6 +9,7 @@
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/core/Loading.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/components/CameraBrain.h"
 #include "runtime/core/Time.h"
 
@@ -73,7 +74,7 @@ Coroutine LevelManager::Act1() {
   CareerServices::SetShown(cam, true);
   Brain(true);
   co_await WaitForSeconds(1);
-  if (SoundManager* s = CareerServices::Sound()) s->PoliceManSound();
+  if (SoundManager* s = Services::Sound()) s->PoliceManSound();
   ShowTip(kSignalTip);
   co_await WaitForSeconds(5);
   HideTip();
@@ -116,7 +117,7 @@ Coroutine LevelManager::Act3(std::vector<Ref<GameObject>> objects) {
   }
   CareerServices::SetShown(objects[6], true);
   co_await WaitForSeconds(2);
-  if (Loading* ld = CareerServices::LoadingScreen()) ld->ShortLoad();
+  if (Loading* ld = Services::LoadingScreen()) ld->ShortLoad();
   co_await WaitForSeconds(0.5);
   CareerServices::SetShown(objects[0], false);
   CareerServices::SetShown(objects[1], true);

@@ -5,10 +5,11 @@
 #include "game/career/GameplayManager.h"
 #include "game/career/LevelManager.h"
 #include "game/career/myITSEdit.h"
-#include "game/core/myRCCAI.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/Loading.h"
+#include "game/core/myRCCAI.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/CameraBrain.h"
 #include "runtime/core/Engine.h"
@@ -21,7 +22,7 @@ using namespace bw;
 namespace {
 
 void Flash() {
-  if (Loading* l = CareerServices::LoadingScreen()) l->ShortLoad();
+  if (Loading* l = Services::LoadingScreen()) l->ShortLoad();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/career/LevelManager.h"
 #include "game/career/myRCCCanvasEdit.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/physics/Collider.h"
 
@@ -21,7 +22,7 @@ void LevelTriggers::Fields(FieldVisitor& v) {
 void LevelTriggers::OnTriggerEnter(Collider* other) {
   if (!CareerServices::IsPlayer(other) || inside_) return;
   inside_ = true;
-  SoundManager* sound = CareerServices::Sound();
+  SoundManager* sound = Services::Sound();
   myRCCCanvasEdit* hud = myRCCCanvasEdit::instance;
   switch (triggerType) {
     case TriggerType::leftTurn:

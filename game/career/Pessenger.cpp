@@ -10,6 +10,7 @@
 #include "game/career/GameplayManager.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/ParticleSystem.h"
@@ -157,5 +158,5 @@ void Pessenger::OnTriggerEnter(Collider* other) {
           kParticleSoundDelay);
     }
   }
-  if (SoundManager* s = CareerServices::Sound()) s->PlayBusSound();
+  if (SoundManager* s = Services::Sound()) s->PlayBusSound();
 }

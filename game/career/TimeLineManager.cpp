@@ -7,6 +7,7 @@
 #include "game/career/LevelManager.h"
 #include "game/core/Loading.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/components/Timeline.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Operations.h"
@@ -42,7 +43,7 @@ void TimeLineManager::Start() {
       cutScenes[kRestoreLevelA].objects.size() < static_cast<size_t>(kRestoreCountA) ||
       cutScenes[kRestoreLevelB].objects.size() < static_cast<size_t>(kRestoreCountB))
     CareerServices::DataError("TimeLineManager: cutScenes needs 4 entries, entry 1 with 2 objects and entry 3 with 7");
-  CareerServices::SetShown(SkipAdImage, CareerServices::RemoteOn(kSkipFlag));
+  CareerServices::SetShown(SkipAdImage, Services::RemoteOn(kSkipFlag));
   if (Button* b = SkipBuuton.get()) b->onClick.AddListener([this] { SkipBtn(); });
 }
 
@@ -62,7 +63,7 @@ Coroutine TimeLineManager::PlayCutScene(int lvl, int scn) {
   if (GameplayManager* gm = GameplayManager::instance) CareerServices::SetShown(gm->mmRenderer, false);
   co_await NextFrame();
   // Not under the loading panel: the player would miss it.
-  if (CareerServices::LoadingScreen()) co_await WaitUntil([] { return !CareerServices::LongPanelShown(); });
+  if (Services::LoadingScreen()) co_await WaitUntil([] { return !Services::LongPanelShown(); });
   level = lvl;
   scene = scn;
   double seconds = 0;
@@ -74,7 +75,7 @@ Coroutine TimeLineManager::PlayCutScene(int lvl, int scn) {
     CareerServices::DataError("TimeLineManager: no cut-scene " + std::to_string(scn) + " for level " +
                               std::to_string(lvl) + "; the level starts at once");
   }
-  if (SoundManager* s = CareerServices::Sound()) s->HalfMusic();
+  if (SoundManager* s = Services::Sound()) s->HalfMusic();
   CareerServices::SetShown(myCanvas, true);
   StartCoroutine(EndCutScene(seconds));
 }
@@ -95,25 +96,25 @@ Coroutine TimeLineManager::EndCutScene(double seconds) {
   restore(kRestoreLevelA, kRestoreCountA);
   restore(kRestoreLevelB, kRestoreCountB);
   CareerServices::SetShown(myCanvas, false);
-  if (SoundManager* s = CareerServices::Sound()) s->ResumeMusic();
+  if (SoundManager* s = Services::Sound()) s->ResumeMusic();
 }
 
 void TimeLineManager::SkipBtn() {
-  if (CareerServices::RemoteOn(kSkipFlag)) {
+  if (Services::RemoteOn(kSkipFlag)) {
     Ref<TimeLineManager> self(this);
-    CareerServices::RewardedAd([self] {
+    Services::RewardedAd([self] {
       if (TimeLineManager* t = self.get()) t->SkipReward();
     });
   } else {
     SkipReward();
   }
-  CareerServices::LogEvent(kSkipEvent);
+  Services::LogEvent(kSkipEvent);
 }
 
 void TimeLineManager::SkipReward() {
   // A late reward (or a second press) after the level was handed back does nothing.
   if (!running_) return;
-  Loading* l = CareerServices::LoadingScreen();
+  Loading* l = Services::LoadingScreen();
   if (l) CareerServices::SetShown(l->RewardPanel, false);
   if (l) {
     l->allowOff = true;

@@ -7,6 +7,7 @@
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Operations.h"
 #include "runtime/core/Random.h"
@@ -73,8 +74,8 @@ void WeatherSystem::Start() {
     currentIndex = 0;
   }
   // The long panel stays up until the weather is applied.
-  if (Loading* l = CareerServices::LoadingScreen()) l->allowOff = false;
-  if (CareerServices::Remote(kRewardFlag) == "False")
+  if (Loading* l = Services::LoadingScreen()) l->allowOff = false;
+  if (Services::Remote(kRewardFlag) == "False")
     for (size_t i = 0; i < btns.size(); ++i) ShowBadge(i, false);
   StartCoroutine(UpdateWeatherReward());
 }
@@ -86,12 +87,12 @@ void WeatherSystem::UpdateWeather(int index) {
     return;
   }
   currentIndex = index;  // recorded before any ad
-  if (CareerServices::RemoteOn(kRewardFlag)) GamePlayWheatherRewardAsk();
+  if (Services::RemoteOn(kRewardFlag)) GamePlayWheatherRewardAsk();
   else ActualReward();
 }
 
 void WeatherSystem::GamePlayWheatherRewardAsk() {
-  Loading* l = CareerServices::LoadingScreen();
+  Loading* l = Services::LoadingScreen();
   if (!l) return;
   if (Button* agree = l->RewardAgreeButton.get()) {
     agree->onClick.RemoveAllListeners();
@@ -105,14 +106,14 @@ void WeatherSystem::GamePlayWheatherRewardAsk() {
 
 void WeatherSystem::GamePlayWheatherShow() {
   Ref<WeatherSystem> self(this);
-  CareerServices::RewardedAd([self] {
+  Services::RewardedAd([self] {
     if (WeatherSystem* w = self.get()) w->ActualReward();
   });
 }
 
 void WeatherSystem::ActualReward() {
   Time::SetTimeScale(0);
-  if (Loading* l = CareerServices::LoadingScreen()) l->LongLoad();
+  if (Loading* l = Services::LoadingScreen()) l->LongLoad();
   StartCoroutine(UpdateWeatherReward());
 }
 
@@ -127,12 +128,12 @@ void WeatherSystem::Carry(GameObject* effect, float height) {
 }
 
 Coroutine WeatherSystem::UpdateWeatherReward() {
-  if (Loading* l = CareerServices::LoadingScreen()) CareerServices::SetShown(l->RewardPanel, false);
+  if (Loading* l = Services::LoadingScreen()) CareerServices::SetShown(l->RewardPanel, false);
   co_await WaitForSecondsRealtime(kApplySeconds);
 
   if (thunderCorot) StopCoroutine(thunderCorot);
   thunderCorot = {};
-  SoundManager* sound = CareerServices::Sound();
+  SoundManager* sound = Services::Sound();
   if (sound) sound->StopRaining();
   CareerServices::SetShown(rain, false);
   CareerServices::SetShown(leaves, false);
@@ -161,20 +162,20 @@ Coroutine WeatherSystem::UpdateWeatherReward() {
     }
   }
 
-  const bool paid = CareerServices::RemoteOn(kRewardFlag);
+  const bool paid = Services::RemoteOn(kRewardFlag);
   for (size_t i = 0; i < btns.size(); ++i) {
     bool other = static_cast<int>(i) != currentIndex;
     if (paid) ShowBadge(i, other);
     ShowImage(i, kMarkImage, !other);  // the pause menu marks the weather in force
     if (Button* b = btns[i].get()) b->interactable = other;  // the weather in force cannot be chosen again
   }
-  if (Loading* l = CareerServices::LoadingScreen()) l->allowOff = true;
+  if (Loading* l = Services::LoadingScreen()) l->allowOff = true;
   Time::SetTimeScale(1);
 }
 
 Coroutine WeatherSystem::StartLightning() {
   co_await WaitForSeconds(Random::Range(kStormGapMin, kStormGapMax + 1));
-  if (SoundManager* s = CareerServices::Sound()) s->Thunder();
+  if (SoundManager* s = Services::Sound()) s->Thunder();
   int n = Random::Range(kFlashesMin, kFlashesMax + 1);
   for (int i = 0; i < n; ++i) {
     if (Light* sun = directional.get()) sun->intensity = Random::Range(kFlashMin, kFlashMax);

@@ -5,6 +5,7 @@
 #include "game/career/GameplayHooks.h"
 #include "game/career/GameplayManager.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Operations.h"
@@ -47,7 +48,7 @@ void myITSEdit::EmojiReaction() {
 
 Coroutine myITSEdit::Reaction() {
   look = true;
-  if (SoundManager* s = CareerServices::Sound()) s->CrashReaction(index);
+  if (SoundManager* s = Services::Sound()) s->CrashReaction(index);
   for (size_t i = 0; i < emojies.size(); ++i) CareerServices::SetShown(emojies[i], static_cast<int>(i) == index);
   co_await WaitForSeconds(kReactionSeconds);
   for (auto& e : emojies) CareerServices::SetShown(e, false);

@@ -7,6 +7,7 @@
 #include "game/career/GameplayHooks.h"
 #include "game/career/GameplayManager.h"
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/ui/Button.h"
@@ -72,6 +73,6 @@ void myRCCCanvasEdit::Update() {
 Coroutine myRCCCanvasEdit::BrakeRelease() {
   checking = true;
   co_await WaitUntil([this] { return !BrakePressed(); });
-  if (SoundManager* s = CareerServices::Sound()) s->PressureBrake();
+  if (SoundManager* s = Services::Sound()) s->PressureBrake();
   checking = false;
 }

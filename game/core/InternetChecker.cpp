@@ -42,9 +42,7 @@ void InternetChecker::OnDestroy() {
 }
 
 void InternetChecker::CallInternetPanel() {
-  FirebaseRemoteConfigHandler* store = FirebaseRemoteConfigHandler::Instance;
-  std::string flag = store ? store->GetRemoteDataValueByString(kFlagKey) : FirebaseRemoteConfigHandler::kDefault;
-  if (flag == "True") {
+  if (FirebaseRemoteConfigHandler::FlagOn(kFlagKey)) {
     if (!internetRoutine || !Scheduler::IsRunning(internetRoutine)) internetRoutine = StartCoroutine(InternetRoutine());
   } else {
     StopInternetCheck();

@@ -20,10 +20,7 @@ namespace {
 
 // The ad orchestrator and the remote store are persistent objects of their own,
 // reached through their global instances; the call is skipped while one is absent.
-bool BottomLeftBannerOn() {
-  return FirebaseRemoteConfigHandler::Instance &&
-         FirebaseRemoteConfigHandler::Instance->GetRemoteDataValueByString("BottomLeft") == "True";
-}
+bool BottomLeftBannerOn() { return FirebaseRemoteConfigHandler::FlagOn("BottomLeft"); }
 
 void ShowLoadingBanner() {
   if (AdsController::Instance) AdsController::Instance->ShowBannerAd_Max(Loading::kLoadingBannerIndex);

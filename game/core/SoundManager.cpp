@@ -246,7 +246,11 @@ void SoundManager::SpinTick() { PlayAt(kSpinTick); }
 void SoundManager::SpinWin() { PlayAt(kSpinWin); }
 void SoundManager::Beep() { PlayAt(kBeep); }
 void SoundManager::StartBusEngine() { PlayAt(kEngineStart); }
-void SoundManager::CrashReaction(int index) { PlayAt(kCrashReactionFirst + index); }
+void SoundManager::CrashReaction(int index) {
+  // Three reactions; any other index (from a binding or a request) plays nothing.
+  if (index < 0 || index >= kRainA - kCrashReactionFirst) return;
+  PlayAt(kCrashReactionFirst + index);
+}
 
 // ---- voice prompts
 

@@ -8,12 +8,13 @@
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
 #include "game/menu/MMReward.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuUi.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Operations.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
@@ -85,7 +86,7 @@ std::string DailyReward::Countdown(long long seconds) {
 
 void DailyReward::Awake() {
   instance = this;
-  if (Button* b = claimBtn.get()) b->onClick.AddListener(MenuCalls::Guard(this, [](DailyReward* d) { d->ClaimDaily(); }));
+  if (Button* b = claimBtn.get()) b->onClick.AddListener(Services::Guard(this, [](DailyReward* d) { d->ClaimDaily(); }));
 }
 
 void DailyReward::OnDestroy() {
@@ -147,7 +148,7 @@ void DailyReward::CheckDailyReward() {
 void DailyReward::ClaimDaily() {
   MenuManager* menu = MenuManager::Instance;
   if (claimable < 0) {
-    if (SoundManager::instance) SoundManager::instance->NoMoney();
+    if (SoundManager* s = Services::Sound()) s->NoMoney();
     if (menu)
       if (Button* b = claimBtn.get()) menu->ShakeFromOut(MenuUi::AnimatorOf(b->gameObject()));
     return;
@@ -155,7 +156,7 @@ void DailyReward::ClaimDaily() {
   if (menu) menu->PlayClick();
   const int card = claimable;
   const int amount = RewardOf(card);
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + amount);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), amount));
   SharedPref::Set(SharedPref::lastClaim, FormatLocal(Platform::Now()));
   std::string h = History();
   if (card == kCards - 1) {

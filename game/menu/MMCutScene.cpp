@@ -4,8 +4,8 @@
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/components/Timeline.h"
 #include "runtime/core/ComponentRegistry.h"
@@ -45,23 +45,23 @@ void MMCutScene::Start() {
     bus->StartEngine();
   }
   StartCoroutine(Intro());
-  if (GameObject* badge = SkipImageAd.get()) badge->SetActive(MenuCalls::On("IntroSkipRewardedVideo"));
-  if (Button* b = SkipButton.get()) b->onClick.AddListener(MenuCalls::Guard(this, [](MMCutScene* c) { c->SkipFun(); }));
+  if (GameObject* badge = SkipImageAd.get()) badge->SetActive(Services::RemoteOn("IntroSkipRewardedVideo"));
+  if (Button* b = SkipButton.get()) b->onClick.AddListener(Services::Guard(this, [](MMCutScene* c) { c->SkipFun(); }));
 }
 
 void MMCutScene::SkipFun() {
-  if (MenuCalls::On("IntroSkipRewardedVideo"))
-    MenuCalls::Rewarded(MenuCalls::Guard(this, [](MMCutScene* c) { c->ActualSkip(); }));
+  if (Services::RemoteOn("IntroSkipRewardedVideo"))
+    Services::RewardedAd(Services::Guard(this, [](MMCutScene* c) { c->ActualSkip(); }));
   else
     ActualSkip();
-  MenuCalls::LogEvent(kSkipEvent);
+  Services::LogEvent(kSkipEvent);
 }
 
 void MMCutScene::ActualSkip() {
   // A skip is only meaningful while the cut-scene still runs (an ad can pay late).
   if (!gameObject()->activeInHierarchy()) return;
-  MenuCalls::HideRewardPanel();
-  MenuCalls::Curtain();
+  Services::HideRewardPanel();
+  Services::Curtain();
   showInter = false;
   StopAllCoroutines();
   StartCoroutine(End(0));
@@ -90,14 +90,14 @@ Coroutine MMCutScene::Intro() {
   // The menu's curtain is raised by another object's first frame (the menu weather);
   // looking at the end of this frame sees it whatever order the scene's objects start in.
   co_await WaitForEndOfFrame();
-  if (Loading* l = Loading::instance; l && l->longPanel && l->longPanel->activeSelf()) {
+  if (Loading* l = Services::LoadingScreen(); l && l->longPanel && l->longPanel->activeSelf()) {
     Ref<Loading> lr(l);
     co_await WaitUntil([lr] { return !lr || !lr->longPanel || !lr->longPanel->activeSelf(); });
   }
   if (SharedPref::Get(SharedPref::introShown, 0) != 0) {
     if (MenuManager* m = MenuManager::Instance)
       m->ShowCar(SharedPref::Get(SharedPref::garage, 0) != 0 ? m->namePanel.get() : m->mainMenu.get());
-    if (SoundManager::instance) SoundManager::instance->SwitchMusic(0);
+    if (SoundManager* s = Services::Sound()) s->SwitchMusic(0);
     Finish();
     co_return;
   }
@@ -130,11 +130,11 @@ Coroutine MMCutScene::OtherBusDrive(int dex, float after) {
 Coroutine MMCutScene::End(double t) {
   if (t > kFlashLead) co_await WaitForSeconds(t - kFlashLead);
   else co_await WaitForEndOfFrame();
-  if (Loading::instance) Loading::instance->ShortLoad();
+  if (Loading* l = Services::LoadingScreen()) l->ShortLoad();
   co_await WaitForSeconds(kFlashLead);
   if (TimelinePlayer* d = director.get()) d->Stop();
   SharedPref::Set(SharedPref::introShown, 1);
-  if (showInter) MenuCalls::InterstitialIf("IntroNoSkipInterstitial");
+  if (showInter) Services::InterstitialIf("IntroNoSkipInterstitial");
   if (MenuManager* m = MenuManager::Instance) m->ShowCar(m->speedoPanel.get());
   Finish();
 }

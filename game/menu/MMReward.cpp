@@ -1,8 +1,8 @@
 // The reward pop-up.
 #include "game/menu/MMReward.h"
 
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
@@ -46,7 +46,7 @@ void MMReward::ShowYourSelf(std::string title, std::string body, std::function<v
   if (Text* t = Label()) t->text = btnText;
   if (Button* b = claimBtn.get()) {
     if (fun) b->onClick.AddListener(std::move(fun));
-    b->onClick.AddListener(MenuCalls::Guard(this, [](MMReward* r) { r->HideYourSelf(); }));
+    b->onClick.AddListener(Services::Guard(this, [](MMReward* r) { r->HideYourSelf(); }));
     b->onClick.AddListener([] {
       if (MenuManager::Instance) MenuManager::Instance->PlayClick();
     });

@@ -8,23 +8,22 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/ads/AdsController.h"
-#include "game/ads/MaxMediation.h"
 #include "game/core/FirstRunHandOff.h"
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
 #include "game/menu/DailyReward.h"
 #include "game/menu/MMReward.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuUi.h"
 #include "game/menu/PhoneLine.h"
 #include "game/menu/RotateCamWithTouch.h"
 #include "game/menu/TextCount.h"
 #include "game/menu/myCustomizer.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
@@ -118,23 +117,21 @@ void MenuManager::Start() {
   Button* small = ButtonIn(smallPanel.get());
   if (small) small->interactable = false;
 
-  MenuCalls::HideAllBanners();
-  if (MenuCalls::On("TopLeftBanner")) MenuCalls::ShowBannerMax(0);
-  if (MenuCalls::On("TopRightBannerAdmob")) MenuCalls::ShowBannerAdmob(1);
+  Services::HideAllBanners();
+  if (Services::RemoteOn("TopLeftBanner")) Services::ShowBannerMax(0);
+  if (Services::RemoteOn("TopRightBannerAdmob")) Services::ShowBannerAdmob(1);
 
   if (PrefStore::GetInt("FirstRun", 0) == 1 && small) small->interactable = true;
 
-  MenuUi::Show(getfreeCoins.get(), MenuCalls::On("MainMenuGetCoinRewardedInterstital"));
-  MenuUi::Show(SpinBuuton.get(), MenuCalls::On("SpinRewardedVideo"));
-  MenuUi::Show(StoreBuuton.get(), MenuCalls::On("StoreRewardedVideo"));
+  MenuUi::Show(getfreeCoins.get(), Services::RemoteOn("MainMenuGetCoinRewardedInterstital"));
+  MenuUi::Show(SpinBuuton.get(), Services::RemoteOn("SpinRewardedVideo"));
+  MenuUi::Show(StoreBuuton.get(), Services::RemoteOn("StoreRewardedVideo"));
 
   if (Button* b = cWatchAdToBuyBtn.get())
-    b->onClick.AddListener(MenuCalls::Guard(this, [](MenuManager* m) { m->ShowCharacterRewardedAd(); }));
+    b->onClick.AddListener(Services::Guard(this, [](MenuManager* m) { m->ShowCharacterRewardedAd(); }));
   MenuUi::Show(characterDataToggle.get(), false);
 
-  if (AdsController::Instance)
-    if (MaxMediation* max = AdsController::Instance->_maxMediation.get())
-      max->CoolDownTime = ParseCoolDown(MenuCalls::Remote("AdCoolDownCounter"));
+  Services::SetInterstitialCoolDown_Max([] { return ParseCoolDown(Services::Remote("AdCoolDownCounter")); });
 }
 
 void MenuManager::Update() { ShowroomMotion(); }
@@ -178,7 +175,7 @@ Coroutine MenuManager::EnableMenuCorot(Ref<GameObject> menuRef) {
   if (!wanted || !menuRef) co_return;
 
   if (menuRef.get() == garagePanel.get() && !allowNext) co_await WaitUntil([this] { return allowNext; });
-  if (Loading* l = Loading::instance; l && l->longPanel && l->longPanel->activeSelf()) {
+  if (Loading* l = Services::LoadingScreen(); l && l->longPanel && l->longPanel->activeSelf()) {
     Ref<Loading> lr(l);
     co_await WaitUntil([lr] { return !lr || !lr->longPanel || !lr->longPanel->activeSelf(); });
   }
@@ -188,7 +185,7 @@ Coroutine MenuManager::EnableMenuCorot(Ref<GameObject> menuRef) {
   MenuUi::Show(menu, true);
   MenuUi::Show(coinBar.get(), menu != view360.get());
   MenuUi::Show(cardParent.get(), menu == mainMenu.get());
-  if (MenuCalls::On("StoreRewardedVideo")) MenuUi::Show(storeBtn.get(), menu == mainMenu.get());
+  if (Services::RemoteOn("StoreRewardedVideo")) MenuUi::Show(storeBtn.get(), menu == mainMenu.get());
 
   if (Animator* a = MenuUi::AnimatorOf(menu)) {
     a->SetBool("in", true);
@@ -208,7 +205,7 @@ Coroutine MenuManager::EnableMenuCorot(Ref<GameObject> menuRef) {
   }
   lastMenu = menu;
   PanelHooks(menu);
-  MenuCalls::LogEvent(kOpenedPrefix + menu->name);
+  Services::LogEvent(kOpenedPrefix + menu->name);
 }
 
 void MenuManager::PanelHooks(GameObject* menu) {
@@ -304,12 +301,12 @@ void MenuManager::ModeNext(int index) {
     default:
       return;
   }
-  MenuCalls::InterstitialIf(key);
+  Services::InterstitialIf(key);
 }
 
 void MenuManager::WeatherSelect(int index) {
   if (index != 0) {
-    if (MenuCalls::On("MainMenuWheatherRewardedInterstital")) MenuWheatherRewardAsk(index);
+    if (Services::RemoteOn("MainMenuWheatherRewardedInterstital")) MenuWheatherRewardAsk(index);
     else WeatherReward(index);
     return;
   }
@@ -318,15 +315,15 @@ void MenuManager::WeatherSelect(int index) {
 }
 
 void MenuManager::MenuWheatherRewardAsk(int index) {
-  MenuCalls::RewardAsk(MenuCalls::Guard(this, [index](MenuManager* m) { m->MenuWatchWheatherAd(index); }));
+  Services::RewardAsk(Services::Guard(this, [index](MenuManager* m) { m->MenuWatchWheatherAd(index); }));
 }
 
 void MenuManager::MenuWatchWheatherAd(int index) {
-  MenuCalls::Rewarded(MenuCalls::Guard(this, [index](MenuManager* m) { m->WeatherReward(index); }));
+  Services::RewardedAd(Services::Guard(this, [index](MenuManager* m) { m->WeatherReward(index); }));
 }
 
 void MenuManager::WeatherReward(int index) {
-  MenuCalls::HideRewardPanel();
+  Services::HideRewardPanel();
   SharedPref::Set(SharedPref::Weather, index);
   WeatherContinue();
 }
@@ -335,8 +332,8 @@ void MenuManager::WeatherContinue() {
   Click2();
   switch (selectedModeNumber) {
     case 0: EnableMenu(careerLevelSelection.get()); break;
-    case 1: MenuCalls::SceneLoad(3); break;
-    case 2: MenuCalls::SceneLoad(4); break;
+    case 1: Services::SceneLoad(3); break;
+    case 2: Services::SceneLoad(4); break;
     default: break;
   }
 }
@@ -368,13 +365,13 @@ void MenuManager::CheckLevels(const std::vector<Ref<Button>>& levels) {
 void MenuManager::LevelSelect(int index) {
   Click2();
   SharedPref::Set(SharedPref::Level, index);
-  MenuCalls::InterstitialIf("LevelSelectionInterstitial");
+  Services::InterstitialIf("LevelSelectionInterstitial");
   Gameplay();
 }
 
 void MenuManager::Gameplay() {
-  if (selectedModeNumber == 0) MenuCalls::SceneLoad(2);
-  MenuCalls::LogEvent(kCareerEvent);
+  if (selectedModeNumber == 0) Services::SceneLoad(2);
+  Services::LogEvent(kCareerEvent);
 }
 
 // ---------------------------------------------------------------------------------
@@ -409,18 +406,18 @@ void MenuManager::ShowStoredVolumes() {
   if (Slider* s = musicSlider.get()) s->SetValue(SharedPref::Get(SharedPref::music, 1.0f));
   if (Slider* s = soundSlider.get()) s->SetValue(SharedPref::Get(SharedPref::sfx, 1.0f));
   slidersFromStore_ = false;
-  if (SoundManager::instance) SoundManager::instance->ApplyStoredVolumes();
+  if (SoundManager* s = Services::Sound()) s->ApplyStoredVolumes();
 }
 
 void MenuManager::MusicBar(Image* img) {
   Slider* s = musicSlider.get();
-  if (SoundManager::instance && s && !slidersFromStore_) SoundManager::instance->MusicBar(s);
+  if (SoundManager* sm = Services::Sound(); sm && s && !slidersFromStore_) sm->MusicBar(s);
   if (img && s) img->fillAmount = s->value();
 }
 
 void MenuManager::SoundBar(Image* img) {
   Slider* s = soundSlider.get();
-  if (SoundManager::instance && s && !slidersFromStore_) SoundManager::instance->SoundBar(s);
+  if (SoundManager* sm = Services::Sound(); sm && s && !slidersFromStore_) sm->SoundBar(s);
   if (img && s) img->fillAmount = s->value();
 }
 
@@ -453,20 +450,20 @@ Coroutine MenuManager::AudioDefaultsLater(double seconds) {
 // Free coins, unlock-all, coin text.
 
 void MenuManager::MenuCoinRewardAsk() {
-  MenuCalls::RewardAsk(MenuCalls::Guard(this, [](MenuManager* m) { m->CoinsAd(); }));
+  Services::RewardAsk(Services::Guard(this, [](MenuManager* m) { m->CoinsAd(); }));
 }
 
 void MenuManager::CoinsAd() {
-  MenuCalls::Rewarded(MenuCalls::Guard(this, [](MenuManager* m) { m->ActualAd(); }));
+  Services::RewardedAd(Services::Guard(this, [](MenuManager* m) { m->ActualAd(); }));
 }
 
 void MenuManager::ActualAd() {
-  MenuCalls::HideRewardPanel();
-  int balance = SharedPref::Get(SharedPref::coin, 0) + kAdCoins;
+  Services::HideRewardPanel();
+  int balance = AddSaturated(SharedPref::Get(SharedPref::coin, 0), kAdCoins);
   SharedPref::Set(SharedPref::coin, balance);
   if (MMReward* r = MMReward::Instance)
     r->ShowYourSelf(kAdRewardTitle, kAdRewardBody,
-                    MenuCalls::Guard(this, [balance](MenuManager* m) { m->UpdateCoin(balance - kAdCoins, balance); }),
+                    Services::Guard(this, [balance](MenuManager* m) { m->UpdateCoin(balance - kAdCoins, balance); }),
                     kClaim);
 }
 
@@ -499,7 +496,7 @@ void MenuManager::UpdateCoin(int from, int to) {
   else t->text = std::to_string(to);
 }
 
-void MenuManager::LongLoad() { MenuCalls::Curtain(); }
+void MenuManager::LongLoad() { Services::Curtain(); }
 
 // ---------------------------------------------------------------------------------
 // Alerts, small helpers, interstitial buttons, links.
@@ -526,18 +523,18 @@ void MenuManager::ToggleGameobject(GameObject* g) {
   if (g) g->SetActive(!g->activeSelf());
 }
 
-void MenuManager::PlayClick() { MenuCalls::Click(); }
-void MenuManager::Click2() { MenuCalls::Click2(); }
+void MenuManager::PlayClick() { Services::Click(); }
+void MenuManager::Click2() { Services::Click2(); }
 
 void MenuManager::specialfunc() {
   if (PrefStore::GetInt("FirstRun", 0) != 0) EnableMenu(namePanel.get());
   else EnableMenu(dailyRewardPanel.get());
-  MenuCalls::InterstitialIf("PrivacySaveInterstitial");
+  Services::InterstitialIf("PrivacySaveInterstitial");
 }
 
-void MenuManager::OkUnderDevelopment() { MenuCalls::InterstitialIf("OkUnderDevelopmentInterstitial"); }
-void MenuManager::MenuGarageButton() { MenuCalls::InterstitialIf("MainMenuGarageInterstitial"); }
-void MenuManager::MenuSettingButton() { MenuCalls::InterstitialIf("MainMenuSettingInterstitial"); }
+void MenuManager::OkUnderDevelopment() { Services::InterstitialIf("OkUnderDevelopmentInterstitial"); }
+void MenuManager::MenuGarageButton() { Services::InterstitialIf("MainMenuGarageInterstitial"); }
+void MenuManager::MenuSettingButton() { Services::InterstitialIf("MainMenuSettingInterstitial"); }
 
 void MenuManager::exitYes() { Platform::Quit(); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/career/GameplayHooks.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Coroutine.h"
 #include "runtime/core/GlobalReset.h"
@@ -71,7 +72,7 @@ class MenuManager : public bw::Behaviour {
   // --- Process-wide (kept across scene loads, not persisted).
   static inline MenuManager* Instance = nullptr;
   // 0 career, 1 open world, 2 offroad; read by the level controllers.
-  static inline int selectedModeNumber = 0;
+  static inline int& selectedModeNumber = GameplayHooks::selectedModeNumber;
   static inline int selectedCharacterNumber = 0;
   static inline const bool resetRegistered_ = bw::RegisterGlobalReset("MenuManager", bw::ResetStage::Values,
                                                                       [] { Instance = nullptr, selectedModeNumber = selectedCharacterNumber = 0; });

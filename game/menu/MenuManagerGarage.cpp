@@ -6,13 +6,14 @@
 #include "game/career/myRCCEdit.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuUi.h"
 #include "game/menu/RotateCamWithTouch.h"
 #include "game/menu/myCustomizer.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Time.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/WheelCollider.h"
@@ -73,7 +74,7 @@ void MenuManager::CarSwitch(int n) {
 void MenuManager::CarScroll(int n) {
   if (!allowNext || Cars.empty()) return;
   int prev = carIndex;
-  int next = carIndex + n;
+  int next = AddSaturated(carIndex, n);
   if (next > busCount() - 1) next = 0;
   if (next < 0) next = busCount() - 1;
   if (next == prev) return;  // a single bus: nothing to change to
@@ -129,7 +130,7 @@ Coroutine MenuManager::SwitchCar(int prevIndex) {
   if (myRCCEdit* e = BusExtension(carIndex))
     for (auto& w : e->wheelParents) tyres2.push_back(w);
   if (carIndex >= 0 && carIndex < busCount()) MenuUi::Show(Cars[carIndex].get(), true);
-  if (SoundManager::instance) SoundManager::instance->EngineSoundOn();
+  if (SoundManager* s = Services::Sound()) s->EngineSoundOn();
   ShowBusBars(carIndex);
   co_await WaitForSeconds(kArriveSeconds);
 
@@ -170,7 +171,7 @@ void MenuManager::ShowroomMotion() {
       myRCCEdit* e = rb->GetComponent<myRCCEdit>();
       if (e)
         if (Animator* door = e->doorAnim.get()) door->SetBool("open", true);
-      if (SoundManager* s = SoundManager::instance) {
+      if (SoundManager* s = Services::Sound()) {
         s->PressureBrake();
         s->DoorSound();
       }
@@ -181,7 +182,7 @@ void MenuManager::ShowroomMotion() {
           if (WheelCollider* wc = w.get()) wc->suspensionSpring = susSpring;
         StartCoroutine(FakeBrake(e->frontWheels));
       }
-      if (SoundManager::instance) SoundManager::instance->EngineSoundOff();
+      if (SoundManager* s = Services::Sound()) s->EngineSoundOff();
       nextCar = nullptr;
       tyres2.clear();
     }
@@ -213,7 +214,7 @@ void MenuManager::CheckCar() {
       MenuUi::Show(b->gameObject(), true);
       if (Text* t = b->gameObject()->GetComponentInChildren<Text>(true)) t->text = std::to_string(PriceOf(carIndex));
     }
-    if (MenuCalls::On("BusUnlockRewardedVideo")) MenuUi::Show(BusbuyAD.get(), true);
+    if (Services::RemoteOn("BusUnlockRewardedVideo")) MenuUi::Show(BusbuyAD.get(), true);
     MenuUi::Show(customizeBtn.get(), false);
     MenuUi::Show(locked.get(), true);
     MenuUi::Show(next.get(), false);
@@ -269,7 +270,7 @@ void MenuManager::BuyCar() {
       // Already owned (the buy button is hidden then): nothing to pay for.
     } else if (balance < price) {
       MenuUi::Show(noCoinText.get(), true);
-      if (SoundManager::instance) SoundManager::instance->NoMoney();
+      if (SoundManager* s = Services::Sound()) s->NoMoney();
       ShakeButton(buy.get());
       StartNotice();
     } else {
@@ -278,30 +279,30 @@ void MenuManager::BuyCar() {
       SharedPref::Set(SharedPref::coin, balance - price);
       EnableMenu(nullptr);
       if (camWithTouch) camWithTouch->Buy();
-      if (SoundManager::instance) SoundManager::instance->BuyCongrats();
+      if (SoundManager* s = Services::Sound()) s->BuyCongrats();
       UpdateCoin(balance, balance - price);
       CheckCar();
       StartNotice();
     }
   }
-  MenuCalls::LogEvent(kBuyBusEvent);
+  Services::LogEvent(kBuyBusEvent);
 }
 
 void MenuManager::BuyCarWithAD() {
   if (!allowNext) return;
   PlayClick();
-  MenuCalls::Rewarded(MenuCalls::Guard(this, [](MenuManager* m) { m->ActualBuy(); }));
-  MenuCalls::LogEvent(kUnlockBusAdEvent);
+  Services::RewardedAd(Services::Guard(this, [](MenuManager* m) { m->ActualBuy(); }));
+  Services::LogEvent(kUnlockBusAdEvent);
 }
 
 void MenuManager::ActualBuy() {
-  MenuCalls::HideRewardPanel();
+  Services::HideRewardPanel();
   CancelNotice();
   if (carIndex < 0 || carIndex >= busCount()) return;
   SharedPref::Set(SharedPref::car + std::to_string(carIndex), 1);
   EnableMenu(nullptr);
   if (camWithTouch) camWithTouch->Buy();
-  if (SoundManager::instance) SoundManager::instance->BuyCongrats();
+  if (SoundManager* s = Services::Sound()) s->BuyCongrats();
   CheckCar();
 }
 
@@ -310,7 +311,7 @@ void MenuManager::CarSelect() {
   if (!allowNext || carIndex < 0 || carIndex >= busCount() || !BusOwned(carIndex)) return;
   SharedPref::Set(SharedPref::car, carIndex);
   EnableMenu(customizationPanel.get());
-  MenuCalls::InterstitialIf("GarageSelectBusInterstitial");
+  Services::InterstitialIf("GarageSelectBusInterstitial");
 }
 
 void MenuManager::UnlockAllBus() {
@@ -333,7 +334,7 @@ void MenuManager::characterSelection(int value) {
   const int n = static_cast<int>(characters.size());
   if (n == 0) return;
   if (selectedCharacterNoInt >= 0 && selectedCharacterNoInt < n) MenuUi::Show(characters[selectedCharacterNoInt].get(), false);
-  int next = selectedCharacterNoInt + value;
+  int next = AddSaturated(selectedCharacterNoInt, value);
   if (next > n - 1) next = 0;
   if (next < 0) next = n - 1;
   selectedCharacterNoInt = next;
@@ -346,7 +347,7 @@ void MenuManager::SelectCharacter() {
   if (!CharacterOwned(selectedCharacterNoInt)) return;
   selectedCharacterNumber = selectedCharacterNoInt;
   MenuUi::Show(characterSelectionPanel.get(), false);
-  MenuCalls::InterstitialIf("CharacterSelectionInterstitial");
+  Services::InterstitialIf("CharacterSelectionInterstitial");
   EnableMenu(weatherSelection.get());
 }
 
@@ -357,7 +358,7 @@ void MenuManager::BuyCharacter() {
     const int balance = SharedPref::Get(SharedPref::coin, 0);
     if (balance < price) {
       MenuUi::Show(noCoinText.get(), true);
-      if (SoundManager::instance) SoundManager::instance->NoMoney();
+      if (SoundManager* s = Services::Sound()) s->NoMoney();
       StartNotice();
     } else {
       // As for a bus: the notice, the fanfare and the coin bar counting down to the new
@@ -367,17 +368,17 @@ void MenuManager::BuyCharacter() {
       PrefStore::SetInt(CharacterKey(i), 1);
       PrefStore::Save();
       SharedPref::Set(SharedPref::coin, balance - price);
-      if (SoundManager::instance) SoundManager::instance->BuyCongrats();
+      if (SoundManager* s = Services::Sound()) s->BuyCongrats();
       UpdateCoin(balance, balance - price);
       UpdateBuyedCharacter();
       StartNotice();
     }
   }
-  MenuCalls::LogEvent(kCharacterBuyEvent);
+  Services::LogEvent(kCharacterBuyEvent);
 }
 
 void MenuManager::ShowCharacterRewardedAd() {
-  MenuCalls::Rewarded(MenuCalls::Guard(this, [](MenuManager* m) { m->GiveCharacterReward(); }));
+  Services::RewardedAd(Services::Guard(this, [](MenuManager* m) { m->GiveCharacterReward(); }));
 }
 
 void MenuManager::GiveCharacterReward() {
@@ -403,7 +404,7 @@ void MenuManager::UpdateBuyedCharacter() {
     MenuUi::Show(CharacterPointsText.get(), false);
   } else {
     MenuUi::Show(characterBuyBtn.get(), true);
-    if (MenuCalls::On("CharacterUnlockRewardedVideoMainMenu")) MenuUi::Show(cWatchAdToBuyBtn.get(), true);
+    if (Services::RemoteOn("CharacterUnlockRewardedVideoMainMenu")) MenuUi::Show(cWatchAdToBuyBtn.get(), true);
     MenuUi::Show(characterSelectbtn.get(), false);
     MenuUi::Show(CharacterPointsText.get(), true);
   }

@@ -5,9 +5,9 @@
 #include <ctime>
 
 #include "game/core/SharedPref.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuUi.h"
+#include "game/services/Services.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/platform/Platform.h"
 #include "runtime/render/SpritePicture.h"
@@ -172,7 +172,7 @@ void MenuManager::NameSave() {
 void MenuManager::AvatarSave() {
   if (SharedPref::Check(SharedPref::playerAvatar)) {
     EnableMenu(countryPanel.get());
-    MenuCalls::InterstitialIf("AvatarSaveInterstitial");
+    Services::InterstitialIf("AvatarSaveInterstitial");
   } else if (!avatars.empty() && avatars[0]) {
     ShakeFromOut(MenuUi::AnimatorOf(MenuUi::ParentOf(avatars[0].get())));
   }

@@ -9,6 +9,7 @@
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
 #include "game/menu/MenuManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
@@ -51,7 +52,7 @@ Coroutine SpeedoPanel::Dashboard(Ref<SpeedoPanel> self) {
   if (!self) co_return;
   self->speed = 0;
   self->rpm = 0;
-  if (SoundManager::instance) SoundManager::instance->StartBusEngine();
+  if (SoundManager* s = Services::Sound()) s->StartBusEngine();
   while (self && self->speed <= kTop) {
     self->Step();
     co_await NextFrame();
@@ -64,7 +65,7 @@ Coroutine SpeedoPanel::Dashboard(Ref<SpeedoPanel> self) {
 }
 
 void SpeedoPanel::Step() {
-  SoundManager* sound = SoundManager::instance;
+  SoundManager* sound = Services::Sound();
   auto lamp = [](const Ref<GameObject>& g) {
     if (GameObject* go = g.get()) go->SetActive(true);
   };
@@ -127,5 +128,5 @@ void SpeedoPanel::HandOff() {
   } else if (m) {
     m->EnableMenu(m->mainMenu.get());
   }
-  if (SoundManager::instance) SoundManager::instance->SwitchMusic(0);
+  if (SoundManager* s = Services::Sound()) s->SwitchMusic(0);
 }

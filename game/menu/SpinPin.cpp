@@ -2,6 +2,7 @@
 #include "game/menu/SpinPin.h"
 
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Time.h"
@@ -23,7 +24,7 @@ void SpinPin::OnContactBegin() {
   colliding = true;
   // The wheel turns with growing angle, so a peg pushes the pin's tip that way.
   transform()->SetLocalRotation(Quaternion::Euler(0, 0, contactTilt));
-  if (SoundManager::instance) SoundManager::instance->SpinTick();
+  if (SoundManager* s = Services::Sound()) s->SpinTick();
 }
 
 void SpinPin::OnContactEnd() { colliding = false; }

@@ -7,12 +7,13 @@
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
 #include "game/menu/MMReward.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/SpinPin.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Operations.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Time.h"
@@ -78,7 +79,7 @@ std::string SpinWheel::TypeFor(float target) {
 // --- Buttons.
 
 void SpinWheel::Spin() {
-  MenuCalls::Rewarded(MenuCalls::Guard(this, [](SpinWheel* w) { w->ActualSpin(); }));
+  Services::RewardedAd(Services::Guard(this, [](SpinWheel* w) { w->ActualSpin(); }));
 }
 
 void SpinWheel::ActualSpin() {
@@ -108,8 +109,8 @@ Coroutine SpinWheel::Draw() {
 // --- The spin.
 
 Coroutine SpinWheel::SpinSequence() {
-  if (Loading* l = Loading::instance) {
-    MenuCalls::Curtain();
+  if (Loading* l = Services::LoadingScreen()) {
+    Services::Curtain();
     Ref<Loading> lr(l);
     co_await WaitUntil([lr] { return !lr || !lr->allowOff; });
   }
@@ -144,7 +145,7 @@ Coroutine SpinWheel::SpinSequence() {
     co_await NextFrame();
   }
 
-  if (SoundManager::instance) SoundManager::instance->SpinWin();
+  if (SoundManager* s = Services::Sound()) s->SpinWin();
   co_await WaitForSeconds(kWinPause);
   ClaimSpin();
   SetButtons(true);
@@ -160,10 +161,10 @@ void SpinWheel::Update() {
   if (!circle) return;
   if (spinSpeed > kFastSpeed && !circle->activeSelf()) {
     circle->SetActive(true);
-    if (SoundManager::instance) SoundManager::instance->SpinLoop();
+    if (SoundManager* s = Services::Sound()) s->SpinLoop();
   } else if (spinSpeed < kFastSpeed && circle->activeSelf()) {
     circle->SetActive(false);
-    if (SoundManager* s = SoundManager::instance) {
+    if (SoundManager* s = Services::Sound()) {
       s->SpinLoopOff();
       s->SpinEnding();
     }
@@ -201,7 +202,7 @@ void SpinWheel::ClaimSpin() {
 }
 
 void SpinWheel::ClaimSpinCoins(int coins) {
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + coins);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), coins));
   if (MMReward* r = MMReward::Instance)
     r->ShowYourSelf(kTitle, kCoinsBody + std::to_string(coins) + kCoinsEnd, [coins] {
       int balance = SharedPref::Get(SharedPref::coin, 0);
@@ -221,6 +222,6 @@ void SpinWheel::ClaimSpinElse(std::string type) {
       if (MenuManager::Instance) MenuManager::Instance->UnlockAllLevels();
     }, kClaim);
   } else if (type == "tryagain") {
-    r->ShowYourSelf(kTitle, kFreeSpinBody, MenuCalls::Guard(this, [](SpinWheel* w) { w->ActualSpin(); }), kSpinAgain);
+    r->ShowYourSelf(kTitle, kFreeSpinBody, Services::Guard(this, [](SpinWheel* w) { w->ActualSpin(); }), kSpinAgain);
   }
 }

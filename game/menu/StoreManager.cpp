@@ -3,11 +3,12 @@
 
 #include "game/core/SharedPref.h"
 #include "game/menu/MMReward.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/core/Saturate.h"
 #include "runtime/core/Operations.h"
 #include "runtime/store/PrefStore.h"
 #include "runtime/ui/Text.h"
@@ -97,16 +98,16 @@ void StoreManager::WatchVideo(int index) {
 }
 
 void StoreManager::StoreRewardAsk(int index) {
-  MenuCalls::RewardAsk(MenuCalls::Guard(this, [index](StoreManager* s) { s->WatchAdForStore(index); }));
+  Services::RewardAsk(Services::Guard(this, [index](StoreManager* s) { s->WatchAdForStore(index); }));
 }
 
 void StoreManager::WatchAdForStore(int index) {
-  MenuCalls::Curtain();
-  MenuCalls::Rewarded(MenuCalls::Guard(this, [index](StoreManager* s) { s->Pass(index); }));
+  Services::Curtain();
+  Services::RewardedAd(Services::Guard(this, [index](StoreManager* s) { s->Pass(index); }));
 }
 
 void StoreManager::Pass(int index) {
-  MenuCalls::HideRewardPanel();
+  Services::HideRewardPanel();
   if (!ValidOffer(index)) return;
   currentClaims.resize(targetClaims.size(), 0);
   currentClaims[index] += 1;
@@ -123,7 +124,7 @@ void StoreManager::Pass(int index) {
 }
 
 void StoreManager::ClaimCoins(int coins) {
-  SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + coins);
+  SharedPref::Set(SharedPref::coin, AddSaturated(SharedPref::Get(SharedPref::coin, 0), coins));
   if (MMReward* r = MMReward::Instance)
     r->ShowYourSelf(kCoinsTitle, kCoinsBody + std::to_string(coins) + kCoinsEnd, [coins] {
       int balance = SharedPref::Get(SharedPref::coin, 0);

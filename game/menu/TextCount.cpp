@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/core/SoundManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Operations.h"
@@ -34,7 +35,7 @@ void TextCount::Show(int value) {
 
 Coroutine TextCount::Count(int from, int to) {
   isRunning = true;
-  if (SoundManager* s = SoundManager::instance) {
+  if (SoundManager* s = Services::Sound()) {
     s->CoinS();
     s->CoinLS();
   }
@@ -55,7 +56,7 @@ Coroutine TextCount::Count(int from, int to) {
       co_await NextFrame();
     }
   }
-  if (SoundManager* s = SoundManager::instance) s->CoinLE();
+  if (SoundManager* s = Services::Sound()) s->CoinLE();
   isRunning = false;
   running_ = {};
 }

@@ -3,7 +3,7 @@
 
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
-#include "game/menu/MenuCalls.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/GameObject.h"
@@ -43,15 +43,16 @@ void WeatherMM::Operations(OperationVisitor& o) {
 
 void WeatherMM::Start() {
   // Only an explicit "False" hides the badges; a missing key keeps them.
-  if (MenuCalls::Remote("MainMenuWheatherRewardedInterstital") == "False")
+  if (Services::Remote("MainMenuWheatherRewardedInterstital") == "False")
     for (auto& img : AdImages)
       if (GameObject* go = img.get()) go->SetActive(false);
   UpdateWeather();
 }
 
 void WeatherMM::UpdateWeather() {
-  index = SharedPref::Get(SharedPref::menuTime, 0);
-  if (Loading* l = Loading::instance) {
+  // 1 day, anything else night: the stored value may have been edited to any int.
+  index = SharedPref::Get(SharedPref::menuTime, 0) == 1 ? 1 : 0;
+  if (Loading* l = Services::LoadingScreen()) {
     l->LongLoad();
     l->allowOff = true;
   }
@@ -71,6 +72,6 @@ Coroutine WeatherMM::UpdateWeatherReward() {
     if (GameObject* go = o.get()) go->SetActive(!day);
   for (auto& o : dayObjects)
     if (GameObject* go = o.get()) go->SetActive(day);
-  SharedPref::Set(SharedPref::menuTime, 1 - index);
-  if (Loading::instance) Loading::instance->allowOff = true;
+  SharedPref::Set(SharedPref::menuTime, day ? 0 : 1);
+  if (Loading* l = Services::LoadingScreen()) l->allowOff = true;
 }

@@ -1,14 +1,13 @@
 // The customisation pages: previews, locks, coin and ad unlocks, the neon flash.
 #include "game/menu/myCustomizer.h"
 
-#include "game/ads/AdsController.h"
 #include "game/career/myRCCEdit.h"
 #include "game/core/SharedPref.h"
 #include "game/core/SoundManager.h"
-#include "game/menu/MenuCalls.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuUi.h"
 #include "game/menu/RotateCamWithTouch.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
@@ -107,7 +106,7 @@ void myCustomizer::EnableMenu(int index) {
 
 Coroutine myCustomizer::PageTransition(int index) {
   allow = false;
-  MenuCalls::Click2();
+  Services::Click2();
   if (indexo >= 0) {
     SetAnimatorIn(Page(indexo), false);
     co_await WaitForSeconds(kPageOutSeconds);
@@ -155,7 +154,7 @@ bool myCustomizer::Choose(std::vector<Ref<Button>>& btns, const std::string& kin
   const bool locked = Locked(kind, index);
   if (locked) {
     MenuUi::Show(buyBtn.get(), true);
-    if (MenuCalls::On("BusCustimizationRewardedInterstital")) MenuUi::Show(unlockBtn.get(), true);
+    if (Services::RemoteOn("BusCustimizationRewardedInterstital")) MenuUi::Show(unlockBtn.get(), true);
   } else {
     MenuUi::Show(buyBtn.get(), false);
     MenuUi::Show(unlockBtn.get(), false);
@@ -239,25 +238,25 @@ void myCustomizer::Check(std::vector<Ref<Button>>& btns, const std::string& pref
 void myCustomizer::Buy() {
   const int balance = SharedPref::Get(SharedPref::coin, 0);
   if (balance >= kItemPrice) {
-    MenuCalls::Click();
+    Services::Click();
     SharedPref::Set(SharedPref::coin, balance - kItemPrice);
     if (MenuManager* m = MenuManager::Instance) m->UpdateCoin(balance, balance - kItemPrice);
     ActualUnlock();
   } else {
     if (MenuManager* m = MenuManager::Instance)
       if (Button* b = buyBtn.get()) m->ShakeFromOut(MenuUi::AnimatorOf(b->gameObject()));
-    if (SoundManager::instance) SoundManager::instance->NoMoney();
+    if (SoundManager* s = Services::Sound()) s->NoMoney();
   }
 }
 
 void myCustomizer::Unlock() {
-  MenuCalls::HideRewardPanel();
-  MenuCalls::Click();
-  if (!AdsController::Instance) {
+  Services::HideRewardPanel();
+  Services::Click();
+  if (!Services::Ads()) {
     ActualUnlock();
     return;
   }
-  MenuCalls::Rewarded(MenuCalls::Guard(this, [](myCustomizer* c) { c->ActualUnlock(); }));
+  Services::RewardedAd(Services::Guard(this, [](myCustomizer* c) { c->ActualUnlock(); }));
 }
 
 void myCustomizer::ActualUnlock() {
@@ -304,11 +303,11 @@ Coroutine myCustomizer::HidePageLater(int page) {
 }
 
 void myCustomizer::RimsSound() {
-  if (SoundManager::instance) SoundManager::instance->TyreChange();
+  if (SoundManager* s = Services::Sound()) s->TyreChange();
 }
 
 void myCustomizer::HornSound() {
-  if (SoundManager::instance) SoundManager::instance->Horn(hornIndex);
+  if (SoundManager* s = Services::Sound()) s->Horn(hornIndex);
 }
 
 void myCustomizer::NextPanel() {
@@ -316,11 +315,11 @@ void myCustomizer::NextPanel() {
     case 0: EnableMenu(1); break;
     case 1:
       EnableMenu(2);
-      MenuCalls::InterstitialIf("NeonBusCustimizationInterstitial");
+      Services::InterstitialIf("NeonBusCustimizationInterstitial");
       break;
     case 2: EnableMenu(3); break;
     case 3:
-      MenuCalls::InterstitialIf("HornBusCustimizationInterstitial");
+      Services::InterstitialIf("HornBusCustimizationInterstitial");
       if (MenuManager* m = MenuManager::Instance) m->EnableMenu(m->modeSelection.get());
       break;
     default: break;

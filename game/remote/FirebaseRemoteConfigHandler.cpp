@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "game/ads/AdsController.h"
 #include "game/remote/FirebaseInitializer.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Fields.h"
@@ -72,7 +71,11 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 void FirebaseRemoteConfigHandler::PrintStatus(const std::string& text, bool /*errorLog*/) {
-  if (AdsController::Instance && AdsController::Instance->DebugMode) Debug::Log(text);
+  if (statusLinesOn && statusLinesOn()) Debug::Log(text);
+}
+
+std::string FirebaseRemoteConfigHandler::Value(const std::string& key) {
+  return Instance ? Instance->GetRemoteDataValueByString(key) : std::string(kDefault);
 }
 
 void FirebaseRemoteConfigHandler::Awake() {

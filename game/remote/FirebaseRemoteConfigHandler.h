@@ -30,6 +30,16 @@ class FirebaseRemoteConfigHandler : public bw::Behaviour {
   // The last fetch failed; raised on the main thread.
   static inline bw::SyncSignal<> OnRemoteConfigFailed;
 
+  // The value of `key` from the store's instance, or "default" while there is none: the
+  // one lookup behind every remote value the game reads.
+  static std::string Value(const std::string& key);
+  // A remote flag is on when its value is exactly "True".
+  static bool FlagOn(const std::string& key) { return Value(key) == "True"; }
+  // Whether informational lines are written. The switch is the ad orchestrator's
+  // DebugMode; the orchestrator sits above this store, so the ad layer fills this in when
+  // the program starts. Unset: no lines.
+  static inline bool (*statusLinesOn)() = nullptr;
+
   std::vector<remoteData> RemoteData;
   // In-app defaults handed to the service: created empty and never filled, so each
   // entry's defaultvalue is the only default that matters.
@@ -44,7 +54,7 @@ class FirebaseRemoteConfigHandler : public bw::Behaviour {
   void CheckInitilization();
   static std::string GetNormalizedKey(const std::string& key);
   static std::string GetValueByType(const sdk::firebase::ConfigValue& configValue, Type type);
-  // Informational lines: written only when the ad orchestrator's DebugMode is on.
+  // Informational lines: written only while statusLinesOn answers true.
   static void PrintStatus(const std::string& text, bool errorLog = false);
 
   bw::Coroutine InitializeFirebase_RemoteConfig(sdk::firebase::ConfigDefaults dictionary);

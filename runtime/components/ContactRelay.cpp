@@ -17,7 +17,7 @@ namespace {
 // The collider's own object, its body's and its root: a bus's body colliders may sit on
 // children while the tag is on the bus.
 bool Tagged(Collider* c, const std::string& tag) {
-  if (!c) return false;
+  if (!c || tag.empty()) return false;
   if (c->gameObject()->CompareTag(tag)) return true;
   if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->gameObject()->CompareTag(tag)) return true;
   return c->transform()->root()->gameObject()->CompareTag(tag);
@@ -53,7 +53,7 @@ void ContactRelay::OnTriggerEnter(Collider* other) {
 }
 
 bool ContactRelay::Near(GameObject* source) {
-  if (!source || !source->CompareTag(otherTag)) return false;
+  if (!source || otherTag.empty() || !source->CompareTag(otherTag)) return false;
   onNear.Invoke();
   return true;
 }
@@ -66,7 +66,7 @@ void ProximityPulse::Fields(FieldVisitor& v) {
 void ProximityPulse::Operations(OperationVisitor& o) { o.Op("Pulse", this, &ProximityPulse::Pulse); }
 
 int ProximityPulse::Pulse() {
-  GameObject* source = GameObject::FindWithTag(sourceTag);
+  GameObject* source = sourceTag.empty() ? nullptr : GameObject::FindWithTag(sourceTag);
   if (!source) return 0;
   Vector3 at = source->transform()->position();
   // A relay's event may switch relays off or destroy them: work on references.

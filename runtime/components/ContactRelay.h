@@ -15,7 +15,7 @@ namespace bw {
 class ContactRelay : public Component {
   BW_COMPONENT(ContactRelay)
  public:
-  std::string otherTag = "Player";  // only objects with this tag (on the collider, its body or its root) count
+  std::string otherTag;  // only objects with this tag (on the collider, its body or its root) count; scene data
   bool collisions = true;           // relay collisions that begin
   bool triggers = false;            // relay trigger entries
   float minImpactSpeed = 0;         // m/s of closing speed below which a collision is a mere touch
@@ -43,7 +43,7 @@ class ContactRelay : public Component {
 class ProximityPulse : public Component {
   BW_COMPONENT(ProximityPulse)
  public:
-  std::string sourceTag = "Player";
+  std::string sourceTag;  // scene data; empty: nothing is heard
   float radius = 20;  // metres, on the ground plane
 
   // How many relays heard it.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "runtime/components/TrafficCarTable.h"
 #include "runtime/core/ComponentRegistry.h"
@@ -135,6 +136,9 @@ void TrafficCar::Fields(FieldVisitor& v) {
   v.Field("gap", gap);
   v.Field("length", length);
   v.Field("giveUpSeconds", giveUpSeconds);
+  v.Field("yieldTo", yieldTo);
+  v.Field("yieldToHalfLength", yieldToHalfLength);
+  v.Field("yieldToHalfWidth", yieldToHalfWidth);
 }
 
 void TrafficCar::OnEnable() {
@@ -154,23 +158,29 @@ void TrafficCar::Start() {
 }
 
 namespace {
-// Where every active car is, and the player's bus, found once per fixed step rather
-// than once per car (a reset, new cars or a new bus: again).
+// Where every active car is, and what the cars yield to, found once per fixed step
+// rather than once per car (a reset, new cars or a new object to yield to: again).
 struct StepCars {
   double at = -1;
   uint64_t generation = ~uint64_t{0};
   std::vector<const TrafficCar*> cars;
   TrafficCarTable table;
-  Ref<GameObject> bus;
-  // The bus, looked for again should it have lost its tag.
-  GameObject* Bus() {
-    static const std::string kPlayer = "Player";
-    GameObject* b = bus.get();
-    if (b && !b->CompareTag("Player")) {
-      bus = GameObject::FindWithTag(kPlayer);
-      b = bus.get();
+  // The object of each tag the cars yield to (all cars of a scene share one, as a rule).
+  std::vector<std::pair<std::string, Ref<GameObject>>> yieldTo;
+  // The object tagged `tag`, looked for once a step and again should it lose its tag.
+  GameObject* YieldTo(const std::string& tag) {
+    if (tag.empty()) return nullptr;
+    for (auto& [t, ref] : yieldTo) {
+      if (t != tag) continue;
+      GameObject* g = ref.get();
+      if (g && !g->CompareTag(tag)) {
+        ref = GameObject::FindWithTag(tag);
+        g = ref.get();
+      }
+      return g;
     }
-    return b;
+    yieldTo.emplace_back(tag, GameObject::FindWithTag(tag));
+    return yieldTo.back().second.get();
   }
 };
 StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
@@ -183,7 +193,7 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
   step.table.Resize(cars.size());
   for (size_t i = 0; i < cars.size(); ++i) step.table.Set(i, cars[i]->transform()->position(), cars[i]->length);
   step.table.Sort();
-  step.bus = GameObject::FindWithTag("Player");
+  step.yieldTo.clear();
   return step;
 }
 }  // namespace
@@ -228,13 +238,14 @@ StepCars& CarPoses(const std::vector<TrafficCar*>& cars) {
     float along = Vector3::Dot(line - pos, fwd);
     if (along > -0.5f) lineAlong = along;
   }
-  // The bus in its path: metres along the heading less its half length (NaN: not in it).
+  // The object it yields to, in its path: metres along the heading less its half
+  // length (NaN: not in it).
   float busAlong = std::numeric_limits<float>::quiet_NaN();
-  if (GameObject* bus = step.Bus()) {
+  if (GameObject* bus = step.YieldTo(yieldTo)) {
     Vector3 d = bus->transform()->position() - pos;
     float along = Vector3::Dot(d, fwd);
     float side = (d - fwd * along).magnitude();
-    if (along > 0 && side < 2.5f) busAlong = along - 6.0f;
+    if (along > 0 && side < yieldToHalfWidth) busAlong = along - yieldToHalfLength;
   }
   // A car standing at its red line within its gap has no room whatever else is ahead
   // (anything nearer only leaves less), and the bus is not its nearest obstacle unless

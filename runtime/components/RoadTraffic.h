@@ -109,6 +109,13 @@ class TrafficCar : public Component {
   // leaves the road (its object is switched off), so a bus stuck nose to nose with it
   // is free again; 0 never gives up.
   float giveUpSeconds = 0;
+  // The one object besides cars and red lines the car yields to (the player's vehicle):
+  // the active object tagged `yieldTo` (empty: none), as long as 2 × yieldToHalfLength
+  // metres, in the car's path while its centre is within yieldToHalfWidth metres of the
+  // car's line ahead. Scene data sets all three.
+  std::string yieldTo;
+  float yieldToHalfLength = 0;  // metres
+  float yieldToHalfWidth = 0;   // metres
 
   bool stoppedAtSignal() const { return heldBySignal_; }
   // Game seconds it has been standing because of the player's bus.

@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 std::string g_root = "content";
 
-const std::pair<const char*, int> kLayers[] = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2},
-                                                {"Water", 4},   {"UI", 5},            {"Ground", 8},
-                                                {"Player", 9},  {"TrafficCar", 10},   {"Pedestrian", 11},
-                                                {"Trigger", 12}};
-
 // Content files may carry comments; everything else about them is outside input.
 bool ReadContentFile(const std::string& path, json* out, std::string* error) {
   return ReadJsonFile(path, out, error, JsonSyntax{.comments = true});
@@ -587,6 +582,7 @@ bool Content::RegisterScenes(std::string* error) {
 }
 
 bool Content::ValidateAll(std::string* error) {
+  if (!ReadContentLayers(error)) return false;
   std::vector<SceneEntry> entries;
   if (!ReadSceneList(&entries, error)) return false;
   std::vector<std::string> scenes, prefabs;
@@ -613,6 +609,7 @@ bool Content::ValidateAll(std::string* error) {
     return false;
   };
   std::vector<GameObject*> splash, kept;
+  std::vector<std::pair<std::string, std::vector<GameObject*>>> keptFiles;  // by file, for the checks
   bool ok = true;
   SceneManager::BeginBuild();
   // Scenes may refer to persistent objects of the splash (the first scene): it stays
@@ -633,6 +630,7 @@ bool Content::ValidateAll(std::string* error) {
       auto roots = Load(file, nullptr, &err);
       if (err.empty()) {
         kept.insert(kept.end(), roots.begin(), roots.end());
+        keptFiles.emplace_back(file, roots);
       } else if (err.find("no object at") != std::string::npos) {
         if (firstDangling.empty()) firstDangling = err;
         again.push_back(file);
@@ -648,6 +646,8 @@ bool Content::ValidateAll(std::string* error) {
     }
     pending = std::move(again);
   }
+  // The prefabs' own checks, once their references between each other are in.
+  for (size_t i = 0; i < keptFiles.size() && ok; ++i) ok = check(keptFiles[i].first, keptFiles[i].second);
   destroy(kept);
   for (size_t i = 1; i < scenes.size() && ok; ++i) {
     auto roots = Load(scenes[i], nullptr, error);
@@ -722,18 +722,6 @@ json FieldsToJson(Component* c) {
   Writer w(&out, false);
   c->Fields(w);
   return out;
-}
-
-int NameToLayer(const std::string& name) {
-  for (auto& [n, i] : kLayers)
-    if (name == n) return i;
-  return -1;
-}
-
-std::string LayerToName(int layer) {
-  for (auto& [n, i] : kLayers)
-    if (layer == i) return n;
-  return std::to_string(layer);
 }
 
 }  // namespace bw

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "runtime/core/GameObject.h"
+#include "runtime/core/LayerNames.h"
 
 namespace bw {
 
@@ -58,10 +59,5 @@ GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotat
 
 // A component's declared fields as JSON (references as paths), for the control protocol.
 nlohmann::json FieldsToJson(Component* c);
-
-// Layer names: "Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4, "UI" 5,
-// "Ground" 8, "Player" 9, "TrafficCar" 10, "Pedestrian" 11, "Trigger" 12. -1 when unknown.
-int NameToLayer(const std::string& name);
-std::string LayerToName(int layer);
 
 }  // namespace bw

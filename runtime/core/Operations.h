@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -31,11 +33,25 @@ std::decay_t<T> ArgFrom(const nlohmann::json& j) {
     if (!j.is_boolean()) throw BadArgument("expected a boolean");
     return j.get<bool>();
   } else if constexpr (std::is_enum_v<D> || std::is_integral_v<D>) {
+    // Whole numbers that fit the parameter; anything else would arrive wrapped.
+    using N = std::conditional_t<std::is_enum_v<D>, int, D>;
     if (!j.is_number()) throw BadArgument("expected an integer");
-    return static_cast<D>(j.get<long long>());
+    long double v = j.is_number_unsigned()  ? static_cast<long double>(j.get<unsigned long long>())
+                    : j.is_number_integer() ? static_cast<long double>(j.get<long long>())
+                                            : static_cast<long double>(j.get<double>());
+    if (v != std::floor(v)) throw BadArgument("expected an integer, got " + j.dump());
+    if (v < static_cast<long double>(std::numeric_limits<N>::min()) ||
+        v > static_cast<long double>(std::numeric_limits<N>::max()))
+      throw BadArgument("expected an integer from " + std::to_string(std::numeric_limits<N>::min()) + " to " +
+                        std::to_string(std::numeric_limits<N>::max()) + ", got " + j.dump());
+    return static_cast<D>(static_cast<N>(v));
   } else if constexpr (std::is_floating_point_v<D>) {
     if (!j.is_number()) throw BadArgument("expected a number");
-    return j.get<D>();
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<D>::max()))
+      throw BadArgument("expected a finite number that fits a " + std::string(sizeof(D) == 4 ? "float" : "double") +
+                        ", got " + j.dump());
+    return static_cast<D>(v);
   } else if constexpr (std::is_same_v<D, std::string>) {
     if (!j.is_string()) throw BadArgument("expected a text");
     return j.get<std::string>();

@@ -14,7 +14,8 @@ bool ActionShortcut::ParseAction(const std::string& name, InputAction* out) {
   static const std::pair<const char*, InputAction> kNames[] = {{"Horn", InputAction::Horn},
                                                                {"Pause", InputAction::Pause},
                                                                {"Reverse", InputAction::Reverse},
-                                                               {"Fullscreen", InputAction::Fullscreen}};
+                                                               {"Fullscreen", InputAction::Fullscreen},
+                                                               {"Interact", InputAction::Interact}};
   for (const auto& [n, a] : kNames)
     if (name == n) {
       *out = a;

@@ -13,7 +13,7 @@ namespace bw {
 class ActionShortcut : public Component {
   BW_COMPONENT(ActionShortcut)
  public:
-  std::string action = "Horn";  // "Horn", "Pause", "Reverse" or "Fullscreen"
+  std::string action = "Horn";  // "Horn", "Pause", "Reverse", "Fullscreen" or "Interact"
 
   // The action named by `name`; false when there is none of that name.
   static bool ParseAction(const std::string& name, InputAction* out);

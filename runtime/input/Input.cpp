@@ -371,6 +371,9 @@ bool Input::GetActionDown(InputAction a) {
     case InputAction::Fullscreen:
       if (GetKeyDown(KeyCode::F11)) return true;
       break;
+    case InputAction::Interact:
+      if (GetKeyDown(KeyCode::E) || GetGamepadButtonDown(GamepadButton::South)) return true;
+      break;
     case InputAction::Count:
       return false;
   }

@@ -88,7 +88,7 @@ class Input {
   static void ClearDrivingOverride();
   static bool drivingOverridden();
 
-  // --- One-shot actions (H horn, Esc pause, R reverse, F11 full screen and their pad
+  // --- One-shot actions (H horn, Esc pause, R reverse, F11 full screen, E interact and their pad
   // buttons); TriggerAction raises one for the next frame (automation, HUD buttons).
   static bool GetActionDown(InputAction a);
   // False when no key, pad button or action went down this frame, so no action did

@@ -31,6 +31,7 @@ enum class InputAction {
   Pause,       // Escape, gamepad Start
   Reverse,     // R, gamepad West
   Fullscreen,  // F11
+  Interact,    // E, gamepad South: enter or leave a vehicle on foot
   Count
 };
 

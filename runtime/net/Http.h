@@ -19,7 +19,9 @@ namespace bw {
 struct HttpOptions {
   double connectTimeout = 10;  // seconds to establish the connection (and TLS)
   double readTimeout = 30;     // seconds of silence from the server before giving up
-  double totalTimeout = 60;    // seconds for the whole exchange, however the server trickles
+  // Seconds for the whole exchange (connect, request, status line, headers, body),
+  // however slowly the server trickles any of them.
+  double totalTimeout = 60;
   size_t maxBodyBytes = 8u << 20;  // a longer answer is refused, not truncated
   std::vector<std::pair<std::string, std::string>> headers;
   // Certificate authorities for https: empty uses the system's store. Peers are always
@@ -27,11 +29,24 @@ struct HttpOptions {
   std::string caCertFile;
 };
 
+// Why an exchange brought no answer.
+enum class HttpFailure {
+  None,       // the server answered (look at the status)
+  BadUrl,     // the URL cannot be used for this request
+  Network,    // no connection, reset, TLS or protocol trouble
+  Timeout,    // the overall deadline passed
+  TooLarge,   // the answer is longer than maxBodyBytes
+  Cancelled,  // HttpCancel
+  File        // a file URL that cannot be read
+};
+const char* HttpFailureName(HttpFailure f);
+
 struct HttpResponse {
   int status = 0;  // HTTP status; 0 when no answer arrived (see error)
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string error;  // why the exchange failed; empty when the server answered
+  HttpFailure failure = HttpFailure::None;
 
   bool answered() const { return error.empty(); }
   bool ok() const { return error.empty() && status >= 200 && status < 300; }

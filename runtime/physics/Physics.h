@@ -38,6 +38,25 @@ class Physics {
   static bool CheckSphere(Vector3 center, float radius, int layerMask = AllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+  // Capsule queries (ShapeCast.cpp), for movers that are not bodies. The capsule is the
+  // segment p1..p2 (end-sphere centres) swept by `radius`, metres. Colliders on or below
+  // `ignore` (the mover's own object) are skipped; triggers only when asked for.
+  // CapsuleCast: the first collider the capsule would touch moving along `direction`
+  // up to maxDistance; hit->distance is how far it can go. Surfaces it moves away from,
+  // or already touches at the start, do not stop it.
+  static bool CapsuleCast(Vector3 p1, Vector3 p2, float radius, Vector3 direction, RaycastHit* hit,
+                          float maxDistance, int layerMask = DefaultRaycastLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                          const Transform* ignore = nullptr);
+  // Colliders overlapping the capsule, in creation order.
+  static std::vector<Collider*> OverlapCapsule(Vector3 p1, Vector3 p2, float radius, int layerMask = AllLayers,
+                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                                               const Transform* ignore = nullptr);
+  // The move that takes the capsule out of the solid colliders it overlaps (zero when
+  // it overlaps none): the deepest push along each contact normal, summed.
+  static Vector3 CapsulePenetration(Vector3 p1, Vector3 p2, float radius, int layerMask = DefaultRaycastLayers,
+                                    const Transform* ignore = nullptr);
+
   static Vector3 gravity();
   static void SetGravity(Vector3 g);
   // Whether queries see trigger volumes by default (true, like contacts do).

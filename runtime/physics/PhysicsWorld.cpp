@@ -633,6 +633,9 @@ void PhysicsWorld::RemoveBodyObject(Rigidbody* rb) {
     rb->proxy_->resting = false;
     --resting_;
   }
+  // Joints on the body (ragdolls) leave the world with it, so none points at a dead body.
+  if (rb->body_ && world_)
+    while (rb->body_->getNumConstraintRefs() > 0) world_->removeConstraint(rb->body_->getConstraintRef(0));
   if (rb->inWorld_ && rb->body_ && world_) world_->removeRigidBody(rb->body_.get());
   rb->inWorld_ = false;
   for (Collider* c : rb->triggerColliders_) RemoveStaticObject(c);

@@ -3,8 +3,9 @@
 
 #include <stb_image_write.h>
 
-#include <cerrno>
-#include <cstring>
+#include <string>
+
+#include "runtime/core/WholeFile.h"
 
 namespace bw {
 
@@ -20,12 +21,17 @@ bool WritePng(const std::string& path, const PixelBuffer& img, std::string* erro
     *error = "empty image";
     return false;
   }
-  errno = 0;
-  if (!stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4)) {
-    *error = "cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+  // Encoded in memory, then written whole: stb's own file writer does not check its
+  // writes, so a full disk would leave a cut-off PNG behind a success.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, img.width, img.height, 4, img.rgba.data(), img.width * 4)) {
+    *error = "cannot encode the PNG for " + path;
     return false;
   }
-  return true;
+  return WriteWholeFile(path, png, error);
 }
 
 static const char* kNoGl = "no OpenGL ES context: running headless with the null renderer";

@@ -3,6 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
 namespace bw {
 namespace {
 
@@ -56,10 +60,61 @@ bool PrefDatabase::Exec(const char* sql, std::string* error) {
   return true;
 }
 
-PrefDatabase::OpenStatus PrefDatabase::Open(const std::string& file, Rows* rows, std::string* error) {
+void PrefDatabase::SetBusyTimeout(int ms) {
+  if (db_) sqlite3_busy_timeout(db_, ms);
+}
+
+bool PrefDatabase::LoadRows(Rows* rows) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return false;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    PrefType type;
+    // Rows written by something else (unknown type) are left alone, not loaded.
+    if (!k || !t || !ParsePrefType(t, &type)) continue;
+    std::string key(k, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+    // A value that does not fit its type (edited by hand or by another program) is not
+    // loaded wrapped or infinite: the reader gets its default.
+    switch (type) {
+      case PrefType::Int: {
+        const int stored = sqlite3_column_type(st, 2);  // before any conversion
+        sqlite3_int64 v = sqlite3_column_int64(st, 2);
+        if (stored != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
+          ++skipped_;
+          continue;
+        }
+        (*rows)[key] = static_cast<int>(v);
+        break;
+      }
+      case PrefType::Float: {
+        const int stored = sqlite3_column_type(st, 2);
+        double v = sqlite3_column_double(st, 2);
+        if ((stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) || !std::isfinite(v) || std::fabs(v) > FLT_MAX) {
+          ++skipped_;
+          continue;
+        }
+        (*rows)[key] = static_cast<float>(v);
+        break;
+      }
+      case PrefType::Text: {
+        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        (*rows)[key] = v ? std::string(v, static_cast<size_t>(sqlite3_column_bytes(st, 2))) : std::string();
+        break;
+      }
+    }
+  }
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE;
+}
+
+PrefDatabase::OpenStatus PrefDatabase::Open(const std::string& file, Rows* rows, std::string* error, bool readOnly) {
   Close();
   rows->clear();
-  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  skipped_ = 0;
+  int rc = sqlite3_open_v2(file.c_str(), &db_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
   auto fail = [&](int code) {
     *error = Describe(db_, code);
     Close();
@@ -98,10 +153,18 @@ PrefDatabase::OpenStatus PrefDatabase::Open(const std::string& file, Rows* rows,
   rc = sqlite3_step(st);
   sqlite3_finalize(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
-  if (rc == SQLITE_ROW) {
+  const bool hasTable = rc == SQLITE_ROW;
+  if (hasTable) {
     rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs LIMIT 0", -1, &st, nullptr);
     sqlite3_finalize(st);
     if (rc != SQLITE_OK) return fail(rc);
+  }
+
+  if (readOnly) {
+    // Nothing may change the file, not even its journal mode: load what is there.
+    if (hasTable && !LoadRows(rows)) return fail(sqlite3_errcode(db_));
+    Close();
+    return OpenStatus::ReadOnly;
   }
 
   rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
@@ -125,39 +188,16 @@ PrefDatabase::OpenStatus PrefDatabase::Open(const std::string& file, Rows* rows,
             &e))
     return fail(sqlite3_errcode(db_));
 
-  rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    PrefType type;
-    // Rows written by something else (unknown type) are left alone, not loaded.
-    if (!k || !t || !ParsePrefType(t, &type)) continue;
-    std::string key(k, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-    switch (type) {
-      case PrefType::Int:
-        (*rows)[key] = sqlite3_column_int(st, 2);
-        break;
-      case PrefType::Float:
-        (*rows)[key] = static_cast<float>(sqlite3_column_double(st, 2));
-        break;
-      case PrefType::Text: {
-        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        (*rows)[key] = v ? std::string(v, static_cast<size_t>(sqlite3_column_bytes(st, 2))) : std::string();
-        break;
-      }
-    }
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return fail(rc);
+  if (!LoadRows(rows)) return fail(sqlite3_errcode(db_));
 
   if (sqlite3_db_readonly(db_, "main") == 1) {
     Close();
     return OpenStatus::ReadOnly;
   }
   if (!Prepare()) return fail(sqlite3_errcode(db_));
-  // A frame-end commit must not stall the frame: a busy file is retried next frame (ms).
-  sqlite3_busy_timeout(db_, 20);
+  // A frame-end commit must not stall the frame: a busy file fails at once and the
+  // store retries it at the end of the next frame.
+  sqlite3_busy_timeout(db_, 0);
   return OpenStatus::Ok;
 }
 

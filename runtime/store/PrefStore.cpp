@@ -2,9 +2,11 @@
 // the opening rules (bad files moved aside, unusable directories left untouched).
 #include "runtime/store/PrefStore.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -19,7 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kNotSaved = "; progress will not be saved this session";
+constexpr const char* kNotSavedLead = "progress will not be saved this session: ";
+// How long a quit waits for a store another process holds before giving up (ms).
+constexpr int kQuitWaitMs = 2000;
+
+// Whether `p`'s permission bits include any of `need` (and, when `write` is not 0, any
+// of `write`). Unlike access(), this holds for root as well.
+bool ModeAllows(const fs::path& p, unsigned need, unsigned write) {
+  struct stat st{};
+  if (::stat(p.c_str(), &st) != 0) return true;  // the open that follows says why
+  if ((st.st_mode & need) == 0) return false;
+  return write == 0 || (st.st_mode & write) != 0;
+}
 
 struct State {
   PrefDatabase::Rows values;
@@ -29,6 +42,7 @@ struct State {
   int endFrameHook = 0;
   int shutdownHook = 0;
   bool commitFailing = false;  // a failing disk is reported once, not every frame
+  std::string unsaved;         // why nothing is saved this session; empty when it is
 
   // A process that exits without Close still keeps the writes of its last frame.
   ~State() {
@@ -144,70 +158,84 @@ bool PrefStore::Open(const std::string& dataDir) {
   s.values.clear();
   s.pending.clear();
   s.commitFailing = false;
+  s.unsaved.clear();
 
-  if (dataDir.empty()) {
-    ReportError(std::string("no data directory for the player store") + kNotSaved);
+  // Every way of not saving ends here, with one wording on stderr and in the game.
+  auto unsaved = [&s](const std::string& why) {
+    s.unsaved = why;
+    ReportError(std::string(kNotSavedLead) + why);
     return false;
-  }
+  };
+
+  if (dataDir.empty()) return unsaved("there is no data directory for the player store");
   fs::path dir(dataDir);
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::error_code ec2;
   if (!fs::is_directory(dir, ec2)) {
     std::string why = ec ? ec.message() : ec2 ? ec2.message() : "not a directory";
-    ReportError("cannot use the data directory '" + dataDir + "': " + why + kNotSaved);
-    return false;
+    return unsaved("cannot use the data directory '" + dataDir + "': " + why);
   }
-  if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
-    ReportError("cannot use the data directory '" + dataDir + "': " + std::strerror(errno) + kNotSaved);
-    return false;
-  }
+  if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0)
+    return unsaved("cannot use the data directory '" + dataDir + "': " + std::strerror(errno));
+  // Permission bits bind root too: a folder its owner closed is left alone even by a
+  // process that could override them.
+  if (!ModeAllows(dir, S_IRWXU | S_IRWXG | S_IRWXO, S_IWUSR | S_IWGRP | S_IWOTH))
+    return unsaved("cannot use the data directory '" + dataDir + "': its permissions do not allow writing");
 
   fs::path file = dir / kFileName;
   std::string error;
-  PrefDatabase::OpenStatus st = s.db.Open(file.string(), &s.values, &error);
-  if (st == PrefDatabase::OpenStatus::Unavailable) {
-    ReportError("the player store '" + file.string() + "' cannot be used now (" + error + "); it is left as it is" +
-                kNotSaved);
-    return false;
-  }
-  if (st == PrefDatabase::OpenStatus::ReadOnly) {
-    ReportError("the player store '" + file.string() + "' is read-only: its values are loaded but" + kNotSaved);
-    return false;
-  }
+  const bool modeReadOnly = Exists(file) && !ModeAllows(file, S_IWUSR | S_IWGRP | S_IWOTH, 0);
+  PrefDatabase::OpenStatus st = s.db.Open(file.string(), &s.values, &error, modeReadOnly);
+  if (s.db.skippedRows())
+    ReportError("the player store '" + file.string() + "' holds " + std::to_string(s.db.skippedRows()) +
+                " values that do not fit their type; they read as absent");
+  if (st == PrefDatabase::OpenStatus::Unavailable)
+    return unsaved("the player store '" + file.string() + "' cannot be used now (" + error + "); it is left as it is");
+  if (st == PrefDatabase::OpenStatus::ReadOnly)
+    return unsaved("the player store '" + file.string() + "' is read-only (its values are loaded)");
   if (st == PrefDatabase::OpenStatus::Unreadable) {
-    if (!Exists(file)) {
-      ReportError("cannot create the player store '" + file.string() + "': " + error + kNotSaved);
-      return false;
-    }
+    if (!Exists(file)) return unsaved("cannot create the player store '" + file.string() + "': " + error);
     std::string moveError;
     std::string moved = MoveAside(file, &moveError);
-    if (moved.empty()) {
-      ReportError("the player store '" + file.string() + "' cannot be read (" + error +
-                  ") and could not be moved aside (" + moveError + ")" + kNotSaved);
-      return false;
-    }
+    if (moved.empty())
+      return unsaved("the player store '" + file.string() + "' cannot be read (" + error +
+                     ") and could not be moved aside (" + moveError + ")");
     ReportError("the player store '" + file.string() + "' could not be read (" + error + "); it was moved to '" +
                 moved + "' and a fresh store was started");
-    st = s.db.Open(file.string(), &s.values, &error);
-    if (st != PrefDatabase::OpenStatus::Ok) {
-      ReportError("cannot create a fresh player store '" + file.string() + "': " + error + kNotSaved);
-      return false;
-    }
+    st = s.db.Open(file.string(), &s.values, &error, false);
+    if (st != PrefDatabase::OpenStatus::Ok)
+      return unsaved("cannot create a fresh player store '" + file.string() + "': " + error);
   }
   s.path = file.string();
   AddHooks();
   return true;
 }
 
-void PrefStore::Close() {
+bool PrefStore::Close() {
   State& s = S();
-  Commit();
+  // A store in memory has said so when it opened; closing it loses nothing new.
+  bool saved = !s.db.isOpen() || Commit();
+  if (!saved) {
+    // Last chance: another process may hold the file for a moment (ms).
+    s.db.SetBusyTimeout(kQuitWaitMs);
+    std::string error;
+    saved = s.db.Commit(s.pending, &error);
+    if (saved) {
+      s.pending.clear();
+    } else {
+      ReportError("cannot save the player store '" + s.path + "' at quit (" + error + "): the last " +
+                  std::to_string(s.pending.size()) + " changes of this session are lost");
+    }
+  }
   RemoveHooks();
   s.db.Close();
   s.pending.clear();
   s.path.clear();
+  return saved;
 }
+
+const std::string& PrefStore::unsavedReason() { return S().unsaved; }
 
 bool PrefStore::persistent() { return S().db.isOpen(); }
 const std::string& PrefStore::path() { return S().path; }
@@ -251,7 +279,17 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 }
 
 void PrefStore::SetInt(std::string_view key, int value) { Write(key, value); }
-void PrefStore::SetFloat(std::string_view key, float value) { Write(key, value); }
+bool PrefStore::SetFloat(std::string_view key, float value) {
+  // An infinity or NaN would be saved and read back as nothing useful (a NaN volume
+  // reloads as silence): the key keeps what it held.
+  if (!std::isfinite(value)) {
+    Debug::LogError("player store: refused to store " + std::string(std::isnan(value) ? "NaN" : "an infinite value") +
+                    " under '" + std::string(key) + "'; it keeps its value");
+    return false;
+  }
+  Write(key, value);
+  return true;
+}
 void PrefStore::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
 
 bool PrefStore::HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
@@ -294,6 +332,7 @@ void PrefStore::ResetForTests() {
   s.pending.clear();
   s.path.clear();
   s.commitFailing = false;
+  s.unsaved.clear();
 }
 BW_RESET_GLOBAL("PrefStore", Values, [] { PrefStore::ResetForTests(); });
 

@@ -31,7 +31,8 @@ struct PrefEntry {
 //
 // Durability: writes queue up and are committed in one transaction at the end of the
 // frame (Engine EndFrame hook) or at once on Save(); a crash loses at most the writes
-// of the frame it happens in.
+// of the frame it happens in. A commit never waits for a lock another process holds:
+// it fails at once and is retried at the end of the next frame, so frames never stall.
 class PrefStore {
  public:
   // File name of the store inside the data directory.
@@ -43,7 +44,12 @@ class PrefStore {
   // memory. Problems are reported on stderr. Returns true when writes reach disk.
   static bool Open(const std::string& dataDir);
   // Commits what is pending and closes the file; the values stay readable in memory.
-  static void Close();
+  // A file held by another process gets a last wait of up to 2 s; when the commit still
+  // fails, an error line says how many changes are lost and Close returns false.
+  static bool Close();
+  // Why this session's writes do not reach disk (the message shown to the player);
+  // empty when they do, or before Open.
+  static const std::string& unsavedReason();
   // True when writes go to a file (Open succeeded and Close has not been called).
   static bool persistent();
   // The store file in use, empty when in memory.
@@ -53,7 +59,8 @@ class PrefStore {
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
   static void SetInt(std::string_view key, int value);
-  static void SetFloat(std::string_view key, float value);
+  // Refuses (false, the key unchanged, an error line) an infinite or NaN value.
+  static bool SetFloat(std::string_view key, float value);
   static void SetString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
   // The type a key holds; false when absent.

@@ -12,6 +12,8 @@ namespace bw {
 BW_REGISTER_COMPONENT(Slider);
 
 float Slider::Clean(float v) const {
+  // No position makes a NaN: a value computed from one keeps the slider where it was.
+  if (std::isnan(v)) return value_;
   float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
   v = Mathf::Clamp(v, lo, hi);
   if (wholeNumbers) v = std::round(v);

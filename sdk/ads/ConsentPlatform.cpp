@@ -7,9 +7,11 @@
 #include <fstream>
 #include <mutex>
 
+#include "runtime/core/Log.h"
 #include "runtime/core/JsonInput.h"
 #include "runtime/core/OutsideFile.h"
 #include "runtime/core/MainThread.h"
+#include "runtime/core/WholeFile.h"
 #include "runtime/platform/Platform.h"
 #include "sdk/ads/AdSimulator.h"
 
@@ -74,15 +76,10 @@ void EnsureLoaded(State& s) {
 void Save(const State& s) {
   const std::string path = FilePath();
   if (path.empty()) return;
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return;
-    out << json{{"status", int(s.status)}, {"decision", int(s.decision)}}.dump();
-    if (!out) return;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);  // whole file or nothing
+  std::string error;
+  // Whole file or nothing; unsaved, the form is offered again at the next start.
+  if (!bw::WriteWholeFile(path, json{{"status", int(s.status)}, {"decision", int(s.decision)}}.dump(), &error))
+    bw::Debug::LogError("consent answer not saved: " + error);
 }
 
 bool Regulated(DebugGeography g) { return g == DebugGeography::EEA || g == DebugGeography::RegulatedUSState; }

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <random>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/WholeFile.h"
 #include "runtime/core/OutsideFile.h"
 #include "runtime/net/Url.h"
 #include "runtime/platform/Platform.h"
@@ -37,6 +39,39 @@ std::string NewInstanceId() {
   const char* hex = "0123456789abcdef";
   for (int i = 0; i < 32; ++i) id += hex[rd() % 16];
   return id;
+}
+
+// A random 128-bit id as 32 hex digits: unique without any counter that a restart, a
+// cleared queue or a second device could repeat.
+std::string NewEventId() {
+  static std::mt19937_64 gen{[] {
+    std::random_device rd;
+    return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+  }()};
+  static std::mutex mu;
+  std::lock_guard lk(mu);
+  char buf[33];
+  std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(gen()),
+                static_cast<unsigned long long>(gen()));
+  return buf;
+}
+
+// The batch's id follows from its events' ids (FNV-1a, 64 bits): the same events sent
+// again, after a late answer or a restart, go out under the same batch id.
+std::string BatchIdOf(const nlohmann::json& events) {
+  uint64_t h = 1469598103934665603ull;
+  for (auto& e : events) {
+    for (unsigned char c : e.value("event_id", std::string())) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ ',') * 1099511628211ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+bool HasEventId(const nlohmann::json& e) {
+  auto it = e.find("event_id");
+  return it != e.end() && it->is_string() && !it->get<std::string>().empty();
 }
 
 bool IsHex32(const std::string& s) {
@@ -76,8 +111,9 @@ void AnalyticsUploader::LoadLocked() {
   }
   if (instanceId_.empty()) {
     instanceId_ = NewInstanceId();
-    std::ofstream out(idPath, std::ios::trunc);
-    out << instanceId_ << "\n";
+    std::string error;
+    // Unsaved, the next run is counted as another installation.
+    if (!bw::WriteWholeFile(idPath.string(), instanceId_ + "\n", &error)) bw::Debug::LogError("[Analytics] " + error);
   }
   const fs::path outbox = fs::path(dir_) / kOutboxFile;
   std::string text, err;
@@ -87,7 +123,7 @@ void AnalyticsUploader::LoadLocked() {
     return;
   }
   int64_t oldest = NowMicros() - static_cast<int64_t>(options_.maxAgeHours * 3600e6);
-  size_t bad = 0, stale = 0;
+  size_t bad = 0, stale = 0, unnamed = 0;
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
@@ -100,12 +136,18 @@ void AnalyticsUploader::LoadLocked() {
       case OutboxLineKind::Stale: ++stale; continue;
       case OutboxLineKind::Event: break;
     }
+    // A queue written before events had ids: they get theirs now, kept on disk below.
+    if (!HasEventId(e)) {
+      e["event_id"] = NewEventId();
+      line = Dump(e);
+      ++unnamed;
+    }
     queue_.push_back({nextSeq_++, std::move(e), line + "\n"});
   }
   while (queue_.size() > options_.maxQueued) queue_.pop_front();
   if (bad) bw::Debug::LogWarning("[Analytics] " + std::to_string(bad) + " unreadable lines in the upload queue were dropped");
   if (stale) bw::Debug::LogWarning("[Analytics] " + std::to_string(stale) + " queued events older than the service accepts were dropped");
-  if (bad || stale) RewriteLocked();
+  if (bad || stale || unnamed) RewriteLocked();
   oldest_ = Clock::now();
 }
 
@@ -140,21 +182,15 @@ void AnalyticsUploader::AppendLocked(const Item& item) {
 void AnalyticsUploader::RewriteLocked() {
   if (dir_.empty()) return;
   fs::path path = fs::path(dir_) / kOutboxFile;
-  fs::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
-    for (auto& it : queue_) out << it.line;
-    out.flush();
-    if (!out) {
-      if (!outboxFailed_) bw::ReportError("analytics upload queue " + path.string() + " cannot be written");
-      outboxFailed_ = true;
-      return;
-    }
+  std::string all;
+  for (auto& it : queue_) all += it.line;
+  std::string error;
+  if (!bw::WriteWholeFile(path.string(), all, &error)) {
+    if (!outboxFailed_) bw::ReportError("analytics upload queue: " + error);
+    outboxFailed_ = true;
+    return;
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) bw::Debug::LogError("[Analytics] upload queue " + path.string() + " cannot be replaced: " + ec.message());
+  outboxFailed_ = false;
 }
 
 void AnalyticsUploader::Enqueue(nlohmann::json event) {
@@ -162,6 +198,8 @@ void AnalyticsUploader::Enqueue(nlohmann::json event) {
   StartLocked();
   if (url_.empty()) return;
   if (!event.contains("timestamp_micros")) event["timestamp_micros"] = NowMicros();
+  // Given once, stored with the event in the queue and sent with every attempt.
+  if (!HasEventId(event)) event["event_id"] = NewEventId();
   if (queue_.empty()) oldest_ = Clock::now();
   Item item{nextSeq_++, std::move(event), ""};
   item.line = Dump(item.event) + "\n";
@@ -185,7 +223,8 @@ std::string AnalyticsUploader::BodyLocked(size_t count) const {
   for (auto& [k, v] : userProperties_) props[k] = {{"value", v}};
   nlohmann::json events = nlohmann::json::array();
   for (size_t i = 0; i < count; ++i) events.push_back(queue_[i].event);
-  nlohmann::json body = {{"app_instance_id", instanceId_}, {"events", std::move(events)}};
+  std::string batchId = BatchIdOf(events);
+  nlohmann::json body = {{"app_instance_id", instanceId_}, {"batch_id", batchId}, {"events", std::move(events)}};
   if (!props.empty()) body["user_properties"] = std::move(props);
   return Dump(body);
 }
@@ -221,9 +260,9 @@ void AnalyticsUploader::Run() {
     sending_ = true;
     lk.unlock();
     bw::HttpOptions o;
-    o.connectTimeout = 10;
-    o.readTimeout = 20;
-    o.totalTimeout = 30;
+    o.totalTimeout = options_.requestSeconds;
+    o.connectTimeout = std::min(10.0, o.totalTimeout);
+    o.readTimeout = std::min(20.0, o.totalTimeout);
     o.maxBodyBytes = 64 * 1024;
     o.caCertFile = Settings::caCertFile();
     bw::HttpResponse r = bw::Http::Post(url, body, "application/json", o, &cancel);

@@ -1,7 +1,11 @@
 // Sends analytics events in batches to the upload URL (Settings::analyticsUrl) in the
 // Measurement Protocol body shape:
 //   {"app_instance_id": "<32 hex>", "user_properties": {"sign_up_method": {"value": "Google"}},
-//    "events": [{"name": "LEVEL_COMPLETE", "params": {...}, "timestamp_micros": 1714571100123000}]}
+//    "batch_id": "<16 hex>",
+//    "events": [{"name": "LEVEL_COMPLETE", "params": {...}, "timestamp_micros": 1714571100123000,
+//                "event_id": "<32 hex>"}]}
+// Delivery is at least once: a batch whose answer never came is sent again, so each
+// event keeps one id for good (it is stored with it) and a receiver drops copies by it.
 // Events wait in analytics_outbox.jsonl of the data directory until the server took
 // them, so they survive a restart; the queue is bounded and drops its oldest events
 // when full. A background thread sends; failures back off and retry.
@@ -29,6 +33,7 @@ struct UploaderOptions {
   double firstBackoff = 5;      // seconds after the first failure, doubling...
   double maxBackoff = 300;      // ...up to this
   double maxAgeHours = 72;      // older events are no longer accepted by the service
+  double requestSeconds = 30;   // one upload, connect to answer; a later answer counts as failed
 };
 
 class AnalyticsUploader {

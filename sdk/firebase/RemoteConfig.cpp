@@ -127,6 +127,7 @@ void RemoteConfig::DoFetch(Task<> task, double cacheExpiration, bw::HttpCancel& 
   }
   // A fetch needs the network; a cached answer above does not.
   if (!bw::Platform::networkReachable()) {
+    bw::Debug::LogWarning(std::string("[RemoteConfig] fetch failed (offline): ") + kOfflineError);
     Finish(task, LastFetchStatus::Failure, FetchFailureReason::Error, kOfflineError);
     return;
   }
@@ -142,8 +143,18 @@ void RemoteConfig::DoFetch(Task<> task, double cacheExpiration, bw::HttpCancel& 
   o.caCertFile = Settings::caCertFile();
   o.headers = {{"Accept", "application/json"}};
   bw::HttpResponse r = bw::Http::Get(url, o, &cancel);
+  // Every failed fetch says why in the log (shown with --verbose): the game goes on with
+  // its in-app defaults either way, so this line is the only trace of the cause.
+  auto failed = [&](const char* kind, const std::string& why) {
+    bw::Debug::LogWarning(std::string("[RemoteConfig] fetch failed (") + kind + "): " + why);
+    Finish(task, LastFetchStatus::Failure, FetchFailureReason::Error, why);
+  };
   if (!r.answered()) {
-    Finish(task, LastFetchStatus::Failure, FetchFailureReason::Error, r.error);
+    if (r.failure == bw::HttpFailure::Cancelled) {
+      Finish(task, LastFetchStatus::Failure, FetchFailureReason::Error, r.error);
+      return;
+    }
+    failed(bw::HttpFailureName(r.failure), r.error);
     return;
   }
   if (r.status == 429) {
@@ -153,17 +164,18 @@ void RemoteConfig::DoFetch(Task<> task, double cacheExpiration, bw::HttpCancel& 
       std::lock_guard lk(mu_);
       info_.throttledEndTime = until;
     }
+    bw::Debug::LogWarning("[RemoteConfig] fetch failed (status): HTTP 429, throttled until " + FormatUtc(until));
     Finish(task, LastFetchStatus::Failure, FetchFailureReason::Throttled, "fetch throttled until " + FormatUtc(until));
     return;
   }
   if (r.status != 200) {
-    Finish(task, LastFetchStatus::Failure, FetchFailureReason::Error, fmt::format("server answered HTTP {}", r.status));
+    failed("status", fmt::format("server answered HTTP {}", r.status));
     return;
   }
   RemoteConfigTemplate t;
   std::string err;
   if (!RemoteConfigTemplate::Parse(r.body, &t, &err)) {
-    Finish(task, LastFetchStatus::Failure, FetchFailureReason::Error, err);
+    failed(r.body.size() > RemoteConfigTemplate::kMaxBytes ? "size" : "parse", err);
     return;
   }
   {

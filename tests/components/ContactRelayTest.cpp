@@ -29,7 +29,9 @@ struct ContactRelayTest : ::testing::Test {
     rb->isKinematic = true;
     rb->useGravity = false;
     go->AddComponent<BoxCollider>()->size = {1.8f, 1.5f, 4.3f};
-    return go->AddComponent<ContactRelay>();
+    auto* relay = go->AddComponent<ContactRelay>();
+    relay->otherTag = "Player";  // as the game's traffic cars listen for its bus
+    return relay;
   }
   // A body sliding along +x at `speed` m/s from 4 m west of the origin; its collider
   // sits on a child, the tag on the body's object.
@@ -106,6 +108,7 @@ TEST_F(ContactRelayTest, APulseReachesTheRelaysWithinItsRadiusThatListenForItsTa
   far->onNear.AddListener([&] { ++heard[1]; });
   other->onNear.AddListener([&] { ++heard[2]; });
   auto* pulse = GameObject::Create("Horn")->AddComponent<ProximityPulse>();
+  pulse->sourceTag = "Player";
   pulse->radius = 20;
   Steps(1);
   EXPECT_EQ(pulse->Pulse(), 1);

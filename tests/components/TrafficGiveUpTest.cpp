@@ -23,6 +23,10 @@ struct TrafficGiveUpTest : EngineFramesTest {
     auto* car = go->AddComponent<TrafficCar>();
     car->lane = lane;
     car->giveUpSeconds = giveUp;
+    // What the game's traffic cars yield to (content/prefabs/career/TrafficCar*.json).
+    car->yieldTo = "Player";
+    car->yieldToHalfLength = 6;
+    car->yieldToHalfWidth = 2.5f;
     return car;
   }
   GameObject* Bus(Vector3 at) {

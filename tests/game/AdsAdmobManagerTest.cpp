@@ -324,3 +324,37 @@ TEST_F(AdsGameTest, CountryLookUpAcceptsOnlyATwoLetterCode) {
     EXPECT_EQ(bw::PrefStore::GetString("UserCountry"), c.stored) << c.body;
   }
 }
+
+TEST_F(AdsGameTest, AdmobFullScreenLoadWithoutFillSaysWhichKindAndFreesTheUnit) {
+  struct Case {
+    const char* unit;
+    const char* line;  // the status the failed load writes
+    std::vector<bool> AdmobManager::*loading;
+  };
+  const Case cases[] = {
+      {AdIds::kAdmobInter, "###ADMOB### Interstitial ad 0 failed to load an ad with error : ",
+       &AdmobManager::isLoadingInterstitialAd},
+      {AdIds::kAdmobRewarded, "###ADMOB### Rewarded ad failed to load an ad with error : ",
+       &AdmobManager::isLoadingRewardedAd},
+      {AdIds::kAdmobRewardedInter, "###ADMOB### RewardedInterstital ad failed to load with error: No fill.",
+       &AdmobManager::isLoadingRewardedInterstitialAd},
+  };
+  nlohmann::json units = nlohmann::json::object();
+  for (const Case& c : cases) units[c.unit] = {{"fill", 0}};
+  AdSimulator::Get().Configure(InstantAds({{"admob", {{"units", units}}}}));
+  Build();
+  Advance(20);  // the start-up loads go out 4 s and 7 s apart
+  const auto lines = bw::Debug::TakeCaptured();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    ASSERT_FALSE((admob->*c.loading).empty());
+    EXPECT_FALSE((admob->*c.loading)[0]) << "a failed load leaves the unit free for the next";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(c.line) != l.npos; }));
+  }
+  // A second request while one is out, and a unit that is not there, have lines of their own.
+  admob->RequestAndLoadRewarded_InterstitalAd(0);
+  admob->RequestAndLoadRewarded_InterstitalAd(0);
+  EXPECT_TRUE(Logged("_RewardedInterstitalAdUnit Already Loading"));
+  admob->RequestAndLoadRewardedAd(5);
+  EXPECT_TRUE(Logged("Rewarded index 5 is out of range"));
+}

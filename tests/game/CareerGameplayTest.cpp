@@ -1,6 +1,9 @@
 // The career gameplay controller: the bus it makes, completion and its reward, level
 // navigation, the traffic fine and its payments, the empty tank and its refills, the
 // seat belt, the radio, pause, and the full-screen map's pan and pinch.
+#include <climits>
+#include <string>
+
 #include "tests/game/CareerTestSupport.h"
 
 namespace careertest {
@@ -98,6 +101,41 @@ TEST_F(CareerGameplayTest, CompletionPaysLevelTimesHundredPlusBonusAndUnlocksThe
   EXPECT_TRUE(Bus()->rigid()->isKinematic);
   EXPECT_EQ(Time::timeScale(), 0);
   EXPECT_TRUE(HasEvent("LEVEL COMPLETE"));
+}
+
+// The reward is held at INT_MAX however full the purse or high the stored level, and
+// a level number that names no level marks none.
+TEST_F(CareerGameplayTest, CompletionHoldsAtTheLimitsOfInt) {
+  const struct {
+    int storedLevel, coins, completed, coinsAfter;  // coinsAfter -1: the usual range
+    const char* markedKey;
+  } cases[] = {
+      {2, INT_MAX - 10, 2, INT_MAX, "0Level3"},
+      {INT_MAX, 0, 2, INT_MAX, "0Level3"},
+      {INT_MIN, 0, 2, -1, "0Level3"},
+      {2, 50, INT_MAX, -1, nullptr},
+      {2, 50, INT_MIN, -1, nullptr},
+  };
+  Start(/*level=*/2, 4, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.storedLevel) + " / " + std::to_string(c.coins) + " / " + std::to_string(c.completed));
+    SharedPref::Set(SharedPref::coin, c.coins);
+    SharedPref::Set(SharedPref::Level, c.storedLevel);
+    SharedPref::Delete("0Level2");
+    SharedPref::Delete("0Level3");
+    gm->CompleteFun(c.completed);
+    if (c.coinsAfter >= 0) {
+      EXPECT_EQ(Coins(), c.coinsAfter);
+    } else {
+      // A level below the first pays as the first: never a debt, never a wrap.
+      const int level = std::max(0, c.storedLevel);
+      EXPECT_GE(Coins(), c.coins + level * 100 + 100 + 100);
+      EXPECT_LE(Coins(), c.coins + level * 100 + 100 + 999);
+    }
+    EXPECT_EQ(SharedPref::Check("0Level3"), c.markedKey != nullptr);
+    EXPECT_FALSE(SharedPref::Check("0Level-2147483648"));
+    EXPECT_FALSE(SharedPref::Check("0Level2147483647"));
+  }
 }
 
 TEST_F(CareerGameplayTest, CompletionWhilePausedStaysPausedWithoutThePauseMenu) {

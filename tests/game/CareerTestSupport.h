@@ -97,6 +97,7 @@ struct CareerTest : ::testing::Test {
   static void ResetAll() {
     ResetGlobals();
     Random::InitState(20240501);
+    Content::SetRoot(std::string(BUSWAY_SOURCE_DIR) + "/content");  // the game's layer names
     sdk::firebase::Settings::SetDataDir(
         (std::filesystem::temp_directory_path() / ("busway-career-" + std::to_string(::getpid()))).string());
     std::filesystem::create_directories(sdk::firebase::Settings::dataDirectory());

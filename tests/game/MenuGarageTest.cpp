@@ -1,5 +1,8 @@
 // The garage showroom: buses driving in and off, browsing limits, buying with coins or
 // an ad, the post-purchase camera turn, the spec bars, and the character choice.
+#include <climits>
+#include <string>
+
 #include "tests/game/MenuTestSupport.h"
 
 using namespace menutest;
@@ -228,6 +231,26 @@ TEST_F(MenuGarageTest, CharacterBrowsingBuyingAndSelecting) {
   EXPECT_TRUE(rig.panel("weatherSelection")->activeSelf());
   EXPECT_FALSE(rig.charPanel->activeSelf());
   EXPECT_EQ(MenuManager::selectedCharacterNumber, 1);
+}
+
+// Steps of any size, as a binding or a request may send them, wrap like a step of one
+// past either end; none overflows.
+TEST_F(MenuGarageTest, BrowsingStepsAtTheLimitsOfIntWrapLikeOneStep) {
+  BuildMenu();
+  Step();
+  const struct {
+    int from, step, character, bus;
+  } cases[] = {{2, INT_MAX, 0, 0}, {0, INT_MIN, 2, 2}, {1, INT_MAX - 1, 0, 0}, {1, -1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " + " + std::to_string(c.step));
+    rig.menu->selectedCharacterNoInt = c.from;
+    rig.menu->characterSelection(c.step);
+    EXPECT_EQ(rig.menu->selectedCharacterNoInt, c.character);
+    WaitArrived();
+    rig.menu->carIndex = c.from;
+    rig.menu->CarScroll(c.step);
+    EXPECT_EQ(rig.menu->carIndex, c.bus);
+  }
 }
 
 TEST_F(MenuTest, ShowroomPiecesStartTheirBusAndGreetEachTimeTheyAreShown) {

@@ -2,6 +2,8 @@
 // stored volumes, ducking under voice prompts, random cries, the rain loop.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <set>
 
@@ -158,6 +160,12 @@ TEST_F(SoundManagerTest, PlainPlaysAndStopsUseTheirPositions) {
     StopAll();
     Invoke("CrashReaction", json::array({i}));
     EXPECT_EQ(Playing(), std::set<int>{20 + i});
+  }
+  // Any other index, however large, plays nothing (and wraps into no other sound).
+  for (int i : {-1, 3, INT_MAX, INT_MIN}) {
+    StopAll();
+    Invoke("CrashReaction", json::array({i}));
+    EXPECT_TRUE(Playing().empty()) << i;
   }
   const std::pair<const char*, int> stops[] = {{"ReverseStop", 6}, {"EngineSoundOff", 19}, {"CoinLE", 28}};
   for (auto& [op, pos] : stops) {

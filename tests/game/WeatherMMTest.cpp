@@ -85,3 +85,23 @@ TEST_F(WeatherMMTest, DayNightRoutineAppliesTheStoredLookAndFlipsIt) {
   EXPECT_EQ(SharedPref::Get("menuTime", -1), 1);  // the next start shows the day
   RenderSettings::Reset();
 }
+
+// "menuTime" is 1 for day and anything else is night, however far it was edited; the
+// routine then stores the other look as 0 or 1.
+TEST_F(WeatherMMTest, AStoredLookOutsideDayAndNightReadsAsNight) {
+  const std::pair<int, int> cases[] = {{INT_MIN, 0}, {-1, 0}, {2, 0}, {INT_MAX, 0}, {1, 1}, {0, 0}};
+  for (auto [stored, index] : cases) {
+    SCOPED_TRACE(stored);
+    Engine::Get().Reset();
+    badges.clear();
+    SharedPref::Set("menuTime", stored);
+    Make();
+    EXPECT_EQ(weather->index, index);
+    nlohmann::json result;
+    std::string error;
+    ASSERT_TRUE(InvokeOperation(weather, "UpdateWeatherReward", nlohmann::json::array(), &result, &error)) << error;
+    Seconds(1.1);
+    EXPECT_EQ(SharedPref::Get("menuTime", -1), 1 - index);
+  }
+  RenderSettings::Reset();
+}

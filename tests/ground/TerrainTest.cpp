@@ -10,6 +10,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "tests/support/TestLayers.h"
 #include "runtime/core/Content.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GlobalReset.h"

@@ -13,6 +13,7 @@
 #include "runtime/physics/PlaneCollider.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/SphereCollider.h"
+#include "tests/support/TestLayers.h"
 
 namespace bw::test {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GlScreen.h"
+#include "tests/support/TestLayers.h"
 #include "runtime/core/Content.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Transform.h"

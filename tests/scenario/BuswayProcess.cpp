@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int Spawn(const std::vector<std::string>& args, int* in, int* out, int* err,
-          const std::vector<std::string>& env = {}) {
+          const std::vector<std::string>& env = {}, const std::vector<std::string>& wrapper = {}) {
   int pin[2], pout[2], perr[2];
   if (pipe(pin) != 0 || pipe(pout) != 0 || pipe(perr) != 0) return -1;
   pid_t pid = fork();
@@ -33,6 +33,8 @@ int Spawn(const std::vector<std::string>& args, int* in, int* out, int* err,
     for (int fd : {pin[0], pin[1], pout[0], pout[1], perr[0], perr[1]}) close(fd);
     std::vector<char*> argv;
     std::string exe = BUSWAY_EXE;
+    std::vector<std::string> outer = wrapper;
+    for (auto& w : outer) argv.push_back(w.data());
     argv.push_back(exe.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
@@ -43,7 +45,8 @@ int Spawn(const std::vector<std::string>& args, int* in, int* out, int* err,
       if (!e.empty() && e[0] == '-') unsetenv(e.c_str() + 1);
       else if (auto eq = e.find('='); eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
     }
-    execv(exe.c_str(), argv.data());
+    if (!wrapper.empty()) execvp(argv[0], argv.data());
+    else execv(exe.c_str(), argv.data());
     _exit(127);
   }
   close(pin[0]);
@@ -94,10 +97,10 @@ std::vector<json> RunResult::answers() const {
 }
 
 RunResult RunBusway(const std::vector<std::string>& args, const std::string& input, double timeoutSeconds,
-              const std::vector<std::string>& env) {
+              const std::vector<std::string>& env, const std::vector<std::string>& wrapper) {
   RunResult r;
   int in, out, err;
-  int pid = Spawn(args, &in, &out, &err, env);
+  int pid = Spawn(args, &in, &out, &err, env, wrapper);
   if (pid < 0) return r;
   signal(SIGPIPE, SIG_IGN);
   if (!input.empty()) (void)!write(in, input.data(), input.size());

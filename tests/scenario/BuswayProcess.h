@@ -35,8 +35,10 @@ struct RunResult {
 
 // Runs busway with `args` to completion (stdin from `input`), at most `timeoutSeconds`.
 // `env` changes the child's environment: "NAME=value" sets, "-NAME" removes.
+// `wrapper`, when given, is a command (searched in PATH) that runs busway: it gets
+// busway's path and `args` after its own arguments.
 RunResult RunBusway(const std::vector<std::string>& args, const std::string& input = "", double timeoutSeconds = 60,
-              const std::vector<std::string>& env = {});
+              const std::vector<std::string>& env = {}, const std::vector<std::string>& wrapper = {});
 
 // busway --headless --control with extra args; one request, one answer.
 class ControlSession {

@@ -67,13 +67,14 @@ TEST(CommandLineScenario, ValidateContentNamesFileAndObjectOfTheFirstError) {
   EXPECT_NE(r.err.find("NoSuchThing"), std::string::npos) << r.err;
 }
 
-TEST(CommandLineScenario, UnusableDataDirectoryStopsTheGameWithTheReason) {
+// The player keeps playing, unsaved (StoreScenario has every kind of unwritable store).
+TEST(CommandLineScenario, UnusableDataDirectoryPlaysOnAndGivesTheReason) {
   TempDir dir;
   std::ofstream(dir / "file") << "not a directory";
   RunResult r = RunBusway({"--headless", "--seconds", "1", "--data-dir", dir / "file/data"});
-  EXPECT_NE(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find(dir / "file/data"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("--data-dir"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("progress will not be saved"), std::string::npos) << r.err;
 }
 
 TEST(CommandLineScenario, WithoutADisplayTheWindowedGameSaysHowToRunHeadless) {

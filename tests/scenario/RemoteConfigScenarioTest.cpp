@@ -114,3 +114,45 @@ TEST(RemoteConfigScenario, DeadServerLeavesTheDefaultsAndTheGameRuns) {
   EXPECT_EQ(adv["scene"]["index"], 1) << adv.dump();
   EXPECT_EQ(s.Quit(), 0) << s.stderrText();
 }
+
+// Why the fetch failed is in the game's log, and on stderr with --verbose only.
+TEST(RemoteConfigScenario, TheReasonAFetchFailedIsLoggedAndShownWithVerbose) {
+  httplib::Server http;
+  http.Get("/500", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  http.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1000001, ' '), "application/json");
+  });
+  http.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{\"parameters\": ", "application/json");
+  });
+  int port = http.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { http.listen_after_bind(); });
+  for (int i = 0; i < 5000 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  struct Case {
+    const char* path;
+    const char* line;
+  } cases[] = {
+      {"/500", "fetch failed (status): server answered HTTP 500"},
+      {"/big", "fetch failed (size)"},
+      {"/broken", "fetch failed (parse)"},
+  };
+  for (const Case& c : cases) {
+    for (bool verbose : {false, true}) {
+      SCOPED_TRACE(std::string(c.path) + (verbose ? " --verbose" : ""));
+      TempDir data;
+      std::vector<std::string> args = {"--data-dir", data.path(), "--remote-config",
+                                       "http://127.0.0.1:" + std::to_string(port) + c.path};
+      if (verbose) args.push_back("--verbose");
+      ControlSession s(args);
+      ASSERT_TRUE(WaitReady(s)) << s.stderrText();
+      json log = s.Send({{"cmd", "log"}});
+      bool logged = false;
+      for (auto& l : log["lines"]) logged |= l.get<std::string>().find(c.line) != std::string::npos;
+      EXPECT_TRUE(logged) << log.dump();
+      EXPECT_EQ(s.Quit(), 0);
+      EXPECT_EQ(s.stderrText().find(c.line) != std::string::npos, verbose) << s.stderrText();
+    }
+  }
+  http.stop();
+  serving.join();
+}

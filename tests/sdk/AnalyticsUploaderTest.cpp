@@ -1,6 +1,9 @@
 // Batch upload of analytics events to a loopback collector: body shape, batching,
 // retries, refused batches, the durable queue across restarts and its bound.
+#include <atomic>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include "runtime/platform/Platform.h"
 #include "sdk/firebase/AnalyticsNames.h"
@@ -205,4 +208,97 @@ TEST_F(AnalyticsUpload, OfflineEventsWaitAndGoOutWhenTheNetworkIsBack) {
   bw::Platform::SetNetworkReachable(true);
   ASSERT_TRUE(AnalyticsUploader::Get().WaitUntilSent(5));
   EXPECT_EQ(c.Names(), (std::vector<std::string>{"GAME_PAUSED", "LEVEL_COMPLETE"}));
+}
+
+// At-least-once delivery: a batch whose answer comes too late is sent again, and a
+// restart re-sends what was taken but not answered. Every copy carries the same ids,
+// so a receiver that keeps the first of each event id sees every event exactly once.
+TEST_F(AnalyticsUpload, CopiesCarryTheSameIdsAcrossALateAnswerAndARestart) {
+  HttpTestServer server;
+  std::mutex mu;
+  std::map<std::string, int> copies;          // event id -> times received
+  std::map<std::string, std::string> nameOf;  // event id -> name (first copy)
+  std::map<std::string, std::set<std::string>> batches;  // batch id -> its event ids
+  std::atomic<int> lateAnswers{2};
+  server.server().Post("/mp/collect", [&](const httplib::Request& req, httplib::Response& res) {
+    nlohmann::json body = nlohmann::json::parse(req.body);
+    {
+      std::lock_guard lk(mu);
+      std::set<std::string> ids;
+      for (auto& e : body["events"]) {
+        std::string id = e.value("event_id", "");
+        ids.insert(id);
+        if (copies[id]++ == 0) nameOf[id] = e["name"];
+      }
+      EXPECT_EQ(ids.size(), body["events"].size()) << "two events of one batch share an id";
+      auto [it, fresh] = batches.emplace(body.value("batch_id", ""), ids);
+      if (!fresh) {
+        EXPECT_EQ(it->second, ids) << "one batch id, other events";
+      }
+    }
+    if (lateAnswers > 0) {
+      --lateAnswers;
+      server.Sleep(0.6);  // taken, but answered after the client gave up
+    }
+    res.status = 204;
+  });
+  ASSERT_TRUE(server.Start());
+  Settings::SetAnalyticsUrl(server.Url("/mp/collect"));
+  UploaderOptions o = Fast();
+  o.requestSeconds = 0.2;
+  AnalyticsUploader::Get().SetOptions(o);
+
+  // A late answer, twice.
+  for (const char* n : {"GAME PAUSED", "LEVEL COMPLETE", "NEXT LEVEL BUTTON CLICK", "app_open", "STARTED LEVEL2"})
+    ASSERT_TRUE(Analytics::LogEvent(n));
+  ASSERT_TRUE(AnalyticsUploader::Get().WaitUntilSent(10));
+
+  // A restart after the server took a batch but before its answer: the outbox on disk
+  // holds the events with their ids.
+  lateAnswers = 1000;
+  for (const char* n : {"e1", "e2", "e3"}) ASSERT_TRUE(Analytics::LogEvent(n));
+  ASSERT_TRUE(bwtest::PumpUntil([&] {
+    std::lock_guard lk(mu);
+    return copies.size() >= 8;
+  }, 5));
+  AnalyticsUploader::Get().Reset();
+  auto queued = bwtest::ReadJsonLines(dir / AnalyticsUploader::kOutboxFile);
+  ASSERT_EQ(queued.size(), 3u);
+  for (auto& e : queued) EXPECT_EQ(e["event_id"].get<std::string>().size(), 32u) << e.dump();
+  lateAnswers = 0;
+  AnalyticsUploader::Get().SetOptions(o);
+  ASSERT_TRUE(Analytics::LogEvent("e4"));
+  ASSERT_TRUE(AnalyticsUploader::Get().WaitUntilSent(10));
+
+  std::lock_guard lk(mu);
+  std::multiset<std::string> names;
+  int received = 0;
+  for (auto& [id, n] : copies) {
+    names.insert(nameOf[id]);
+    received += n;
+  }
+  EXPECT_EQ(names, (std::multiset<std::string>{"GAME_PAUSED", "LEVEL_COMPLETE", "NEXT_LEVEL_BUTTON_CLICK", "app_open",
+                                               "STARTED_LEVEL2", "e1", "e2", "e3", "e4"}));
+  EXPECT_GE(received, 9 + 5 + 3) << "the late answers and the restart did re-send";
+}
+
+// The analytics log and the upload queue on a full disk (/dev/full behind their names):
+// each says once that it cannot be written, and the events still reach the collector.
+TEST_F(AnalyticsUpload, AFullDiskIsSaidOnceForTheLogAndTheQueue) {
+  std::filesystem::create_symlink("/dev/full", dir / sdk::AnalyticsLog::kFileName);
+  std::filesystem::create_symlink("/dev/full", dir / AnalyticsUploader::kOutboxFile);
+  Collector c;
+  ASSERT_TRUE(c.server.Start());
+  Settings::SetAnalyticsUrl(c.server.Url("/mp/collect"));
+  AnalyticsUploader::Get().SetOptions(Fast());
+  for (const char* n : {"GAME PAUSED", "LEVEL COMPLETE", "app_open"}) ASSERT_TRUE(Analytics::LogEvent(n));
+  ASSERT_TRUE(AnalyticsUploader::Get().WaitUntilSent(5));
+  EXPECT_EQ(c.Names(), (std::vector<std::string>{"GAME_PAUSED", "LEVEL_COMPLETE", "app_open"}));
+  int logSaid = 0, queueSaid = 0;
+  for (auto& l : bw::Debug::TakeCaptured()) {
+    logSaid += l.find("analytics log") != std::string::npos && l.find("cannot be written") != std::string::npos;
+    queueSaid += l.find("analytics upload queue") != std::string::npos && l.find("cannot be written") != std::string::npos;
+  }
+  EXPECT_EQ(logSaid, 1);
+  EXPECT_EQ(queueSaid, 1);
 }

@@ -12,6 +12,7 @@
 #include "runtime/net/Http.h"
 #include "runtime/net/Url.h"
 #include "tests/sdk/HttpTestServer.h"
+#include "tests/sdk/TrickleServer.h"
 
 using namespace bw;
 using bwtest::HttpTestServer;
@@ -156,6 +157,37 @@ TEST(HttpClient, TricklingServerIsCutAtTheTotalTimeout) {
   EXPECT_FALSE(r.answered());
   // Cut by the total timeout, not by the server or the read timeout.
   EXPECT_NE(r.error.find("no complete answer within"), std::string::npos) << r.error;
+}
+
+// However the server trickles (status line, headers, body, the answer to a POST), the
+// exchange ends at its one overall deadline, well before the per-read timeout would.
+TEST(HttpClient, OneDeadlineCoversEveryPartOfTheExchange) {
+  struct Case {
+    const char* what;
+    std::string head, tail;
+    bool post;
+  } cases[] = {
+      {"a status line a byte at a time", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "", false},
+      {"headers that never end", "HTTP/1.1 200 OK\r\n", "X-Pad: a\r\n", false},
+      {"a body a byte at a time", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", "x", false},
+      {"chunks that never end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\nx\r\n", false},
+      {"the answer to a post", "HTTP/1.1 204 No Content\r\n", "X-Pad: a\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bwtest::TrickleServer s(c.head, c.tail);
+    ASSERT_GT(s.port(), 0);
+    HttpOptions o;
+    o.connectTimeout = 2;
+    o.readTimeout = 5;  // each byte comes well within this
+    o.totalTimeout = 0.5;
+    HttpResponse r = c.post ? Http::Post(s.Url("/mp"), "{}", "application/json", o) : Http::Get(s.Url("/rc"), o);
+    // Cut by the overall deadline: not by the server (it never finishes within it), nor
+    // by the read timeout (every byte comes well within that).
+    EXPECT_FALSE(r.answered());
+    EXPECT_EQ(r.failure, HttpFailure::Timeout) << r.error;
+    EXPECT_NE(r.error.find("within 0.5 s"), std::string::npos) << r.error;
+  }
 }
 
 TEST(HttpClient, OversizedAnswersAreRefusedNotTruncated) {

@@ -12,7 +12,9 @@
 #include "sdk/firebase/RemoteConfig.h"
 #include "sdk/firebase/RemoteConfigTemplate.h"
 #include "sdk/firebase/Settings.h"
+#include "runtime/core/Log.h"
 #include "tests/sdk/HttpTestServer.h"
+#include "tests/sdk/TrickleServer.h"
 
 using namespace sdk::firebase;
 using bwtest::HttpTestServer;
@@ -336,6 +338,52 @@ TEST_F(RemoteConfigService, ContinuationsRunOnTheMainThreadOnly) {
   bw::MainThread::Drain();
   EXPECT_TRUE(ran);
   EXPECT_TRUE(onMain);
+}
+
+// Each failed fetch leaves one log line naming its cause; a server trickling its
+// headers is cut at the fetch timeout (here 0.4 s instead of the game's 60 s).
+TEST_F(RemoteConfigService, AFailedFetchLogsWhyItFailed) {
+  HttpTestServer s;
+  s.server().Get("/500", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  s.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(RemoteConfigTemplate::kMaxBytes + 1, ' '), "application/json");
+  });
+  s.server().Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{\"parameters\": [", "application/json");
+  });
+  ASSERT_TRUE(s.Start());
+  bwtest::TrickleServer trickle("HTTP/1.1 200 OK\r\n", "X-Pad: a\r\n");
+  int deadPort;
+  {
+    HttpTestServer dead;
+    ASSERT_TRUE(dead.Start());
+    deadPort = dead.port();
+  }
+  struct Case {
+    std::string url;
+    const char* kind;
+    const char* detail;
+  } cases[] = {
+      {s.Url("/500"), "(status)", "HTTP 500"},
+      {s.Url("/big"), "(size)", "larger than"},
+      {s.Url("/broken"), "(parse)", ""},
+      {trickle.Url("/rc"), "(timeout)", "within 0.4 s"},
+      {"http://127.0.0.1:" + std::to_string(deadPort) + "/rc", "(network)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    rc.Reset();
+    bw::Debug::TakeCaptured();
+    Settings::SetRemoteConfigUrl(c.url);
+    Task<> f = FetchNow(0.4);
+    EXPECT_TRUE(f.IsFaulted());
+    std::vector<std::string> lines;
+    for (auto& l : bw::Debug::TakeCaptured())
+      if (l.find("[RemoteConfig] fetch failed") != std::string::npos) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.kind), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.detail), std::string::npos) << lines[0];
+  }
 }
 
 TEST_F(RemoteConfigService, OfflineFetchFailsAsTheClientIsOfflineWithoutARequest) {

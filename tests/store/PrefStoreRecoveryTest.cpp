@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "runtime/core/Engine.h"
@@ -146,7 +147,6 @@ TEST_F(PrefStoreRecovery, UnusableDataDirectoryLeavesEverythingAndRunsInMemory) 
 }
 
 TEST_F(PrefStoreRecovery, LockedDirectoryIsNotTouched) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
   const std::string data = dir / "data";
   MakeStore(data);
@@ -163,7 +163,6 @@ TEST_F(PrefStoreRecovery, LockedDirectoryIsNotTouched) {
 }
 
 TEST_F(PrefStoreRecovery, ReadOnlyStoreIsLoadedButLeftAlone) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
   MakeStore(dir.path);
   const std::string file = dir / PrefStore::kFileName;
@@ -227,4 +226,42 @@ TEST_F(PrefStoreRecovery, CommitRefusedByABusyFileIsKeptAndRetried) {
   PrefStore::ResetForTests();
   ASSERT_TRUE(PrefStore::Open(dir.path));
   EXPECT_EQ(PrefStore::GetInt("Coin"), 900);
+}
+
+// A row whose value does not fit its type (edited by hand, or written by another
+// program) reads as absent instead of wrapped or infinite, and the store says so once.
+TEST_F(PrefStoreRecovery, StoredValuesThatDoNotFitTheirTypeReadAsAbsent) {
+  TempDir dir;
+  MakeStore(dir.path);
+  Sql(dir / PrefStore::kFileName,
+      "INSERT INTO prefs VALUES ('big', 'int', 4294967296), ('low', 'int', -2147483649), ('word', 'int', 'abc'),"
+      " ('real', 'int', 2.5), ('huge', 'float', 1e300), ('inf', 'float', 9e999), ('nan', 'float', NULL),"
+      " ('max', 'int', 2147483647), ('half', 'float', 0.5), ('whole', 'float', 3)");
+  ASSERT_TRUE(PrefStore::Open(dir.path));
+  const char* absent[] = {"big", "low", "word", "real", "huge", "inf", "nan"};
+  for (const char* k : absent) EXPECT_FALSE(PrefStore::HasKey(k)) << k;
+  EXPECT_EQ(PrefStore::GetInt("big", -7), -7);
+  EXPECT_EQ(PrefStore::GetInt("max"), 2147483647);
+  EXPECT_FLOAT_EQ(PrefStore::GetFloat("half"), 0.5f);
+  EXPECT_FLOAT_EQ(PrefStore::GetFloat("whole"), 3.0f);
+  std::string errors = Errors();
+  EXPECT_NE(errors.find("7 values that do not fit their type"), std::string::npos) << errors;
+}
+
+TEST_F(PrefStoreRecovery, ANonFiniteFloatIsRefusedAndTheKeyKeepsItsValue) {
+  TempDir dir;
+  ASSERT_TRUE(PrefStore::Open(dir.path));
+  PrefStore::SetFloat("MUSIC", 0.4f);
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    EXPECT_FALSE(PrefStore::SetFloat("MUSIC", bad));
+    EXPECT_FALSE(PrefStore::SetFloat("Fresh", bad));
+  }
+  EXPECT_TRUE(PrefStore::Save());
+  PrefStore::Close();
+  PrefStore::ResetForTests();
+  ASSERT_TRUE(PrefStore::Open(dir.path));
+  EXPECT_FLOAT_EQ(PrefStore::GetFloat("MUSIC"), 0.4f);
+  EXPECT_FALSE(PrefStore::HasKey("Fresh"));
+  EXPECT_NE(Errors().find("refused to store NaN under 'MUSIC'"), std::string::npos);
 }

@@ -15,6 +15,7 @@
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/WheelCollider.h"
 #include "runtime/vehicle/CarController.h"
+#include "tests/support/TestLayers.h"
 
 namespace bw::test {
 

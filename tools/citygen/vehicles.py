@@ -136,8 +136,10 @@ def traffic_car_prefab(paint):
     emojis = [emoji("Angry", "EmojiAngry", False), emoji("Shocked", "EmojiFace", False),
               emoji("Grumpy", "EmojiFace", True)]
     return obj("TrafficCar", [
-        # A car the bus stands nose to nose with leaves the road after 6 s.
-        comp("TrafficCar", acceleration=2.5, braking=6, gap=6, length=4.5, giveUpSeconds=6),
+        # A car the bus stands nose to nose with leaves the road after 6 s. It yields to
+        # the bus ("Player"): 12 m long, in the car's path within 2.5 m of its line.
+        comp("TrafficCar", acceleration=2.5, braking=6, gap=6, length=4.5, giveUpSeconds=6,
+             yieldTo="Player", yieldToHalfLength=6, yieldToHalfWidth=2.5),
         comp("Rigidbody", mass=1200, isKinematic=True, useGravity=False),
         comp("BoxCollider", center=[0, 0.8, 0], size=[1.8, 1.5, 4.3]),
         comp("myITSEdit", myRoot=".", myCanvas="./EmojiPanel",
