@@ -7,6 +7,7 @@
 #include "game/career/CareerServices.h"
 #include "game/core/SharedPref.h"
 #include "game/offroad/OffroadGameplayManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Operations.h"
@@ -63,7 +64,7 @@ void CashDoubleRewardSystem::ShowRewardUI(int checkpointCash) {
   }
   currentCheckpointCash = checkpointCash;
   isWaitingForAd = false;
-  if (CareerServices::RemoteOn("DoubleCashRewardedVideoOffroad")) CareerServices::SetShown(rewardUI, true);
+  if (Services::RemoteOn("DoubleCashRewardedVideoOffroad")) CareerServices::SetShown(rewardUI, true);
   // A drain still running for the previous pick-up ends without paying it.
   StopDrain();
   fillCoroutine = StartCoroutine(Drain());
@@ -106,9 +107,9 @@ void CashDoubleRewardSystem::OnRewardButtonClick() {
   isWaitingForAd = true;
   pendingMultiplier = GetCurrentMultiplier();
   CareerServices::SetShown(rewardUI, false);
-  if (!CareerServices::RemoteOn("DoubleCashRewardedVideoOffroad")) return;
+  if (!Services::RemoteOn("DoubleCashRewardedVideoOffroad")) return;
   Ref<CashDoubleRewardSystem> self(this);
-  CareerServices::RewardedAd([self] {
+  Services::RewardedAd([self] {
     if (CashDoubleRewardSystem* s = self.get()) {
       s->GiveReward(s->pendingMultiplier);
       s->CloseRewardUI();

@@ -6,6 +6,7 @@
 #include "game/career/myRCCEdit.h"
 #include "game/core/SoundManager.h"
 #include "game/offroad/OffroadGameManager.h"
+#include "game/services/Services.h"
 #include "runtime/components/Animator.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Operations.h"
@@ -35,6 +36,6 @@ void OffroadDoorController::SetDoor(bool open) {
   OffroadGameManager* gm = OffroadGameManager::instance;
   if (gm && gm->myBusEdit && gm->myBusEdit->doorAnim) gm->myBusEdit->doorAnim->SetBool("open", open);
   if (myRCCCanvasEdit* hud = myRCCCanvasEdit::instance) CareerServices::SetShown(open ? hud->openDoor : hud->closeDoor, false);
-  if (SoundManager* s = CareerServices::Sound()) s->DoorSound();
+  if (SoundManager* s = Services::Sound()) s->DoorSound();
   IsDoorOpen = open;
 }

@@ -8,6 +8,7 @@
 #include "game/offroad/OffroadAlertManager.h"
 #include "game/offroad/OffroadGameManager.h"
 #include "game/offroad/OffroadLevelManager.h"
+#include "game/services/Services.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Operations.h"
 #include "runtime/ui/Image.h"
@@ -43,7 +44,7 @@ void OffroadFuelManager::FixedUpdate() {
   if (bus->fuelTank < warningThreshold && !fuelWarnShown) {
     fuelWarnShown = true;
     if (Image* icon = gm->fuelIcon.get()) icon->color = Color(1, 0, 0, 1);
-    if (SoundManager* s = CareerServices::Sound()) s->FuelEnding();
+    if (SoundManager* s = Services::Sound()) s->FuelEnding();
   }
   if (bus->fuelTank <= 0 && gm->refillPanel && !gm->refillPanel->activeSelf()) AskRefill();
 }
@@ -75,7 +76,7 @@ void OffroadFuelManager::DoRefillWithCash() {
 
 void OffroadFuelManager::DoRefillWithAd() {
   Ref<OffroadFuelManager> self(this);
-  CareerServices::RewardedAd([self] {
+  Services::RewardedAd([self] {
     if (OffroadFuelManager* f = self.get()) f->CompleteRefill();
   });
 }

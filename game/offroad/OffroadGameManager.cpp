@@ -7,6 +7,7 @@
 #include "game/core/Loading.h"
 #include "game/core/SharedPref.h"
 #include "game/core/myRCCAI.h"
+#include "game/services/Services.h"
 #include "runtime/components/CameraBrain.h"
 #include "runtime/components/Minimap.h"
 #include "runtime/core/ComponentRegistry.h"
@@ -157,13 +158,13 @@ void OffroadGameManager::ShowComplete() {
   SharedPref::Set(SharedPref::coin, SharedPref::Get(SharedPref::coin, 0) + lastReward);
   if (Text* t = rewardText.get()) t->text = std::to_string(lastReward);
   UpdateCashUI();
-  CareerServices::LogEvent(kCompleteEvent);
+  Services::LogEvent(kCompleteEvent);
 }
 
 void OffroadGameManager::ShowFail() {
   isPaused = true;
   CareerServices::SetShown(failPanel, true);
-  CareerServices::LogEvent(kFailEvent);
+  Services::LogEvent(kFailEvent);
 }
 
 void OffroadGameManager::TogglePause() {
@@ -175,10 +176,10 @@ void OffroadGameManager::TogglePause() {
 }
 
 void OffroadGameManager::RestartScene() {
-  if (Loading* l = CareerServices::LoadingScreen())
+  if (Loading* l = Services::LoadingScreen())
     if (Scene* s = SceneManager::GetActiveScene()) l->SceneLoad(s->buildIndex);
 }
 
 void OffroadGameManager::GoToMainMenu() {
-  if (Loading* l = CareerServices::LoadingScreen()) l->SceneLoad(kMenuScene);
+  if (Loading* l = Services::LoadingScreen()) l->SceneLoad(kMenuScene);
 }

@@ -12,11 +12,11 @@
 #include "game/career/myRCCEdit.h"
 #include "game/core/SharedPref.h"
 #include "game/core/myRCCAI.h"
-#include "game/ads/AdsController.h"
 #include "game/offroad/CashDoubleRewardSystem.h"
 #include "game/offroad/OffroadFuelManager.h"
 #include "game/offroad/OffroadGameManager.h"
 #include "game/offroad/OffroadLevelManager.h"
+#include "game/services/Services.h"
 #include "runtime/components/ParticleSystem.h"
 #include "runtime/core/ComponentRegistry.h"
 #include "runtime/core/Engine.h"
@@ -81,7 +81,7 @@ void OffroadGameplayManager::Awake() {
   CarController::SetControllerType(ControllerType::Mobile);
   GraphicsSelect(SharedPref::Get(SharedPref::graphics, 0));
 
-  OffroadAdsCounterString = CareerServices::Remote("OffroadInteritialCounter");
+  OffroadAdsCounterString = Services::Remote("OffroadInteritialCounter");
   if (ParseCounter(OffroadAdsCounterString, OffroadAdsCounter)) {
     PlayOffroadLoopAdCoroutine();
   } else {
@@ -177,9 +177,9 @@ Coroutine OffroadGameplayManager::ShowAd() {
     }
     HideAdWarningText();
     // Without the remote store the value reads "default": no ad.
-    std::string flag = CareerServices::Remote("OffroadInterstitial");
+    std::string flag = Services::Remote("OffroadInterstitial");
     if (flag == "True" || flag == "true")
-      if (AdsController* ads = CareerServices::Ads()) ads->ShowInterstitialAd_Max(0);
+      Services::Interstitial();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "game/offroad/OffroadDoorController.h"
 #include "game/offroad/OffroadGameManager.h"
 #include "game/offroad/OffroadLevelManager.h"
+#include "game/services/Services.h"
 #include "runtime/components/CameraBrain.h"
 #include "runtime/core/Engine.h"
 #include "runtime/vehicle/CarController.h"
@@ -20,7 +21,7 @@
 using namespace bw;
 
 void OffroadLevelManager::Flash() {
-  if (Loading* l = CareerServices::LoadingScreen()) l->ShortLoad();
+  if (Loading* l = Services::LoadingScreen()) l->ShortLoad();
 }
 
 void OffroadLevelManager::PlaceBehind(BusStop* stop) {
