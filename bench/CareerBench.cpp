@@ -1,4 +1,4 @@
-// The career scene in the real binary, driven by the test driver through traffic:
+// The career and offroad scenes in the real binary, driven by the test driver through traffic:
 // - a whole level headless: seconds of game time simulated per second of wall time,
 //   from the driver's first input to the complete panel (start-up and intro left out;
 //   the harness only opens doors and pays fines, as a player would);
@@ -96,21 +96,50 @@ class Game {
   std::string buf_;
 };
 
-// Level index by range(0), frames per second of game time by range(1).
-void BM_CareerLevelWithTestDriver(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
-  const double frameDt = 1.0 / static_cast<double>(state.range(1));
+// What a level asks of the player, scene by scene: the scene to start in, extra
+// arguments, the panel that ends the level, and the buttons the harness presses when
+// their object shows (doors, fines, refills).
+struct LevelRoad {
+  const char* scene;
+  std::vector<std::string> extraArgs;
+  std::string ready;  // shown once the driving starts
+  std::string complete;
+  std::vector<std::pair<std::string, std::string>> presses;
+};
+
+const LevelRoad kCareerRoad{"2",
+                            {},
+                            "HUD/myCanvas",
+                            "HUD/completePanel",
+                            {{"HUD/myCanvas/openDoor", "LevelManager.OpenDoor"},
+                             {"HUD/myCanvas/payFineBtn", "GameplayManager.PayWithCash"},
+                             {"HUD/myCanvas/refillBtn", "GameplayManager.DoRefill"}}};
+// The offroad route without its recurring interstitial: a full-screen ad pauses the app
+// until closed, and the harness measures the simulation, not the ad.
+const LevelRoad kOffroadRoad{"4",
+                             {"--remote-config", std::string("file:") + BUSWAY_SOURCE_DIR + "/content/remote_config_noads.json"},
+                             "HUD/rccCanvas",
+                             "HUD/offroadComplete",
+                             {{"HUD/myCanvas/openDoor", "OffroadDoorController.OpenDoor"},
+                              {"HUD/myCanvas/offroadRefill", "OffroadFuelManager.DoRefillWithCash"}}};
+
+// One level from the driver's first input to its complete panel: game seconds simulated
+// per wall second. `level` is the career level ("Level"); the offroad scene has one.
+void PlayLevel(benchmark::State& state, const LevelRoad& road, int level, double frameDt) {
   double simSeconds = 0, wallSeconds = 0;
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::string dir = (std::filesystem::temp_directory_path() / ("busway-career-bench-" + std::to_string(getpid()))).string();
+    std::string dir = (std::filesystem::temp_directory_path() / ("busway-level-bench-" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(dir);
-    Game g({"--headless", "--control", "--data-dir", dir, "--scene", "2", "--frame-dt", std::to_string(frameDt)});
+    std::vector<std::string> args = {"--headless", "--control", "--data-dir", dir, "--scene", road.scene,
+                                     "--frame-dt", std::to_string(frameDt)};
+    args.insert(args.end(), road.extraArgs.begin(), road.extraArgs.end());
+    Game g(args);
     g.Send({{"cmd", "setpref"}, {"key", "Level"}, {"type", "int"}, {"value", level}});
     g.Send({{"cmd", "setpref"}, {"key", "Coin"}, {"type", "int"}, {"value", 100000}});
     g.Send({{"cmd", "advance"}, {"seconds", 9}});
-    for (int i = 0; i < 120 && !g.Active("HUD/myCanvas"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.5}});
+    for (int i = 0; i < 120 && !g.Active(road.ready); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.5}});
     double start = g.Send({{"cmd", "state"}}).value("time", 0.0);
     g.Send({{"cmd", "autopilot"}, {"enabled", true}});
     state.ResumeTiming();
@@ -121,19 +150,15 @@ void BM_CareerLevelWithTestDriver(benchmark::State& state) {
     // per stop, fine or refill rather than several a second: the pipe round trips would
     // otherwise cost more than the simulation). After each press it lets a second pass
     // for the button to go. Bounded: a level not done in 20 minutes of game time fails.
-    const json asks = json::array({"HUD/completePanel", "HUD/myCanvas/openDoor", "HUD/myCanvas/payFineBtn",
-                                   "HUD/myCanvas/refillBtn"});
-    const std::vector<std::pair<std::string, std::string>> presses = {
-        {"HUD/myCanvas/openDoor", "LevelManager.OpenDoor"},
-        {"HUD/myCanvas/payFineBtn", "GameplayManager.PayWithCash"},
-        {"HUD/myCanvas/refillBtn", "GameplayManager.DoRefill"}};
+    json asks = json::array({road.complete});
+    for (const auto& [path, target] : road.presses) asks.push_back(path);
     while (!done && now - start < 1200) {
       json a = g.Send({{"cmd", "advance"}, {"seconds", 30.0}, {"until", asks}});
       if (!a.value("ok", false)) break;
       now = a.value("time", now);
       const json met = a.value("until", json());
-      if (met == "HUD/completePanel") done = true;
-      for (const auto& [path, target] : presses)
+      if (met == road.complete) done = true;
+      for (const auto& [path, target] : road.presses)
         if (met == path) {
           g.Send({{"cmd", "press"}, {"target", target}});
           now = g.Send({{"cmd", "advance"}, {"seconds", 1.0}}).value("time", now);
@@ -150,11 +175,23 @@ void BM_CareerLevelWithTestDriver(benchmark::State& state) {
   state.counters["game_s"] = simSeconds / std::max(runs, 1);
   state.counters["game_s_per_wall_s"] = wallSeconds > 0 ? simSeconds / wallSeconds : 0;
 }
+
+// Level index by range(0), frames per second of game time by range(1).
+void BM_CareerLevelWithTestDriver(benchmark::State& state) {
+  PlayLevel(state, kCareerRoad, static_cast<int>(state.range(0)), 1.0 / static_cast<double>(state.range(1)));
+}
 BENCHMARK(BM_CareerLevelWithTestDriver)
     ->ArgsProduct({{0, 3}, {60, 20}})
     ->ArgNames({"level", "fps"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// The offroad route, frames per second of game time by range(0): against the career
+// levels in the same run.
+void BM_OffroadLevelWithTestDriver(benchmark::State& state) {
+  PlayLevel(state, kOffroadRoad, 0, 1.0 / static_cast<double>(state.range(0)));
+}
+BENCHMARK(BM_OffroadLevelWithTestDriver)->Arg(60)->Arg(20)->ArgName("fps")->Iterations(1)->Unit(benchmark::kSecond);
 
 // CPU seconds the game process has used so far, over all its threads (Mesa's raster
 // threads included): unlike wall time, it does not grow when other programs share the
@@ -178,17 +215,21 @@ double ProcessCpuSeconds(pid_t pid) {
 // store it); past the loading curtain and the intro (for an ad when the remote flag
 // asks), then two seconds under way with the test driver. Then each iteration times one
 // frame as the binary renders it: median, 99th percentile and CPU over all threads.
-void TimeDrivingFrames(benchmark::State& state, int weather, int graphics, int lines, const char* dirName) {
+void TimeDrivingFrames(benchmark::State& state, const LevelRoad& road, int weather, int graphics, int lines,
+                       const char* dirName) {
   std::string dir = (std::filesystem::temp_directory_path() / (dirName + std::to_string(getpid()))).string();
   std::filesystem::remove_all(dir);
   const std::string size = std::to_string(lines * 16 / 9) + "x" + std::to_string(lines);
-  Game g({"--headless", "--offscreen", "--window", size, "--control", "--data-dir", dir, "--scene", "2"}, true);
+  std::vector<std::string> args = {"--headless", "--offscreen", "--window", size, "--control", "--data-dir", dir,
+                                   "--scene", road.scene};
+  args.insert(args.end(), road.extraArgs.begin(), road.extraArgs.end());
+  Game g(args, true);
   g.Send({{"cmd", "setpref"}, {"key", "Level"}, {"type", "int"}, {"value", 0}});
   g.Send({{"cmd", "setpref"}, {"key", "Weather"}, {"type", "int"}, {"value", weather}});
   if (graphics >= 0) g.Send({{"cmd", "setpref"}, {"key", "Graphics"}, {"type", "int"}, {"value", graphics}});
   g.Send({{"cmd", "advance"}, {"seconds", 8.5}});
   for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
-  for (int i = 0; i < 40 && !g.Active("HUD/myCanvas"); ++i) {
+  for (int i = 0; i < 40 && !g.Active(road.ready); ++i) {
     g.Send({{"cmd", "click"}, {"path", "CutSceneCanvas/SkipBuuton"}});
     g.Send({{"cmd", "ad"}, {"action", "reward"}});
     g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
@@ -225,7 +266,7 @@ void TimeDrivingFrames(benchmark::State& state, int weather, int graphics, int l
 // leaves particles, lightning) and the window's lines (720: 1280x720, 1080: 1920x1080).
 // No graphics level is set: it draws at 0 (LOW), what a fresh player gets.
 void BM_CareerDrivingFrame(benchmark::State& state) {
-  TimeDrivingFrames(state, static_cast<int>(state.range(0)), -1, static_cast<int>(state.range(1)),
+  TimeDrivingFrames(state, kCareerRoad, static_cast<int>(state.range(0)), -1, static_cast<int>(state.range(1)),
                     "busway-career-frames-");
 }
 BENCHMARK(BM_CareerDrivingFrame)
@@ -236,9 +277,21 @@ BENCHMARK(BM_CareerDrivingFrame)
 
 // The same in clear weather at each graphics level (0 LOW, 1 MEDIUM, 2 HIGH).
 void BM_CareerDrivingFrameAtQuality(benchmark::State& state) {
-  TimeDrivingFrames(state, 0, static_cast<int>(state.range(0)), 720, "busway-career-quality-");
+  TimeDrivingFrames(state, kCareerRoad, 0, static_cast<int>(state.range(0)), 720, "busway-career-quality-");
 }
 BENCHMARK(BM_CareerDrivingFrameAtQuality)
+    ->DenseRange(0, 2)
+    ->ArgName("graphics")
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+// The offroad route's driving frame at each graphics level, 1280x720: against the career
+// frame at the same level in the same run.
+void BM_OffroadDrivingFrameAtQuality(benchmark::State& state) {
+  TimeDrivingFrames(state, kOffroadRoad, 0, static_cast<int>(state.range(0)), 720, "busway-offroad-quality-");
+}
+BENCHMARK(BM_OffroadDrivingFrameAtQuality)
     ->DenseRange(0, 2)
     ->ArgName("graphics")
     ->UseManualTime()
