@@ -12,7 +12,7 @@ bw_module(runtime_render     runtime/render     DEPS runtime_core runtime_ui run
 bw_module(runtime_audio      runtime/audio      DEPS runtime_core LIBS PkgConfig::SDL2 PkgConfig::SDL2MIXER)
 bw_module(runtime_input      runtime/input      DEPS runtime_core runtime_ui LIBS PkgConfig::SDL2)
 bw_module(runtime_physics    runtime/physics    DEPS runtime_core LIBS PkgConfig::BULLET)
-bw_module(runtime_vehicle    runtime/vehicle    DEPS runtime_core runtime_ui runtime_physics runtime_input runtime_render runtime_audio)
+bw_module(runtime_vehicle    runtime/vehicle    DEPS runtime_core runtime_ui runtime_physics runtime_input runtime_render runtime_audio runtime_components)
 bw_module(runtime_components runtime/components DEPS runtime_core runtime_physics)
 bw_module(runtime_net        runtime/net        DEPS runtime_core LIBS PkgConfig::HTTPLIB)
 bw_module(runtime_character  runtime/character  DEPS runtime_core runtime_physics runtime_input runtime_ui runtime_components)

@@ -2,11 +2,11 @@
 // the scene's player vehicle.
 #include <cmath>
 
-#include "app/TestDriver.h"
 #include "app/protocol/Protocol.h"
 #include "runtime/core/GameObject.h"
 #include "runtime/input/Input.h"
 #include "runtime/vehicle/CarController.h"
+#include "runtime/vehicle/TestDriver.h"
 
 using namespace bw;
 

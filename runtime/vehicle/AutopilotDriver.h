@@ -1,6 +1,8 @@
-// AutopilotDriver: a test driver that takes a vehicle along a polyline of waypoints
-// (pure-pursuit steering, speed held below a cruise speed and slowed for bends) and
-// brakes it to a stop at the last point.
+// AutopilotDriver: the test driver as a scene component. It takes a vehicle along a
+// polyline of waypoints (a DriveRoute, open or looped), steering and holding its speed
+// with the driver's core (DriveCore.h) in the physics step, below a cruise speed and
+// slowed for bends, and brakes it to a stop at the last point of an open route. The
+// protocol's autopilot (TestDriver.h) is the same driver on the player's route.
 #pragma once
 
 #include <vector>
@@ -8,6 +10,8 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Fields.h"
 #include "runtime/core/Object.h"
+#include "runtime/vehicle/DriveCore.h"
+#include "runtime/vehicle/DriveRoute.h"
 
 namespace bw {
 
@@ -37,33 +41,33 @@ class AutopilotDriver : public Component {
   void SetRoute(std::vector<Vector3> points, bool loopRoute = false);
   // Stopped at the end of the route.
   bool finished() const { return finished_; }
-  // Metres along the route from its start to the vehicle's nearest point.
+  // Metres along the route from its start to the point nearest the rear axle.
   float progress() const { return progress_; }
   // Metres left to the end (0 when looping).
   float remaining() const;
   // Metres driven along the route since it was set, and the length of one lap.
   float travelled() const { return travelled_; }
-  float routeLength() const { return length_; }
-  int lapsCompleted() const { return loop && length_ > 0 ? int(travelled_ / length_) : 0; }
+  float routeLength() const { return path_.length(); }
+  int lapsCompleted() const {
+    return path_.loop() && path_.length() > 0 ? int(travelled_ / path_.length()) : 0;
+  }
   // Sideways distance of the vehicle from the route at the last step, metres.
   float crossTrackError() const { return crossTrack_; }
   CarController* car() const { return car_.get(); }
 
  private:
   void Rebuild();
-  Vector3 PointAt(float s) const;
-  float BendAhead(float s, float span) const;
 
   Ref<CarController> car_;
-  Ref<CarController> measured_;  // the vehicle wheelbase_ was measured on
-  float wheelbase_ = 6;          // metres between the axles
-  std::vector<float> cumulative_;  // route length up to each waypoint
-  float length_ = 0;
+  Ref<CarController> measured_;  // the vehicle shape_ was measured on
+  VehicleShape shape_;
+  DriveRoute path_;              // built from waypoints (and loop) when they change
   float progress_ = 0;
   float travelled_ = 0;
   float crossTrack_ = 0;
   bool finished_ = false;
   size_t builtFor_ = 0;
+  bool builtLoop_ = false;
 };
 
 }  // namespace bw

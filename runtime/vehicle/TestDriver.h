@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace app {
+namespace bw {
 
 class TestDriver {
  public:
@@ -49,4 +49,4 @@ class TestDriver {
   static void Drive();
 };
 
-}  // namespace app
+}  // namespace bw

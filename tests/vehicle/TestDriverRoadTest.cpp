@@ -3,13 +3,12 @@
 // scene and builds its path once.
 #include <gtest/gtest.h>
 
-#include "app/TestDriver.h"
 #include "runtime/components/Minimap.h"
 #include "runtime/components/RoadTraffic.h"
+#include "runtime/vehicle/TestDriver.h"
 #include "tests/vehicle/VehicleTestUtil.h"
 
 using namespace bw;
-using app::TestDriver;
 
 namespace {
 

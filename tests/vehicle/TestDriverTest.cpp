@@ -1,12 +1,11 @@
 // The autopilot's test driver: it follows the minimap route to the target and stops.
 #include <gtest/gtest.h>
 
-#include "app/TestDriver.h"
 #include "runtime/components/Minimap.h"
+#include "runtime/vehicle/TestDriver.h"
 #include "tests/vehicle/VehicleTestUtil.h"
 
 using namespace bw;
-using app::TestDriver;
 
 namespace {
 

@@ -4,15 +4,12 @@
 
 #include <cmath>
 
-#include "app/LaneRoute.h"
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/GameObject.h"
+#include "runtime/vehicle/DriveRoute.h"
 
 using namespace bw;
-using app::LaneRoute;
-using app::LaneSegment;
-using app::StopLine;
 
 namespace {
 
@@ -33,7 +30,7 @@ struct Corner {
   }
 };
 
-float DistanceToPath(const LaneRoute& r, Vector3 p) {
+float DistanceToPath(const DriveRoute& r, Vector3 p) {
   float d = 0;
   r.Nearest(p, -1, &d);
   return d;
@@ -41,16 +38,16 @@ float DistanceToPath(const LaneRoute& r, Vector3 p) {
 
 }  // namespace
 
-TEST(LaneRoute, RunsInTheRightHandLaneAndRoundsTheCornerByTheTurnsRadius) {
+TEST(DriveRoute, RunsInTheRightHandLaneAndRoundsTheCornerByTheTurnsRadius) {
   struct Case {
     const char* name;
     float east;
     float radius;
   };
-  for (Case c : {Case{"right turn", 1, LaneRoute::kRightTurnRadius}, Case{"left turn", -1, LaneRoute::kLeftTurnRadius}}) {
+  for (Case c : {Case{"right turn", 1, DriveRoute::kRightTurnRadius}, Case{"left turn", -1, DriveRoute::kLeftTurnRadius}}) {
     SCOPED_TRACE(c.name);
     Corner corner{c.east};
-    LaneRoute r;
+    DriveRoute r;
     std::vector<Vector3> centre = corner.centre();
     r.Build(centre, centre.back(), corner.lanes(), {});
     ASSERT_FALSE(r.empty());
@@ -64,7 +61,7 @@ TEST(LaneRoute, RunsInTheRightHandLaneAndRoundsTheCornerByTheTurnsRadius) {
     Vector3 x{4, 0, 60 - c.east * 4};
     EXPECT_NEAR(DistanceToPath(r, x), c.radius * (std::sqrt(2.0f) - 1), 0.25f);
     float mid = r.Nearest(x, -1);
-    EXPECT_NEAR(r.LimitAt(mid), std::sqrt(LaneRoute::kLateralAccel * c.radius), 0.01f);
+    EXPECT_NEAR(r.LimitAt(mid), std::sqrt(DriveRoute::kLateralAccel * c.radius), 0.01f);
     EXPECT_GT(r.LimitAt(10), 100) << "no limit on a straight";
     // Slowing at 1.5 m/s², 30 m before the arc it may still go faster than the arc allows.
     float before = r.BendSpeed(mid - 30, 1.5f);
@@ -73,16 +70,16 @@ TEST(LaneRoute, RunsInTheRightHandLaneAndRoundsTheCornerByTheTurnsRadius) {
   }
 }
 
-TEST(LaneRoute, WithoutLanesFollowsTheCentreLine) {
+TEST(DriveRoute, WithoutLanesFollowsTheCentreLine) {
   Corner corner{1};
-  LaneRoute r;
+  DriveRoute r;
   std::vector<Vector3> centre = corner.centre();
   r.Build(centre, centre.back(), {}, {});
   EXPECT_NEAR(r.PointAt(10).x, 0, 0.01f);
   EXPECT_NEAR(r.end().z, 60, 0.01f);
 }
 
-TEST(LaneRoute, OnlyStopLinesOfItsOwnLaneAndDirectionGovernIt) {
+TEST(DriveRoute, OnlyStopLinesOfItsOwnLaneAndDirectionGovernIt) {
   Engine::Get().Reset();
   Corner corner{1};
   std::vector<Vector3> centre = corner.centre();
@@ -105,7 +102,7 @@ TEST(LaneRoute, OnlyStopLinesOfItsOwnLaneAndDirectionGovernIt) {
     stopLines.push_back({l.at, l.dir, signals.back()});
   }
   stopLines.push_back({{4, 0.3f, 30}, {0, 0, 1}, {}});  // no signal: stops nobody
-  LaneRoute r;
+  DriveRoute r;
   r.Build(centre, centre.back(), corner.lanes(), stopLines);
   ASSERT_EQ(r.signals().size(), 2u);
   EXPECT_EQ(r.signals()[0].signal.get(), signals[0]);

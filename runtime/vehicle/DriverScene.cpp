@@ -1,5 +1,5 @@
 // The test driver's scene scan.
-#include "app/DriverScene.h"
+#include "runtime/vehicle/DriverScene.h"
 
 #include <algorithm>
 
@@ -9,37 +9,9 @@
 #include "runtime/core/GameObject.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/Time.h"
-#include "runtime/physics/BoxCollider.h"
-#include "runtime/physics/WheelCollider.h"
-#include "runtime/vehicle/CarController.h"
 
-using namespace bw;
 
-namespace app {
-
-BusShape BusShape::Of(CarController* car) {
-  BusShape b;
-  if (!car) return b;
-  Transform* t = car->transform();
-  float frontAxle = -1e9f, rear = 1e9f;
-  for (WheelCollider* w : car->wheels()) {
-    float z = t->InverseTransformPoint(w->transform()->position()).z;
-    frontAxle = std::max(frontAxle, z);
-    rear = std::min(rear, z);
-  }
-  if (frontAxle > rear) {
-    b.rearAxle = rear;
-    b.wheelbase = frontAxle - rear;
-  }
-  float front = -1e9f;
-  for (BoxCollider* c : car->gameObject()->GetComponentsInChildren<BoxCollider>()) {
-    if (c->isTrigger) continue;
-    Transform* ct = c->transform();
-    front = std::max(front, t->InverseTransformPoint(ct->TransformPoint(c->center + Vector3{0, 0, c->size.z / 2})).z);
-  }
-  if (front > -1e8f) b.front = front;
-  return b;
-}
+namespace bw {
 
 void DriverScene::Clear() {
   scanned_ = false;
@@ -90,4 +62,4 @@ RouteDrawer* DriverScene::Drawer(const Transform* bus) const {
   return best;
 }
 
-}  // namespace app
+}  // namespace bw

@@ -1,29 +1,19 @@
 // What the test driver needs of the scene, found once per scene (a scan of every
 // component costs milliseconds): the minimap route drawers, the traffic lanes with their
-// stop lines, the traffic cars, and the measurements of the bus it drives.
+// stop lines and the traffic cars.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "app/LaneRoute.h"
 #include "runtime/core/Object.h"
+#include "runtime/vehicle/DriveRoute.h"
 
 namespace bw {
-class CarController;
+
 class RouteDrawer;
 class TrafficCar;
 class Transform;
-}  // namespace bw
-
-namespace app {
-
-// The driven bus's shape, measured once: metres along its forward axis from its
-// origin to the rear axle and to the front of the body, and its steering.
-struct BusShape {
-  float rearAxle = -2.5f, front = 5, wheelbase = 5;
-  static BusShape Of(bw::CarController* car);
-};
 
 class DriverScene {
  public:
@@ -36,10 +26,10 @@ class DriverScene {
   void Clear();
 
   // The active drawer with a target, preferring the one routing from `bus`.
-  bw::RouteDrawer* Drawer(const bw::Transform* bus) const;
+  RouteDrawer* Drawer(const Transform* bus) const;
   const std::vector<LaneSegment>& lanes() const { return lanes_; }
   const std::vector<StopLine>& stopLines() const { return stopLines_; }
-  const std::vector<bw::Ref<bw::TrafficCar>>& cars() const { return cars_; }
+  const std::vector<Ref<TrafficCar>>& cars() const { return cars_; }
   int scans() const { return scans_; }
 
  private:
@@ -49,10 +39,10 @@ class DriverScene {
   bool scanned_ = false;
   uint64_t nextScan_ = 0;
   int scans_ = 0;
-  std::vector<bw::Ref<bw::RouteDrawer>> drawers_;
+  std::vector<Ref<RouteDrawer>> drawers_;
   std::vector<LaneSegment> lanes_;
   std::vector<StopLine> stopLines_;
-  std::vector<bw::Ref<bw::TrafficCar>> cars_;
+  std::vector<Ref<TrafficCar>> cars_;
 };
 
-}  // namespace app
+}  // namespace bw

@@ -1,14 +1,14 @@
-// Lane path geometry: streets as offset lines, corners as arcs tangent to both.
-#include "app/LaneRoute.h"
+// Route geometry: waypoint polylines, and lane paths of streets as offset lines with
+// corners as arcs tangent to both.
+#include "runtime/vehicle/DriveRoute.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "runtime/components/RoadTraffic.h"
 
-using namespace bw;
 
-namespace app {
+namespace bw {
 namespace {
 
 constexpr float kNoLimit = 1e6f;  // m/s: a straight has no arc limit
@@ -56,22 +56,46 @@ float LaneOffset(const Leg& leg, const std::vector<LaneSegment>& lanes) {
     float sa = Vector3::Dot(a - leg.a, leg.d), sb = Vector3::Dot(b - leg.a, leg.d);
     if (std::min(sb, leg.len) - std::max(sa, 0.0f) < 1) continue;  // beside another street
     float lat = Vector3::Dot((a + b) * 0.5f - leg.a, right);
-    if (lat > 0.5f && lat <= LaneRoute::kMaxLaneOffset) best = std::max(best, lat);
+    if (lat > 0.5f && lat <= DriveRoute::kMaxLaneOffset) best = std::max(best, lat);
   }
   return best;
 }
 
 }  // namespace
 
-void LaneRoute::Clear() {
+void DriveRoute::Clear() {
   points_.clear();
   cumulative_.clear();
   limit_.clear();
   arcLimit_.clear();
   signals_.clear();
+  loop_ = false;
 }
 
-void LaneRoute::Add(Vector3 p, float limit, bool onArc) {
+void DriveRoute::SetPoints(const std::vector<Vector3>& points, bool loop) {
+  Clear();
+  for (const Vector3& p : points) Add(p, kNoLimit);
+  // A loop of three points or more closes back to its first.
+  if (loop && points_.size() > 2) {
+    Vector3 first = points_.front();
+    Add(first, kNoLimit);
+    loop_ = true;
+  }
+}
+
+float DriveRoute::Wrap(float s) const {
+  float len = length();
+  if (loop_ && len > 0) return std::fmod(std::fmod(s, len) + len, len);
+  return std::clamp(s, 0.0f, len);
+}
+
+float DriveRoute::Ahead(float s, float from) const {
+  float len = length();
+  if (!loop_ || len <= 0) return s - from;
+  return std::fmod(std::fmod(s - from, len) + 1.5f * len, len) - 0.5f * len;
+}
+
+void DriveRoute::Add(Vector3 p, float limit, bool onArc) {
   p = Flat(p);
   if (!points_.empty() && (p - points_.back()).magnitude() < 0.05f) {
     limit_.back() = std::min(limit_.back(), limit);
@@ -83,7 +107,7 @@ void LaneRoute::Add(Vector3 p, float limit, bool onArc) {
   arcLimit_.push_back(onArc ? limit : kNoLimit);
 }
 
-void LaneRoute::Build(const std::vector<Vector3>& centre, Vector3 target, const std::vector<LaneSegment>& lanes,
+void DriveRoute::Build(const std::vector<Vector3>& centre, Vector3 target, const std::vector<LaneSegment>& lanes,
                       const std::vector<StopLine>& lines) {
   Clear();
   target = Flat(target);
@@ -155,50 +179,61 @@ void LaneRoute::Build(const std::vector<Vector3>& centre, Vector3 target, const 
   std::sort(signals_.begin(), signals_.end(), [](const SignalAhead& a, const SignalAhead& b) { return a.s < b.s; });
 }
 
-float LaneRoute::Nearest(Vector3 pos, float from, float* distance) const {
+float DriveRoute::Nearest(Vector3 pos, float from, float* distance, float* side) const {
   pos = Flat(pos);
-  float best = 1e30f, bestS = 0;
+  float best = 1e30f, bestS = 0, bestSide = 0;
   for (size_t i = 0; i + 1 < points_.size(); ++i) {
-    if (from >= 0 && (cumulative_[i + 1] < from - 10 || cumulative_[i] > from + 40)) continue;
+    if (from >= 0) {
+      float a0 = Ahead(cumulative_[i], from), a1 = a0 + (cumulative_[i + 1] - cumulative_[i]);
+      if (a1 < -10 || a0 > 40) continue;
+    }
     Vector3 a = points_[i], ab = points_[i + 1] - a;
     float len2 = ab.sqrMagnitude();
     float u = len2 > 1e-8f ? std::clamp(Vector3::Dot(pos - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    float d = (pos - (a + ab * u)).magnitude();
+    Vector3 off = pos - (a + ab * u);
+    float d = off.magnitude();
     if (d < best) {
       best = d;
       bestS = cumulative_[i] + u * (cumulative_[i + 1] - cumulative_[i]);
+      bestSide = len2 > 1e-8f ? Vector3::Dot(off, RightOf(ab.normalized())) : 0.0f;
     }
   }
   if (distance) *distance = best;
-  return bestS;
+  if (side) *side = bestSide;
+  return loop_ ? Wrap(bestS) : bestS;
 }
 
-size_t LaneRoute::SegmentAt(float s) const {
+size_t DriveRoute::SegmentAt(float s) const {
   auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), s);
   size_t i = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
   return std::min(i, points_.size() - 2);
 }
 
-Vector3 LaneRoute::PointAt(float s) const {
+Vector3 DriveRoute::PointAt(float s) const {
   if (points_.size() < 2) return end();
-  s = std::clamp(s, 0.0f, length());
+  s = Wrap(s);
   size_t i = SegmentAt(s);
   float seg = cumulative_[i + 1] - cumulative_[i];
   return Vector3::Lerp(points_[i], points_[i + 1], seg > 1e-4f ? (s - cumulative_[i]) / seg : 0);
 }
 
-Vector3 LaneRoute::DirectionAt(float s) const {
+Vector3 DriveRoute::DirectionAt(float s) const {
   if (points_.size() < 2) return {0, 0, 1};
-  size_t i = SegmentAt(std::clamp(s, 0.0f, length()));
+  size_t i = SegmentAt(Wrap(s));
   return (points_[i + 1] - points_[i]).normalized();
 }
 
-float LaneRoute::LimitAt(float s) const {
-  if (points_.size() < 2) return kNoLimit;
-  return arcLimit_[SegmentAt(std::clamp(s, 0.0f, length())) + 1];
+Vector3 DriveRoute::AimAt(float s) const {
+  if (loop_ || s <= length()) return PointAt(s);
+  return end() + DirectionAt(length()) * (s - length());
 }
 
-float LaneRoute::BendSpeed(float s, float decel) const {
+float DriveRoute::LimitAt(float s) const {
+  if (points_.size() < 2) return kNoLimit;
+  return arcLimit_[SegmentAt(Wrap(s)) + 1];
+}
+
+float DriveRoute::BendSpeed(float s, float decel) const {
   float v = LimitAt(s);
   for (size_t i = 0; i < points_.size(); ++i) {
     float ahead = cumulative_[i] - s;
@@ -209,4 +244,19 @@ float LaneRoute::BendSpeed(float s, float decel) const {
   return v;
 }
 
-}  // namespace app
+float DriveRoute::TurnAhead(float s, float span) const {
+  // Chords 4 m long, compared one with the next.
+  float turned = 0;
+  Vector3 prev = PointAt(s + 4) - PointAt(s);
+  for (float d = 4; d < span; d += 4) {
+    Vector3 next = PointAt(s + d + 4) - PointAt(s + d);
+    if (prev.sqrMagnitude() > 1e-6f && next.sqrMagnitude() > 1e-6f) {
+      float c = std::clamp(Vector3::Dot(prev.normalized(), next.normalized()), -1.0f, 1.0f);
+      turned += std::acos(c) * kRad2Deg;
+    }
+    prev = next;
+  }
+  return turned;
+}
+
+}  // namespace bw

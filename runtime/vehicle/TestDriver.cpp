@@ -2,13 +2,11 @@
 // below what the bends, the signals, the traffic ahead and the stop allow; inputs go
 // through the driving override, as a player's would. The scene is scanned once and
 // the lane path built once a route, so a frame costs a few microseconds.
-#include "app/TestDriver.h"
+#include "runtime/vehicle/TestDriver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/DriverScene.h"
-#include "app/LaneRoute.h"
 #include "runtime/components/Minimap.h"
 #include "runtime/components/RoadTraffic.h"
 #include "runtime/core/Engine.h"
@@ -17,10 +15,12 @@
 #include "runtime/core/Transform.h"
 #include "runtime/input/Input.h"
 #include "runtime/vehicle/CarController.h"
+#include "runtime/vehicle/DriveCore.h"
+#include "runtime/vehicle/DriveRoute.h"
+#include "runtime/vehicle/DriverScene.h"
 
-using namespace bw;
 
-namespace app {
+namespace bw {
 namespace {
 
 // Frames between attempts to build a path when the route gives none, and how far
@@ -35,10 +35,10 @@ struct State {
   int hook = 0, shutdownHook = 0;
   DriverScene scene;
   Ref<CarController> car;
-  BusShape shape;
+  VehicleShape shape;
   Ref<RouteDrawer> drawer;
   Ref<Transform> target;       // the stop the path was built to
-  LaneRoute route;
+  DriveRoute route;
   float progress = -1;         // metres along the path of the rear axle
   int committed = -1;          // the signal it decided to drive through on amber
   uint64_t retryAt = 0;
@@ -77,7 +77,7 @@ void Build(State& s, RouteDrawer* drawer) {
 float SignalSpeed(State& s, float front, float v, float cruise) {
   const auto& signals = s.route.signals();
   for (size_t i = 0; i < signals.size(); ++i) {
-    const LaneRoute::SignalAhead& sig = signals[i];
+    const DriveRoute::SignalAhead& sig = signals[i];
     // Passed once the front is well beyond the stop point: a bus that overshot its stop
     // by a little still waits there rather than pulling into the junction on red.
     if (sig.s + TestDriver::kPassedMetres < front) continue;
@@ -165,7 +165,7 @@ void TestDriver::Drive() {
   CarController* car = CarController::activePlayerVehicle();
   if (car != s.car.get()) {
     s.car = car;
-    s.shape = BusShape::Of(car);
+    s.shape = VehicleShape::Of(car);
     s.route.Clear();
   }
   DrivingInput in;
@@ -204,15 +204,8 @@ void TestDriver::Drive() {
 
   // Pure pursuit from the rear axle of a point further ahead the faster it goes.
   float lookahead = 6 + 0.6f * std::max(v, 0.0f);
-  Vector3 aim = s.route.PointAt(rear + lookahead);
-  if (rear + lookahead > s.route.length()) aim = s.route.end() + s.route.DirectionAt(s.route.length()) * (rear + lookahead - s.route.length());
-  Vector3 local = bus->InverseTransformDirection(aim - rearAxle);
-  float alpha = std::atan2(local.x, std::max(local.z, 0.1f));
-  float dist = std::max(std::sqrt(local.x * local.x + local.z * local.z), 1.0f);
-  float delta = std::atan(2 * s.shape.wheelbase * std::sin(alpha) / dist) * 57.29578f;
-  float frac = car->maxspeed > 1 ? std::clamp(car->speed() / car->maxspeed, 0.0f, 1.0f) : 0.0f;
-  float lock = car->steerAngle + (car->highspeedsteerAngle - car->steerAngle) * frac;
-  in.steer = lock > 1 ? std::clamp(delta / lock, -1.0f, 1.0f) : 0.0f;
+  Vector3 aim = s.route.AimAt(rear + lookahead);
+  in.steer = PursuitSteer(car, s.shape, aim);
 
   if (s.arrived) {
     s.reason = "arrived";
@@ -238,12 +231,10 @@ void TestDriver::Drive() {
     Input::SetDrivingOverride(in);
     return;
   }
-  // Pedals from the speed error in km/h; rolling backwards counts as negative speed,
-  // so throttle puts it back in drive.
-  float diff = (target - v) * 3.6f;
-  if (diff > 0) in.throttle = std::clamp(diff / 10.0f, 0.15f, 1.0f);
-  else if (v * 3.6f > kStandstillKmh) in.brake = std::clamp(-diff / 10.0f, 0.1f, 1.0f);
+  Pedals p = SpeedPedals(target, v, kStandstillKmh);
+  in.throttle = p.throttle;
+  in.brake = p.brake;
   Input::SetDrivingOverride(in);
 }
 
-}  // namespace app
+}  // namespace bw
