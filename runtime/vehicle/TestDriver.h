@@ -2,7 +2,9 @@
 // vehicle along the route the minimap's route drawer shows (to the lit stop), through
 // the same driving input the player's controls use, as a careful player would: in the
 // driving lane, slowing for turns, stopping for red lights (and for yellow ones it
-// cannot clear) and behind traffic, then standing at the stop.
+// cannot clear) and behind traffic, then standing at the stop. It steers and holds its
+// speed with the same core as the scene's AutopilotDriver (DriveCore.h) on a lane-path
+// DriveRoute; docs/architecture.md, "The test driver".
 #pragma once
 
 #include <string>
