@@ -7,6 +7,7 @@
 #include "runtime/core/Transform.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/Rigidbody.h"
+#include "runtime/vehicle/CarController.h"
 
 using namespace bw;
 
@@ -31,3 +32,15 @@ bool CareerServices::IsPlayer(const Collider* c) {
 }
 
 void CareerServices::DataError(const std::string& line) { ReportError(line); }
+
+void CareerServices::HoldBraked(bw::CarController* bus) {
+  if (!bus) return;
+  if (bus->speed() > kHoldPushSpeed) {
+    if (bw::Rigidbody* rb = bus->rigid()) {
+      bw::Vector3 v = rb->velocity();
+      bw::Vector3 dir = v.magnitude() < 0.00001f ? bw::Vector3::zero() : v.normalized();
+      rb->AddForce(dir * (rb->mass * bus->speed() / -kHoldPushDivisor));
+    }
+  }
+  bus->SetBrakeInput(1);
+}

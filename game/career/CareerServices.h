@@ -11,6 +11,7 @@
 #include "runtime/core/Object.h"
 
 namespace bw {
+class CarController;
 class Collider;
 class Transform;
 }  // namespace bw
@@ -42,6 +43,12 @@ class CareerServices {
   // The player's bus: a collider on an object tagged "Player", or a solid collider of a
   // body tagged "Player" (a passenger's trigger seated in the bus is not the bus).
   static bool IsPlayer(const bw::Collider* c);
+
+  // A held bus (the level scripts' hold flag), once a frame: full brake and, above this
+  // speed (the controller's unit), a push of mass x speed / 1.5 against its velocity.
+  static constexpr float kHoldPushSpeed = 5;
+  static constexpr float kHoldPushDivisor = 1.5f;
+  static void HoldBraked(bw::CarController* bus);
 
   // Reports a level-data problem: always printed, and captured for tests.
   static void DataError(const std::string& line);

@@ -312,18 +312,7 @@ void LevelManager::Update() {
     if (GameplayManager* gm = GameplayManager::instance) gm->AskRefill();
 }
 
-void LevelManager::HoldBus() {
-  CarController* bus = Bus();
-  if (!bus) return;
-  if (bus->speed() > kHoldPushSpeed) {
-    if (Rigidbody* rb = bus->rigid()) {
-      Vector3 v = rb->velocity();
-      Vector3 dir = v.magnitude() < 0.00001f ? Vector3::zero() : v.normalized();
-      rb->AddForce(dir * (rb->mass * bus->speed() / -kHoldPushDivisor));
-    }
-  }
-  bus->SetBrakeInput(1);
-}
+void LevelManager::HoldBus() { CareerServices::HoldBraked(Bus()); }
 
 void LevelManager::Blink() {
   Text* t = alertText.get();

@@ -44,9 +44,6 @@ class LevelManager : public bw::Behaviour {
   static constexpr float kParkInYaw = 0.1f;
   static constexpr float kFuelArrive = 4;       // metres from the stop
   static constexpr float kTrafficClearRadius = 100;
-  // Holding: above this speed the bus is pushed back by mass x speed / 1.5.
-  static constexpr float kHoldPushSpeed = 5;
-  static constexpr float kHoldPushDivisor = 1.5f;
   static constexpr float kAlertSeconds = 2;
 
   static inline LevelManager* instance = nullptr;

@@ -129,15 +129,7 @@ void OffroadGameplayManager::Update() {
     stopBus = OffroadLevelManager::instance->stopBus;
     if (OffroadFuelManager::instance) return;
   } else if (stopBus) {
-    if (CarController* bus = myBus.get()) {
-      if (bus->speed() > OffroadLevelManager::kHoldPushSpeed)
-        if (Rigidbody* rb = bus->rigid()) {
-          Vector3 vel = rb->velocity();
-          Vector3 dir = vel.magnitude() < 0.00001f ? Vector3::zero() : vel.normalized();
-          rb->AddForce(dir * (rb->mass * bus->speed() / -OffroadLevelManager::kHoldPushDivisor));
-        }
-      bus->SetBrakeInput(1);
-    }
+    CareerServices::HoldBraked(myBus.get());
   }
   CarController* bus = myBus.get();
   myRCCCanvasEdit* hud = myRCCCanvasEdit::instance;

@@ -167,15 +167,4 @@ void OffroadLevelManager::Update() {
   if (stopBus) HoldBus();
 }
 
-void OffroadLevelManager::HoldBus() {
-  CarController* bus = Bus();
-  if (!bus) return;
-  if (bus->speed() > kHoldPushSpeed) {
-    if (Rigidbody* rb = bus->rigid()) {
-      Vector3 v = rb->velocity();
-      Vector3 dir = v.magnitude() < 0.00001f ? Vector3::zero() : v.normalized();
-      rb->AddForce(dir * (rb->mass * bus->speed() / -kHoldPushDivisor));
-    }
-  }
-  bus->SetBrakeInput(1);
-}
+void OffroadLevelManager::HoldBus() { CareerServices::HoldBraked(Bus()); }

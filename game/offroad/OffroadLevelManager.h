@@ -34,9 +34,6 @@ class OffroadLevelManager : public bw::Behaviour {
   static constexpr float kParkOutYaw = 25;
   static constexpr float kParkInYaw = 0.1f;
   static constexpr float kTrafficClearRadius = 100;
-  // Holding: above this speed the bus is pushed back by mass x speed / 1.5.
-  static constexpr float kHoldPushSpeed = 5;
-  static constexpr float kHoldPushDivisor = 1.5f;
 
   static inline OffroadLevelManager* instance = nullptr;
   static inline const bool resetRegistered_ = bw::RegisterGlobalReset("OffroadLevelManager", bw::ResetStage::Values, [] { instance = nullptr; });

@@ -3,6 +3,7 @@
 // road from the menu's offroad mode into the level, its restart and back home.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -200,6 +201,35 @@ TEST(OffroadScenario, TheMenusOffroadModeLeadsInAndRestartAndHomeLeadOn) {
                   .value("ok", false));
   EXPECT_TRUE(run.Until([&] { return scene() == 1; }, 30));
   EXPECT_EQ(run.s.Quit(), 0);
+}
+
+TEST(OffroadScenario, TheRecurringInterstitialFollowsItsRemoteFlagAndPeriod) {
+  // A flag that is on (the store reads a boolean key as Firebase does: "true", "yes",
+  // "1" ...) shows the ad every period; off, the countdown still runs.
+  const std::pair<const char*, bool> flags[] = {{"true", true}, {"True", true}, {"false", false}, {"off", false}};
+  for (auto [flag, shows] : flags) {
+    SCOPED_TRACE(flag);
+    TempDir data;
+    const std::string rc = data / "rc.json";
+    {
+      json t = {{"parameters",
+                 {{"OffroadInterstitial", {{"defaultValue", {{"value", flag}}}}},
+                  {"OffroadInteritialCounter", {{"defaultValue", {{"value", "10"}}}}}}}};
+      std::ofstream(rc) << t.dump();
+    }
+    OffroadRun run(data.path(), {"--remote-config", "file:" + rc});
+    ASSERT_TRUE(run.Until([&] { return run.Get("OffroadLevelManager.allPassengers").size() == 12; }, 30));
+    EXPECT_EQ(run.Get("OffroadGameplayManager.OffroadAdsCounter").get<int>(), 10);
+    bool countdown = false;
+    for (int i = 0; i < 70; ++i) {  // 35 s of game time: three periods
+      run.Advance(0.5);
+      countdown = countdown || run.Text("HUD/myCanvas/AdWarning/Text") == "Ad will show in 3 seconds...";
+    }
+    EXPECT_TRUE(countdown);
+    if (shows) EXPECT_GE(run.interstitials, 2);
+    else EXPECT_EQ(run.interstitials, 0);
+    EXPECT_EQ(run.s.Quit(), 0);
+  }
 }
 
 }  // namespace
