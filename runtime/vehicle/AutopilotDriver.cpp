@@ -43,6 +43,7 @@ void AutopilotDriver::OnDisable() {
   if (CarController* c = car_.get()) {
     c->externalController = false;
     c->SetInputs(0, 0, 0);
+    c->SetHandbrakeInput(false);
   }
 }
 
@@ -95,7 +96,9 @@ void AutopilotDriver::FixedUpdate() {
   const float speed = car->speed();
   float left = remaining();
   if (!path_.loop() && left < arriveRadius) {
-    car->SetInputs(0, 1, 0);
+    Pedals hold = HoldPedals(speed);
+    car->SetInputs(0, hold.brake, 0);
+    car->SetHandbrakeInput(hold.handbrake);
     if (speed < 0.5f) finished_ = true;
     return;
   }
@@ -110,6 +113,7 @@ void AutopilotDriver::FixedUpdate() {
   const float v = (car->direction() > 0 ? 1.0f : -1.0f) * speed / 3.6f;
   Pedals p = SpeedPedals(target / 3.6f, v);
   car->SetInputs(p.throttle, p.brake, steer);
+  car->SetHandbrakeInput(false);
 }
 
 }  // namespace bw

@@ -57,4 +57,11 @@ Pedals SpeedPedals(float target, float v, float standstillKmh) {
   return p;
 }
 
+Pedals HoldPedals(float speedKmh, float standstillKmh) {
+  Pedals p;
+  if (speedKmh > standstillKmh) p.brake = 1;
+  else p.handbrake = true;
+  return p;
+}
+
 }  // namespace bw

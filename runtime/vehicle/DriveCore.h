@@ -26,7 +26,10 @@ float PursuitSteer(CarController* car, const VehicleShape& shape, Vector3 aim);
 // standstill (`standstillKmh`): held at rest, the brake pedal would engage reverse.
 struct Pedals {
   float throttle = 0, brake = 0;
+  bool handbrake = false;
 };
 Pedals SpeedPedals(float target, float v, float standstillKmh = 1);
+// Standing still: the brake down to `standstillKmh`, then the handbrake.
+Pedals HoldPedals(float speedKmh, float standstillKmh = 1);
 
 }  // namespace bw

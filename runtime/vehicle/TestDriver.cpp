@@ -49,15 +49,11 @@ State& S() {
   return s;
 }
 
-// Brakes down to walking pace, then holds on the handbrake: the brake pedal held at
-// rest would engage reverse.
+// Stands still (see HoldPedals).
 void Hold(CarController* car, DrivingInput* in) {
-  if (car && car->speed() > TestDriver::kStandstillKmh) {
-    in->brake = 1;
-  } else {
-    in->brake = 0;
-    in->handbrake = true;
-  }
+  Pedals p = HoldPedals(car ? car->speed() : 0.0f, TestDriver::kStandstillKmh);
+  in->brake = p.brake;
+  in->handbrake = p.handbrake;
 }
 
 // Speed (m/s) from which the bus stops within `room` metres at `decel`.
