@@ -1,5 +1,6 @@
-// The test driver's lane path: the minimap's centre line moved onto the driving lane,
-// corners rounded to arcs, and the stop lines that govern the path.
+// The test driver's route: waypoints that may loop, and the lane path (the minimap's
+// centre line moved onto the driving lane, corners rounded to arcs, and the stop lines
+// that govern the path).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,4 +111,33 @@ TEST(DriveRoute, OnlyStopLinesOfItsOwnLaneAndDirectionGovernIt) {
   EXPECT_EQ(r.signals()[1].signal.get(), signals[2]) << "in driving order";
   EXPECT_NEAR(r.PointAt(r.signals()[1].s).x, 40, 0.01f);
   Engine::Get().Reset();
+}
+
+TEST(DriveRoute, ALoopWrapsItsDistancesAndIsSearchedAcrossItsSeam) {
+  // A 40 m square of right-hand bends: +z, +x, -z, -x; 160 m a lap.
+  const std::vector<Vector3> square = {{0, 0, 0}, {0, 0, 40}, {40, 0, 40}, {40, 0, 0}};
+  DriveRoute loop;
+  loop.SetPoints(square, true);
+  ASSERT_TRUE(loop.loop());
+  EXPECT_NEAR(loop.length(), 160, 1e-3f);
+  EXPECT_NEAR(Vector3::Distance(loop.PointAt(165), loop.PointAt(5)), 0, 1e-3f);
+  EXPECT_NEAR(Vector3::Distance(loop.PointAt(-5), Vector3(5, 0, 0)), 0, 1e-3f) << "behind the start: the closing side";
+  EXPECT_NEAR(loop.Ahead(3, 155), 8, 1e-3f) << "past the seam is ahead";
+  EXPECT_NEAR(loop.Ahead(155, 3), -8, 1e-3f);
+  // Near the end of the lap, a point just past the start is found there, not on the
+  // closing side it also lies near; left of the +z side is negative.
+  float dist = 0, side = 0;
+  EXPECT_NEAR(loop.Nearest({-1, 0, 3}, 155, &dist, &side), 3, 1e-3f);
+  EXPECT_NEAR(dist, 1, 1e-3f);
+  EXPECT_NEAR(side, -1, 1e-3f);
+  EXPECT_NEAR(loop.TurnAhead(30, 20), 90, 1e-2f);
+
+  // Open, the same points stop at the last, and the aim runs on straight past it.
+  DriveRoute open;
+  open.SetPoints(square, false);
+  EXPECT_FALSE(open.loop());
+  EXPECT_NEAR(open.length(), 120, 1e-3f);
+  EXPECT_NEAR(Vector3::Distance(open.PointAt(130), Vector3(40, 0, 0)), 0, 1e-3f);
+  EXPECT_NEAR(Vector3::Distance(open.AimAt(130), Vector3(40, 0, -10)), 0, 1e-3f);
+  EXPECT_NEAR(open.Ahead(3, 155), -152, 1e-3f);
 }
