@@ -53,7 +53,6 @@ void AutopilotDriver::SetRoute(std::vector<Vector3> points, bool loopRoute) {
   finished_ = false;
   progress_ = -1;  // search the whole route for the start
   travelled_ = 0;
-  builtFor_ = 0;
   Rebuild();
 }
 
