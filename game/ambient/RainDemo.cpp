@@ -18,6 +18,7 @@ void RainDemo::Fields(FieldVisitor& v) {
 }
 
 void RainDemo::Operations(OperationVisitor& o) {
+  o.Op("TogglePanel", this, &RainDemo::TogglePanel);
   o.Op("ShowLightRain", this, &RainDemo::ShowLightRain);
   o.Op("ShowModerateRain", this, &RainDemo::ShowModerateRain);
   o.Op("ShowHeavyRain", this, &RainDemo::ShowHeavyRain);
@@ -39,6 +40,8 @@ void RainDemo::Show(size_t which) {
   if (which < prefabs.size() && prefabs[which]) prefabs[which]->SetActive(true);
   if (which < buttonText.size() && buttonText[which]) buttonText[which]->color = kChosen;
 }
+
+void RainDemo::TogglePanel() { gameObject()->SetActive(!gameObject()->activeSelf()); }
 
 void RainDemo::ToggleWindZoneChanged(bool Selected) {
   if (windZoneObj) windZoneObj->SetActive(Selected);

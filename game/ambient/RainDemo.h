@@ -23,6 +23,8 @@ class RainDemo : public bw::Behaviour {
   void ShowModerateRain() { Show(1); }
   void ShowHeavyRain() { Show(2); }
   void ToggleWindZoneChanged(bool Selected);
+  // Opens or closes the panel (its object): a tester's button elsewhere calls it.
+  void TogglePanel();
 
   void Fields(bw::FieldVisitor& v) override;
   void Operations(bw::OperationVisitor& o) override;

@@ -753,6 +753,10 @@ class Offroad:
                                                         spread=0.6, size=0.1, color="#FFD447",
                                                         endColor=[1, 0.83, 0.28, 0], playOnAwake=False, loop=False)]))
         kids += self.panels()
+        # A small tester's button in the pause menu opens the rain panel.
+        pause = next(k for k in kids if k["name"] == "pausePanel")
+        pause["children"].append(text_button("RainTest", rect((1, 0), (-40, 40), (240, 70), pivot=(1, 0)), "RAIN TEST",
+                                             [binding("RainDemo", "TogglePanel")], PANEL_RAISED, TEXT_MUTED, None, 24))
         # The level reads passengers, not the career level number.
         lvl = next(k for k in my["children"] if k["name"] == "Level")
         lvl["children"][0]["components"][1]["text"] = "OFFROAD ROUTE"
@@ -763,14 +767,20 @@ class Offroad:
         rains = [obj(n, [comp("ParticleSystem", rate=rate, lifetime=1.1, startSpeed=-16, spread=0.05, boxSize=[44, 0, 44],
                               gravityScale=1.0, size=0.035, stretch=9, color=[0.75, 0.82, 0.95, 0.6], maxParticles=1400)],
                      active=False) for n, rate in (("RainLight", 200), ("RainModerate", 500), ("RainHeavy", 900))]
-        buttons = [text_button(n, rect((0, 1), (150 + i * 280, -80), (260, 90)), n.upper(), [binding("RainDemo", m)],
+        # Below the top banner strip, over the middle of the screen.
+        buttons = [text_button(n, rect((0.5, 1), ((i - 1.5) * 280, -300), (260, 90)), n.upper(), [binding("RainDemo", m)],
                                PANEL_RAISED, TEXT, None, 30)
                    for i, (n, m) in enumerate((("Light", "ShowLightRain"), ("Moderate", "ShowModerateRain"),
                                                ("Heavy", "ShowHeavyRain")))]
         panel = obj("RainDebug", [comp("Canvas", sortOrder=30), comp("RectTransform"),
                                   comp("RainDemo", prefabs=[f"RainDebug/Effects/{r['name']}" for r in rains],
-                                       buttonText=[f"RainDebug/{b['name']}/Text" for b in buttons])],
-                    children=[obj("Effects", children=rains)] + buttons, active=False, layer="UI")
+                                       buttonText=[f"RainDebug/{b['name']}/Text" for b in buttons], defaultColor=TEXT_MUTED)],
+                    children=[obj("Effects", children=rains),
+                              node("Backdrop", rect((0.5, 1), (0, -300), (1500, 130)), [image("rounded", [0.05, 0.07, 0.11, 0.95])])]
+                    + buttons + [
+                        text_button("Close", rect((0.5, 1), (1.5 * 280, -300), (200, 90)), "CLOSE",
+                                    [binding("RainDemo", "TogglePanel")], PANEL_RAISED, TEXT, None, 30)],
+                    active=False, layer="UI")
         return panel
 
     def build(self, content):
