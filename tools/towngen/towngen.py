@@ -21,12 +21,14 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "citygen"))
 sys.path.insert(0, os.path.dirname(HERE))
+sys.path.insert(0, HERE)
 
 import gameplay  # noqa: E402
 import gencheck  # noqa: E402
 import hud  # noqa: E402
 import hudcheck  # noqa: E402
 import materials as CM  # noqa: E402
+import onfoot  # noqa: E402
 import people  # noqa: E402
 import vehicles  # noqa: E402
 from city import City, WALK_H  # noqa: E402
@@ -113,7 +115,8 @@ def part(name, mesh, material_path, pos, scale, rot=None, collider=False, shadow
 
 
 class Town:
-    def __init__(self):
+    def __init__(self, content):
+        self.content = content
         self.city = City(SRC, seed=3)
         # The bus park and the fairground are built here, not by the city's lots.
         for x0, z0, x1, z1 in (LOT, FAIR):
@@ -322,23 +325,40 @@ class Town:
             start = (n // 2) % len(pts)
             mover = comp("PathMover", pathContainer=f"People/Paths/{loop}", speed=1.3 + 0.1 * (n % 3), loopType=1,
                          orientToPath=True, onStart=True, startPoint=start)
-            walkers.append(obj(f"{kind}{n}", [mover], children=people.figure(kind, **kw), pos=pts[start],
+            # Struck by a driven bus they fall as the ragdoll.
+            die = comp("CharacterDie", myDeadbody="DeadBody", gender=n % 2 == 1)
+            capsule = comp("CapsuleCollider", isTrigger=True, radius=0.35, height=1.8, center=[0, 0.9, 0])
+            walkers.append(obj(f"{kind}{n}", [mover, die, capsule], children=people.figure(kind, **kw), pos=pts[start],
                                layer="Pedestrian"))
         return obj("People", children=[obj("Paths", children=paths)] + walkers)
 
     # --- driving: the bus, cameras, HUD ----------------------------------------------------------
-    def driving(self):
+    def driving(self, content):
+        """The buses, the driving camera (inactive until a bus is entered), the HUD and its
+        free-roam GameplayManager, and the walking side."""
         spawn = self.bay_position(PLAYER_BAY)
-        bus = obj("PlayerBus", [comp("CarController", registerAsPlayerVehicle=True)], pos=spawn, rot=[0, 0, 0],
-                  prefab="prefabs/buses/Bus0.json")
+        others = [k for k in range(vehicles.BUS_COUNT) if k != PLAYER_BAY]
+        info = vehicles.bus_info(content)
+        # Where each bus stands before OpenWorldManager parks them (the player's own in the
+        # middle bay).
+        buses = onfoot.buses(info, lambda i: self.bay_position(PLAYER_BAY if i == 0 else others[(i - 1) % len(others)]))
         rig, textures, route = gameplay.cameras()
-        rig["components"][0]["playerCar"] = "PlayerBus"
         rig["position"] = [spawn[0], 6, spawn[2] - 15]
+        rig["active"] = False
         root, _ = hud.hud()
         problems = hudcheck.check(root)
         if problems:
             raise SystemExit("HUD layout:\n  " + "\n  ".join(problems))
-        return [bus, rig, textures, route, root]
+        g = hud.gameplay_refs()
+        gm = comp("GameplayManager", mmRoutes="MinimapRoute", rccCam="RccCamera", brain="RccCamera/MainCamera",
+                  mmPlayerSprite="arrow-up", modeNumberSelectedFromMenu=1, **g)
+        # The player steps out of the bus park's gate, facing into the park.
+        start = [GATE[0], 0.1, GATE[1] - 6]
+        idle = [[BAY_X0 + 2 * k * BAY_DX - 2, 0.1, BAY_Z + 9] for k in range(onfoot.CHARACTERS)]
+        return [buses, rig, textures, route, root, obj("GameplayManager", [gm]),
+                onfoot.manager("Parking/PlayerBusSpawnPoint",
+                               [f"Parking/OtherSpawnPoints/Place{n}" for n in range(vehicles.BUS_COUNT - 1)]),
+                onfoot.characters(start, lambda k: idle[k]), onfoot.camera(start), onfoot.canvas(), onfoot.deadbody()]
 
     def environment(self):
         env = gameplay.environment()
@@ -353,7 +373,7 @@ class Town:
         network = self.city.road_network()
         roots = [{"prefab": "prefabs/career/CareerMaterials.json"}, materials(), self.environment(), city_root,
                  traffic, network, self.parking(), self.square(), self.fair(), self.pedestrians()]
-        roots += self.driving()
+        roots += self.driving(self.content)
         roots.append(gameplay.physics_settings())
         return {"objects": roots}
 
@@ -367,11 +387,11 @@ def scene_text(doc):
     return out
 
 
-def generate(out):
+def generate(out, content):
     path = os.path.join(out, "scenes", "OpenWorld.json")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        f.write(scene_text(Town().build()))
+        f.write(scene_text(Town(content).build()))
 
 
 def main():
@@ -380,9 +400,9 @@ def main():
     ap.add_argument("--check", action="store_true", help="compare with --content instead of writing it")
     args = ap.parse_args()
     if args.check:
-        gencheck.check(generate, args.content, "tools/towngen/towngen.py")
+        gencheck.check(lambda out: generate(out, args.content), args.content, "tools/towngen/towngen.py")
     else:
-        generate(args.content)
+        generate(args.content, args.content)
         print("open-world town: 9 bus places, lift of", LIFT_PLATFORMS, "platforms,", FERRIS_CABINS, "cabins")
 
 
