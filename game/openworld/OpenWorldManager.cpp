@@ -102,6 +102,10 @@ void OpenWorldManager::Operations(OperationVisitor& o) {
 void OpenWorldManager::Awake() {
   if (Instance && Instance != this) return;  // a live manager keeps the role
   Instance = this;
+  // The open world is free roam however it was reached (the menu's open-world mode, a
+  // development start straight into the scene, the return from a mission): the scene's
+  // GameplayManager, listed after this object, reads the mode as it wakes.
+  GameplayHooks::selectedModeNumber = kFreeRoamMode;
   // The career controller's pause toggle stops and restarts the offer timer.
   GameplayHooks::PlayCounterTimerCoroutine = [] {
     if (Instance) Instance->PlayCounterTimerCoroutine();

@@ -35,6 +35,7 @@ class OpenWorldManager : public bw::Behaviour {
   static constexpr int kCountdownSeconds = 7;   // real seconds the offer waits
   static constexpr int kMissionLevels = 5;      // career levels 0..4 are offered
   static constexpr int kCareerScene = 2;
+  static constexpr int kFreeRoamMode = 1;       // GameplayHooks::selectedModeNumber of the open world
   // The interval (game seconds) when "OpenWorldMissionCounter" is not a decimal integer
   // above 0: the value the remote defaults ship with.
   static constexpr int kFallbackMissionCounter = 45;

@@ -1,6 +1,7 @@
-// The open-world town as the game loads it: its props run from the scene data (the lift
-// steps four times and stops, the gate opens for the bus driving through it, the sweeper
-// and fork-lift keep their rounds) and nothing in it logs an error.
+// The open-world town as the game loads it: the player walks as the menu's character to
+// the own bus, enters it with the free button, drives it out through the gate (which opens
+// for it) and leaves it; the props run from the scene data (the lift steps four times and
+// stops) and nothing in it logs an error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,15 @@ json Ok(ControlSession& s, const json& request) {
   return r;
 }
 
+// The interstitial the enter button may show: closed as a player would.
+void CloseAd(ControlSession& s) {
+  for (int k = 0; k < 20; ++k) {
+    json ads = s.Send({{"cmd", "ads"}});
+    if (ads.contains("fullscreen") && ads["fullscreen"].is_object()) s.Send({{"cmd", "ad"}, {"action", "close"}});
+    s.Send({{"cmd", "advance"}, {"seconds", 0.2}});
+  }
+}
+
 }  // namespace
 
 TEST(OpenWorldScenario, TownPropsRunFromTheSceneAndTheGateOpensForTheBus) {
@@ -35,9 +45,43 @@ TEST(OpenWorldScenario, TownPropsRunFromTheSceneAndTheGateOpensForTheBus) {
   ASSERT_EQ(r["scene"]["index"], 3) << r.dump();
   const double start = r["time"].get<double>();
 
-  // The bus starts in its own bay, facing the gate, whose arms are down.
+  // On foot at the gate, as character 0, no bus driven.
+  Ok(s, {{"cmd", "advance"}, {"seconds", 0.5}});
+  json c = Ok(s, {{"cmd", "character"}});
+  ASSERT_EQ(c["control"], "foot") << c.dump();
+  EXPECT_EQ(c["path"], "Characters/Playable/Character0");
+  EXPECT_TRUE(c["busTrigger"].is_null());
+  const double z0 = c["position"][2].get<double>();
+  // Walk to the own bus (bay 4, south of the gate): the stick's direction is the camera's,
+  // so find which way of the stick walks south first.
+  Ok(s, {{"cmd", "walk"}, {"y", -1}});
+  Ok(s, {{"cmd", "advance"}, {"seconds", 1}});
+  const bool north = !(Ok(s, {{"cmd", "character"}})["position"][2].get<double>() < z0);
+  if (north) Ok(s, {{"cmd", "walk"}, {"y", 1}});
+  std::string trigger;
+  for (int k = 0; k < 60 && trigger.empty(); ++k) {
+    Ok(s, {{"cmd", "advance"}, {"seconds", 0.5}});
+    c = Ok(s, {{"cmd", "character"}});
+    if (c["busTrigger"].is_string()) trigger = c["busTrigger"].get<std::string>();
+  }
+  Ok(s, {{"cmd", "walk"}, {"release", true}});
+  ASSERT_EQ(trigger, "Buses/Parked/Bus0") << c.dump();
+  EXPECT_LT(c["position"][2].get<double>(), z0 - 20) << c.dump();
+  // The free enter button shows there; pressing it puts the player in the driving copy.
+  Ok(s, {{"cmd", "advance"}, {"seconds", 0.2}});
+  Ok(s, {{"cmd", "press"}, {"target", "OpenWorldManager.CarInDataHandling"}});
+  Ok(s, {{"cmd", "advance"}, {"seconds", 0.5}});
+  CloseAd(s);
+  c = Ok(s, {{"cmd", "character"}});
+  EXPECT_EQ(c["control"], "driving") << c.dump();
+  EXPECT_EQ(c["vehicle"], "Buses/Driven/Bus0");
+
+  // The bus stands in its own bay, facing the gate, whose arms are down.
   json v = Ok(s, {{"cmd", "vehicle"}});
-  EXPECT_EQ(v["path"], "PlayerBus");
+  EXPECT_EQ(v["path"], "Buses/Driven/Bus0");
+  EXPECT_NEAR(v["position"][0].get<double>(), 48, 0.5) << v.dump();
+  // The start button is bound in code, not in the scene: clicked where it shows.
+  Ok(s, {{"cmd", "click"}, {"path", "OpenWorldCanvas/EngineStart"}});
   EXPECT_EQ(Get(s, "Transform.localRotation", "Parking/Gate/Post1/Arm1"), json::array({0.0, 0.0, 0.0}));
 
   // Full throttle north: the arms are up before the bus reaches them.
@@ -59,6 +103,18 @@ TEST(OpenWorldScenario, TownPropsRunFromTheSceneAndTheGateOpensForTheBus) {
   json arm = Get(s, "Transform.localRotation", "Parking/Gate/Post1/Arm1");
   EXPECT_NEAR(arm[2].get<double>(), 0, 0.5) << arm.dump();
   Ok(s, {{"cmd", "drive"}, {"release", true}});
+  Ok(s, {{"cmd", "advance"}, {"seconds", 3}});
+
+  // Out again: on foot beside the bus, which is parked again where it stopped.
+  CloseAd(s);
+  const json stopped = Ok(s, {{"cmd", "vehicle"}})["position"];
+  Ok(s, {{"cmd", "press"}, {"target", "OpenWorldManager.CarOutDataHandling"}});
+  Ok(s, {{"cmd", "advance"}, {"seconds", 0.5}});
+  c = Ok(s, {{"cmd", "character"}});
+  EXPECT_EQ(c["control"], "foot") << c.dump();
+  EXPECT_NEAR(c["position"][2].get<double>(), stopped[2].get<double>(), 15) << c.dump();
+  json parked = Ok(s, {{"cmd", "find"}, {"path", "Buses/Parked/Bus0"}});
+  EXPECT_TRUE(parked.value("activeInHierarchy", false)) << parked.dump();
 
   // The lift makes its four steps (1 s, 8 s, 15 s, 22 s in) and stands: every platform
   // four places on, platform 7 from 7/8 round to 3/8.

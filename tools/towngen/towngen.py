@@ -355,9 +355,10 @@ class Town:
         # The player steps out of the bus park's gate, facing into the park.
         start = [GATE[0], 0.1, GATE[1] - 6]
         idle = [[BAY_X0 + 2 * k * BAY_DX - 2, 0.1, BAY_Z + 9] for k in range(onfoot.CHARACTERS)]
-        return [buses, rig, textures, route, root, obj("GameplayManager", [gm]),
-                onfoot.manager("Parking/PlayerBusSpawnPoint",
+        # The manager wakes before the GameplayManager: it sets the free-roam mode that one reads.
+        return [onfoot.manager("Parking/PlayerBusSpawnPoint",
                                [f"Parking/OtherSpawnPoints/Place{n}" for n in range(vehicles.BUS_COUNT - 1)]),
+                buses, rig, textures, route, root, obj("GameplayManager", [gm]),
                 onfoot.characters(start, lambda k: idle[k]), onfoot.camera(start), onfoot.canvas(), onfoot.deadbody()]
 
     def environment(self):
