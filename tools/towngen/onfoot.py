@@ -30,12 +30,12 @@ def buses(info, spawn_of):
     for i in range(vehicles.BUS_COUNT):
         length = info[i]["length"]
         p, d = f"Buses/Parked/Bus{i}", f"Buses/Driven/Bus{i}"
-        body = obj("Body", [comp("MeshRenderer", mesh="Box", material="TownMaterials/Safety"), comp("BoxCollider")],
-                   pos=[0, 1.6, 0], scale=[2.5, 3.0, length])
-        parked.append(obj(f"Bus{i}", [comp("SpawnBusController", busNumber=i, busPrefab=d),
-                                      comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0],
+        # The parked copy is the same bus at rest: no engine, a body that does not move.
+        parked.append(obj(f"Bus{i}", [comp("CarController", enabled=False), comp("Rigidbody", isKinematic=True),
+                                      comp("SpawnBusController", add=True, busNumber=i, busPrefab=d),
+                                      comp("BoxCollider", add=True, isTrigger=True, center=[0, 1.5, 0],
                                            size=[6.0, 3.0, length + 3.0])],
-                          children=[body], pos=spawn_of(i), tag="BusEnterTrigger", layer="Trigger"))
+                          pos=spawn_of(i), tag="BusEnterTrigger", prefab=f"prefabs/buses/Bus{i}.json"))
         bus = vehicles.bus_template(i, info[i])
         bus["tag"] = "Player"
         # Entered, it is the player's vehicle (the HUD and the protocol read that one).
@@ -90,7 +90,7 @@ def canvas():
                                                          handleTravel=110, deadZone=0.1)],
                  [node("Handle", rect((0.5, 0.5), (0, 0), (140, 140)), [image("circle", [1, 1, 1, 0.6], raycast=False)])])
     enter = interact(text_button("CarIn", rect((1, 0), (-200, 220), (300, 110)), "ENTER", [binding(OW, "CarInDataHandling")],
-                                 ACCENT, TEXT_ON_ACCENT, "icon:bus", 36))
+                                 ACCENT, TEXT_ON_ACCENT, "icon:door", 36))
     enter["active"] = False
     with_ad = interact(text_button("CarInWithAd", rect((1, 0), (-200, 220), (300, 110)), "ENTER",
                                    [binding(OW, "CarInDataWithAdHandling")], SECONDARY, TEXT_ON_ACCENT, "icon:video", 36))
@@ -107,7 +107,7 @@ def canvas():
                                DANGER, TEXT, "icon:back", 34))
     out["active"] = False
     engine = text_button("EngineStart", rect((1, 1), (-200, -380), (300, 100)), "START", [], SUCCESS, TEXT_ON_ACCENT,
-                         "icon:key", 34)
+                         "icon:power", 34)
     engine["active"] = False
     offer = node("LevelAsk", stretch(), [image("", SCRIM)], [
         node("Dialog", rect((0.5, 0.5), (0, 0), (900, 480)), [image("rounded", PANEL)], [

@@ -349,6 +349,8 @@ class Town:
         problems = hudcheck.check(root)
         if problems:
             raise SystemExit("HUD layout:\n  " + "\n  ".join(problems))
+        # The touch driving controls show only while a bus is driven.
+        next(k for k in root["children"] if k["name"] == "rccCanvas")["active"] = False
         g = hud.gameplay_refs()
         gm = comp("GameplayManager", mmRoutes="MinimapRoute", rccCam="RccCamera", brain="RccCamera/MainCamera",
                   mmPlayerSprite="arrow-up", modeNumberSelectedFromMenu=1, **g)
