@@ -146,7 +146,7 @@ void GameplayManager::Operations(OperationVisitor& o) {
 bool GameplayManager::DrivingMode() const { return GameplayHooks::DrivingMode(modeNumberSelectedFromMenu); }
 bool GameplayManager::FreeRoam() const { return GameplayHooks::FreeRoam(modeNumberSelectedFromMenu); }
 
-bool* GameplayManager::HoldFlag() const { return LevelManager::instance ? &LevelManager::instance->stopBus : nullptr; }
+bool* GameplayManager::HoldFlag() { return LevelManager::instance ? &LevelManager::instance->stopBus : nullptr; }
 
 int GameplayManager::LevelCount() const {
   return LevelManager::instance ? static_cast<int>(LevelManager::instance->Levels.size()) : 0;

@@ -203,7 +203,7 @@ class GameplayManager : public bw::Behaviour {
   void AddMinimapTo(bw::GameObject* bus);
   // The flag that holds the bus braked while a refill is offered: the level script's
   // (null when the scene has none).
-  virtual bool* HoldFlag() const;
+  virtual bool* HoldFlag();
   // The fuel gauge and seat-belt duties of each physics step run in these modes.
   virtual bool StepDutiesOn() const { return modeNumberSelectedFromMenu == 0; }
   // Whether the step duties include the fuel gauge and the low-fuel warning.

@@ -102,9 +102,9 @@ bool OffroadGameplayManager::LevelScriptRuns() const { return OffroadLevelManage
 
 bool OffroadGameplayManager::WatchesFuel() const { return OffroadFuelManager::instance == nullptr; }
 
-bool* OffroadGameplayManager::HoldFlag() const {
+bool* OffroadGameplayManager::HoldFlag() {
   if (OffroadLevelManager* lm = OffroadLevelManager::instance) return &lm->stopBus;
-  return const_cast<bool*>(&stopBus);
+  return &stopBus;
 }
 
 void OffroadGameplayManager::OnDisable() {

@@ -60,7 +60,7 @@ class OffroadGameplayManager : public GameplayManager {
   void OnDestroy() override;
 
  protected:
-  bool* HoldFlag() const override;
+  bool* HoldFlag() override;
   bool StepDutiesOn() const override { return modeNumberSelectedFromMenu == 0 || modeNumberSelectedFromMenu == 2; }
   // Beside the level script's fuel watch the gauge and the warning are its alone: one
   // warning sound, one red icon.

@@ -495,7 +495,7 @@ class Offroad:
         stop_fracs = [s[0] for s in STOPS] + [s[0] for s in STATIONS]
         frac = 0.03
         while frac < 0.97:
-            if all(abs(frac - s) > 0.035 for s in stop_fracs):
+            if all(abs(frac - s) > 0.03 for s in stop_fracs):
                 kind = 1 if k % 7 == 3 else 2 if k % 7 == 6 else 0
                 i = r.index(frac)
                 p = r.lateral(i, LANE, 0.0)
@@ -510,7 +510,7 @@ class Offroad:
                                                   _reactivateTime=[30, 45, 60][kind])],
                                 children=[model], pos=p, rot=[0, r.yaw(i), 0], tag="CashCollect", layer="Trigger"))
                 k += 1
-            frac += 0.052
+            frac += 0.034
         return obj("Pickups", children=kids)
 
     def coins(self):
