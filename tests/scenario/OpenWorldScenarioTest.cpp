@@ -131,3 +131,34 @@ TEST(OpenWorldScenario, TownPropsRunFromTheSceneAndTheGateOpensForTheBus) {
   }
   EXPECT_EQ(s.Quit(), 0);
 }
+
+// On foot in the town a mission is offered after the remote interval, with the countdown
+// to its automatic give-up; accepting it plays a career level in the career scene.
+TEST(OpenWorldScenario, AMissionIsOfferedAndAcceptingItOpensTheCareerScene) {
+  TempDir dir;
+  ControlSession s({"--data-dir", dir.path(), "--scene", "3"});
+  ASSERT_TRUE(s.running());
+  json r = Ok(s, {{"cmd", "advance"}, {"seconds", 60}, {"until", json::array({"OpenWorld"})}});
+  ASSERT_EQ(r["scene"]["index"], 3) << r.dump();
+  Ok(s, {{"cmd", "advance"}, {"seconds", 0.5}});
+  const std::string panel = "OpenWorldCanvas/LevelAsk";
+  EXPECT_FALSE(Ok(s, {{"cmd", "find"}, {"path", panel}}).value("activeInHierarchy", true));
+  bool offered = false;
+  for (int k = 0; k < 240 && !offered; ++k) {
+    Ok(s, {{"cmd", "advance"}, {"seconds", 0.5}});
+    offered = s.Send({{"cmd", "find"}, {"path", panel}}).value("activeInHierarchy", false);
+  }
+  ASSERT_TRUE(offered) << "no mission offer in 120 s";
+  Ok(s, {{"cmd", "advance"}, {"seconds", 1.2}});
+  const std::string text = Ok(s, {{"cmd", "find"}, {"path", panel + "/Dialog/Countdown"}}).value("text", "");
+  EXPECT_EQ(text.rfind("Auto Give Up in ", 0), 0u) << text;
+
+  Ok(s, {{"cmd", "press"}, {"target", "OpenWorldManager.OnAccept"}});
+  int scene = 3;
+  for (int k = 0; k < 60 && scene != 2; ++k) {
+    CloseAd(s);
+    scene = Ok(s, {{"cmd", "state"}})["scene"].value("index", -1);
+  }
+  EXPECT_EQ(scene, 2);
+  EXPECT_EQ(s.Quit(), 0);
+}
