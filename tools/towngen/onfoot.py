@@ -137,7 +137,7 @@ def manager(start_point, others):
                            engineStartButton=f"{c}/EngineStart", characterSwapButton=f"{c}/Controls/Swap",
                            levelAskPanel=f"{c}/LevelAsk", countdownText=f"{c}/LevelAsk/Dialog/Countdown",
                            faderUI=f"{c}/Fader", animationAudioSource=ROOT,
-                           animationAudioClips=["emote_wave", "emote_cheer", "emote_bow"]),
+                           animationAudioClips=["voice_welcome", "buy_fanfare", "announce_chime"]),
                       comp("AudioSource", playOnAwake=False)])
 
 
