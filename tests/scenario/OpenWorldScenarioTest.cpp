@@ -162,3 +162,32 @@ TEST(OpenWorldScenario, AMissionIsOfferedAndAcceptingItOpensTheCareerScene) {
   EXPECT_EQ(scene, 2);
   EXPECT_EQ(s.Quit(), 0);
 }
+
+// Standing at another character's idle copy shows the swap button; walking off hides it.
+TEST(OpenWorldScenario, TheSwapButtonShowsAtAnIdleCharacter) {
+  TempDir dir;
+  ControlSession s({"--data-dir", dir.path(), "--scene", "3"});
+  ASSERT_TRUE(s.running());
+  Ok(s, {{"cmd", "advance"}, {"seconds", 60}, {"until", json::array({"OpenWorld"})}});
+  Ok(s, {{"cmd", "advance"}, {"seconds", 1}});
+  const std::string swap = "OpenWorldCanvas/Controls/Swap";
+  auto shown = [&] { return Ok(s, {{"cmd", "find"}, {"path", swap}}).value("activeInHierarchy", true); };
+  EXPECT_FALSE(shown());
+  // South from the gate to the idle copies' row, then west: character 2's copy (x 46) is the first reached.
+  Ok(s, {{"cmd", "walk"}, {"y", -1}});
+  Ok(s, {{"cmd", "advance"}, {"seconds", 12}});
+  Ok(s, {{"cmd", "walk"}, {"x", -1}, {"y", 0}});
+  bool seen = false;
+  for (int k = 0; k < 40 && !seen; ++k) {
+    Ok(s, {{"cmd", "advance"}, {"seconds", 0.25}});
+    seen = shown();
+  }
+  json c = Ok(s, {{"cmd", "character"}});
+  EXPECT_TRUE(seen) << c.dump();
+  EXPECT_NEAR(c["position"][0].get<double>(), 46, 2) << c.dump();
+  Ok(s, {{"cmd", "walk"}, {"x", 0}, {"y", 1}});
+  Ok(s, {{"cmd", "advance"}, {"seconds", 3}});
+  Ok(s, {{"cmd", "walk"}, {"release", true}});
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(s.Quit(), 0);
+}
