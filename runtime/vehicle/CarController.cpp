@@ -99,7 +99,12 @@ void CarController::OnDestroy() {
 
 // ---- the player vehicle and component-wide settings ------------------------------
 
-CarController* CarController::activePlayerVehicle() { return player_.get(); }
+CarController* CarController::activePlayerVehicle() {
+  // A hidden vehicle (a bus parked away while its player walks) drives no one; it is the
+  // player's again when shown.
+  CarController* car = player_.get();
+  return car && car->gameObject()->activeInHierarchy() ? car : nullptr;
+}
 void CarController::RegisterPlayerVehicle(CarController* car) { player_ = car; }
 bool CarController::brakeButtonPressed() { return Input::onScreenDriving().brake > 0.5f; }
 

@@ -226,6 +226,16 @@ TEST_F(VehicleTest, ExternalControlOverridesThePlayer) {
   EXPECT_FLOAT_EQ(car->brakeInput(), 0);
 }
 
+TEST_F(VehicleTest, AHiddenPlayerVehicleIsNoOnesUntilShownAgain) {
+  MakeFlatGround();
+  CarController* car = MakeTestBus();
+  CarController::RegisterPlayerVehicle(car);
+  car->gameObject()->SetActive(false);  // parked away while its driver walks
+  EXPECT_EQ(CarController::activePlayerVehicle(), nullptr);
+  car->gameObject()->SetActive(true);
+  EXPECT_EQ(CarController::activePlayerVehicle(), car);
+}
+
 TEST_F(VehicleTest, AHoldWrittenEveryFrameBeatsThePlayerAndEndsWhenNoLongerWritten) {
   // A level script writing brake 1 from its Update, as the stop hold does.
   struct Holder : Component {
