@@ -105,6 +105,7 @@ struct LevelRoad {
   std::string ready;  // shown once the driving starts
   std::string complete;
   std::vector<std::pair<std::string, std::string>> presses;
+  bool onFoot = false;  // under way by walking forward instead of the test driver
 };
 
 const LevelRoad kCareerRoad{"2",
@@ -122,6 +123,15 @@ const LevelRoad kOffroadRoad{"4",
                              "HUD/offroadComplete",
                              {{"HUD/myCanvas/openDoor", "OffroadDoorController.OpenDoor"},
                               {"HUD/myCanvas/offroadRefill", "OffroadFuelManager.DoRefillWithCash"}}};
+
+// The open-world town on foot (no recurring ad either): its traffic, pedestrians and
+// moving props run while the character walks.
+const LevelRoad kOpenWorldRoad{"3",
+                               {"--remote-config", std::string("file:") + BUSWAY_SOURCE_DIR + "/content/remote_config_noads.json"},
+                               "OpenWorldCanvas/Controls",
+                               "",
+                               {},
+                               true};
 
 // One level from the driver's first input to its complete panel: game seconds simulated
 // per wall second. `level` is the career level ("Level"); the offroad scene has one.
@@ -193,6 +203,41 @@ void BM_OffroadLevelWithTestDriver(benchmark::State& state) {
 }
 BENCHMARK(BM_OffroadLevelWithTestDriver)->Arg(60)->Arg(20)->ArgName("fps")->Iterations(1)->Unit(benchmark::kSecond);
 
+// The town on foot: two minutes of game time walking a square (30 s each way), frames
+// per second of game time by range(0); game seconds per wall second.
+void BM_OpenWorldWalking(benchmark::State& state) {
+  const double frameDt = 1.0 / static_cast<double>(state.range(0));
+  double simSeconds = 0, wallSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string dir = (std::filesystem::temp_directory_path() / ("busway-town-bench-" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir);
+    std::vector<std::string> args = {"--headless", "--control", "--data-dir", dir, "--scene", kOpenWorldRoad.scene,
+                                     "--frame-dt", std::to_string(frameDt)};
+    args.insert(args.end(), kOpenWorldRoad.extraArgs.begin(), kOpenWorldRoad.extraArgs.end());
+    Game g(args);
+    g.Send({{"cmd", "advance"}, {"seconds", 9}});
+    for (int i = 0; i < 120 && !g.Active(kOpenWorldRoad.ready); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.5}});
+    double start = g.Send({{"cmd", "state"}}).value("time", 0.0), now = start;
+    bool ok = g.Active(kOpenWorldRoad.ready);
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    const double legs[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    for (const auto& leg : legs) {
+      g.Send({{"cmd", "walk"}, {"x", leg[0]}, {"y", leg[1]}, {"run", false}});
+      now = g.Send({{"cmd", "advance"}, {"seconds", 30.0}}).value("time", now);
+    }
+    wallSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    simSeconds += now - start;
+    state.PauseTiming();
+    if (!ok) state.SkipWithError("the on-foot controls never showed");
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.counters["game_s_per_wall_s"] = wallSeconds > 0 ? simSeconds / wallSeconds : 0;
+}
+BENCHMARK(BM_OpenWorldWalking)->Arg(60)->Arg(20)->ArgName("fps")->Iterations(1)->Unit(benchmark::kSecond);
+
 // CPU seconds the game process has used so far, over all its threads (Mesa's raster
 // threads included): unlike wall time, it does not grow when other programs share the
 // machine. From /proc, in clock ticks.
@@ -235,7 +280,8 @@ void TimeDrivingFrames(benchmark::State& state, const LevelRoad& road, int weath
     g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
   }
   for (int i = 0; i < 40 && g.Active("Loading/Canvas/longPanel"); ++i) g.Send({{"cmd", "advance"}, {"seconds", 0.25}});
-  g.Send({{"cmd", "autopilot"}, {"enabled", true}});
+  if (road.onFoot) g.Send({{"cmd", "walk"}, {"x", 0}, {"y", 1}, {"run", false}});
+  else g.Send({{"cmd", "autopilot"}, {"enabled", true}});
   g.Send({{"cmd", "advance"}, {"seconds", 2}});  // under way
   std::vector<double> ms;
   double cpu0 = ProcessCpuSeconds(g.pid());
@@ -292,6 +338,18 @@ void BM_OffroadDrivingFrameAtQuality(benchmark::State& state) {
   TimeDrivingFrames(state, kOffroadRoad, 0, static_cast<int>(state.range(0)), 720, "busway-offroad-quality-");
 }
 BENCHMARK(BM_OffroadDrivingFrameAtQuality)
+    ->DenseRange(0, 2)
+    ->ArgName("graphics")
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+// The town on foot, walking, at each graphics level, 1280x720: against the career
+// driving frame at the same level in the same run.
+void BM_OpenWorldFrameOnFootAtQuality(benchmark::State& state) {
+  TimeDrivingFrames(state, kOpenWorldRoad, 0, static_cast<int>(state.range(0)), 720, "busway-town-quality-");
+}
+BENCHMARK(BM_OpenWorldFrameOnFootAtQuality)
     ->DenseRange(0, 2)
     ->ArgName("graphics")
     ->UseManualTime()
