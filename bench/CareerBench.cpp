@@ -7,6 +7,8 @@
 //   through the city: median and 99th percentile frame time.
 #include <benchmark/benchmark.h>
 
+#include "bench/ProcessCpu.h"
+
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
@@ -238,22 +240,7 @@ void BM_OpenWorldWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWorldWalking)->Arg(60)->Arg(20)->ArgName("fps")->Iterations(1)->Unit(benchmark::kSecond);
 
-// CPU seconds the game process has used so far, over all its threads (Mesa's raster
-// threads included): unlike wall time, it does not grow when other programs share the
-// machine. From /proc, in clock ticks.
-double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(f, line)) return 0;
-  // Fields after the command name in parentheses (which may hold spaces): state is the
-  // 3rd field, utime the 14th and stime the 15th.
-  std::istringstream rest(line.substr(line.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i)
-    if (i >= 14) ticks += std::stod(field);
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+using bench::ProcessCpuSeconds;
 
 // Level 0 in a window of `lines` (16:9; SDL's offscreen driver), in the given weather and, when
 // `graphics` >= 0, at that graphics level (the "Graphics" pref as the settings buttons

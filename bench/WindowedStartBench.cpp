@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcessCpu.h"
 #include "tests/support/PrivateXvfb.h"
 
 namespace {
@@ -89,19 +90,9 @@ class Child {
       buf_.append(b, static_cast<size_t>(n));
     }
   }
-  // CPU time the child has used so far over all its threads, ms (from /proc: the fields
-  // after the command name in parentheses; utime and stime are the 14th and 15th).
-  double CpuMs() const {
-    std::ifstream f("/proc/" + std::to_string(pid_) + "/stat");
-    std::string line;
-    if (!std::getline(f, line)) return 0;
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i)
-      if (i >= 14) ticks += std::stod(field);
-    return ticks * 1000 / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
+  // CPU time the child has used so far over all its threads, ms.
+  double CpuMs() const { return bench::ProcessCpuSeconds(pid_) * 1000; }
+
   // The peak resident size so far, MB (0 when gone).
   double PeakRssMb() const {
     std::ifstream f("/proc/" + std::to_string(pid_) + "/status");

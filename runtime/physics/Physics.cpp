@@ -7,6 +7,7 @@
 #include "runtime/core/GameObject.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/QueryFilter.h"
 #include "runtime/physics/Rigidbody.h"
 
 namespace bw {
@@ -16,28 +17,9 @@ namespace {
 // Longest ray Bullet is asked to trace, metres.
 constexpr float kMaxRayLength = 1.0e5f;
 
-bool WantTriggers(QueryTriggerInteraction q) {
-  if (q == QueryTriggerInteraction::UseGlobal) return PhysicsWorld::Get().queriesHitTriggers;
-  return q == QueryTriggerInteraction::Collide;
-}
-
-bool Accepts(const Collider* c, int mask, bool triggers) {
-  if (!c) return false;
-  if (c->isTrigger && !triggers) return false;
-  int layer = c->gameObject()->layer;
-  return layer >= 0 && layer < 32 && (mask & (1 << layer));
-}
-
-// The collider of a Bullet object at a compound child index.
-Collider* ColliderAt(const btCollisionObject* o, int child) {
-  PhysicsProxy* p = ProxyOf(o);
-  if (!p) return nullptr;
-  if (p->kind != PhysicsProxy::Kind::Body) return p->collider;
-  const auto& cols = p->body->colliders();
-  if (cols.empty()) return nullptr;
-  if (child < 0 || child >= static_cast<int>(cols.size())) return cols.size() == 1 ? cols[0] : nullptr;
-  return cols[size_t(child)];
-}
+using query::Accepts;
+using query::ColliderAt;
+using query::WantTriggers;
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
   int mask;

@@ -8,34 +8,16 @@
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/Physics.h"
 #include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/QueryFilter.h"
 #include "runtime/physics/Rigidbody.h"
 
 namespace bw {
 
 namespace {
 
-bool WantTriggers(QueryTriggerInteraction q) {
-  if (q == QueryTriggerInteraction::UseGlobal) return PhysicsWorld::Get().queriesHitTriggers;
-  return q == QueryTriggerInteraction::Collide;
-}
-
-bool Accepts(const Collider* c, int mask, bool triggers, const Transform* ignore) {
-  if (!c) return false;
-  if (c->isTrigger && !triggers) return false;
-  if (ignore && c->transform()->IsChildOf(ignore)) return false;
-  int layer = c->gameObject()->layer;
-  return layer >= 0 && layer < 32 && (mask & (1 << layer));
-}
-
-Collider* ColliderAt(const btCollisionObject* o, int child) {
-  PhysicsProxy* p = ProxyOf(o);
-  if (!p) return nullptr;
-  if (p->kind != PhysicsProxy::Kind::Body) return p->collider;
-  const auto& cols = p->body->colliders();
-  if (cols.empty()) return nullptr;
-  if (child < 0 || child >= static_cast<int>(cols.size())) return cols.size() == 1 ? cols[0] : nullptr;
-  return cols[size_t(child)];
-}
+using query::Accepts;
+using query::ColliderAt;
+using query::WantTriggers;
 
 bool Wanted(btBroadphaseProxy* proxy, int mask, bool triggers, const Transform* ignore) {
   PhysicsProxy* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));

@@ -257,34 +257,22 @@ class Ground:
         return (a * (1 - tx) + b * tx) * (1 - tz) + (c * (1 - tx) + d * tx) * tz
 
 
-def material(name, color, texture="", tiling=None, world=False, gloss=0.1, **extra):
-    c = comp("Material", color=color, glossiness=gloss)
-    if texture:
-        c["texture"] = texture
-    if tiling:
-        c["tiling"] = tiling
-    if world:
-        c["worldUV"] = True
-    c.update(extra)
-    return obj(name, [c])
-
-
 def materials():
     return obj(M, children=[
-        material("Meadow", "#7DB24A", "Grass", [0.06, 0.06], True, 0.05),
-        material("Hillside", "#93A35A", "Noise", [0.08, 0.08], True, 0.05),
-        material("Rock", "#8C8A84", "Noise", [0.15, 0.15], True, 0.1),
-        material("Dirt", "#A8865C", "Noise", [0.2, 0.2], True, 0.05),
-        material("River", "#3C7DBF", "Noise", [0.05, 0.05], True, 0.9, transparent=True),
-        material("Plank", "#8A6440", "Noise", [0.5, 0.5], True, 0.1),
-        material("Fence", "#C9B58A"),
-        material("Boulder", "#7E7B75", "Noise", [1, 1], False, 0.1),
-        material("Cash", "#3FBF5F", emission="#1E6B2E"),
-        material("Gold", "#FFD447", gloss=0.8, emission="#6A5210"),
-        material("Gem", "#4FD6F0", gloss=0.9, emission="#1E6A7A"),
-        material("Flag", "#E0393E"),
-        material("Sail", "#F2F2F2"),
-        material("Stretcher", "#D8D8D8"),
+        CM.material("Meadow", "#7DB24A", "Grass", [0.06, 0.06], True, 0.05),
+        CM.material("Hillside", "#93A35A", "Noise", [0.08, 0.08], True, 0.05),
+        CM.material("Rock", "#8C8A84", "Noise", [0.15, 0.15], True, 0.1),
+        CM.material("Dirt", "#A8865C", "Noise", [0.2, 0.2], True, 0.05),
+        CM.material("River", "#3C7DBF", "Noise", [0.05, 0.05], True, 0.9, transparent=True),
+        CM.material("Plank", "#8A6440", "Noise", [0.5, 0.5], True, 0.1),
+        CM.material("Fence", "#C9B58A", gloss=0.1),
+        CM.material("Boulder", "#7E7B75", "Noise", [1, 1], False, 0.1),
+        CM.material("Cash", "#3FBF5F", gloss=0.1, emission="#1E6B2E"),
+        CM.material("Gold", "#FFD447", gloss=0.8, emission="#6A5210"),
+        CM.material("Gem", "#4FD6F0", gloss=0.9, emission="#1E6A7A"),
+        CM.material("Flag", "#E0393E", gloss=0.1),
+        CM.material("Sail", "#F2F2F2", gloss=0.1),
+        CM.material("Stretcher", "#D8D8D8", gloss=0.1),
     ])
 
 
